@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvane::test {
+
+struct RegisteredTest {
+    const char* name;
+    std::function<std::unique_ptr<QObject>()> create;
+};
+
+std::vector<RegisteredTest>& registeredTests();
+
+template<typename T>
+struct TestRegistration {
+    explicit TestRegistration(const char* name)
+    {
+        registeredTests().push_back({name, [] { return std::make_unique<T>(); }});
+    }
+};
+
+} // namespace orvane::test
+
+// Put once in a test's .cpp, after the class: the shared main runs it.
+#define ORVANE_TEST(Class) \
+    static const orvane::test::TestRegistration<Class> registration_##Class(#Class);
