@@ -1,0 +1,123 @@
+#include "ArchiveConfiguration.h"
+
+#include "StorageError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace orvane {
+
+namespace {
+
+const QString relativeFile = QStringLiteral("orvane/archivi.ini");
+
+QString findAliasName(const QMap<QString, AliasParams>& aliases, const QString& alias)
+{
+    for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) {
+        if (it.key().compare(alias, Qt::CaseInsensitive) == 0)
+            return it.key();
+    }
+    return {};
+}
+
+} // namespace
+
+QString ArchiveConfiguration::userFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + relativeFile;
+}
+
+QString ArchiveConfiguration::locateFile()
+{
+    return QStandardPaths::locate(QStandardPaths::GenericConfigLocation, relativeFile);
+}
+
+ArchiveConfiguration ArchiveConfiguration::load(const QString& filePath)
+{
+    if (!QFileInfo(filePath).isReadable())
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("Impossibile leggere il file di configurazione %1").arg(filePath));
+    QSettings settings(filePath, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("Il file di configurazione %1 non è valido").arg(filePath));
+
+    ArchiveConfiguration configuration;
+    configuration.m_filePath = filePath;
+    for (const QString& group : settings.childGroups()) {
+        settings.beginGroup(group);
+        AliasParams params;
+        for (const QString& key : settings.childKeys())
+            params.insert(key.toUpper(), settings.value(key).toString());
+        settings.endGroup();
+        if (!params.contains(QStringLiteral("DRIVER")))
+            throw StorageError(StorageError::Kind::Configuration,
+                QStringLiteral("Il file di configurazione %1 non indica il DRIVER dell'alias %2").arg(filePath, group));
+        configuration.m_aliases.insert(group, params);
+    }
+    return configuration;
+}
+
+ArchiveConfiguration ArchiveConfiguration::loadInstalled()
+{
+    const QString found = locateFile();
+    return found.isEmpty() ? ArchiveConfiguration() : load(found);
+}
+
+ArchiveConfiguration ArchiveConfiguration::defaultsForUser()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvane");
+    ArchiveConfiguration configuration;
+    configuration.setAlias(QStringLiteral("Telmar"),
+        {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")}, {QStringLiteral("PATH"), data + QStringLiteral("/archivio")}});
+    configuration.setAlias(QStringLiteral("TelmarLocale"),
+        {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")}, {QStringLiteral("PATH"), data + QStringLiteral("/locale")}});
+    configuration.setAlias(QStringLiteral("TelmarStorico"),
+        {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")}, {QStringLiteral("PATH"), data + QStringLiteral("/storico")}});
+    return configuration;
+}
+
+void ArchiveConfiguration::save(const QString& filePath) const
+{
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("Impossibile creare la cartella di %1").arg(filePath));
+    QSettings settings(filePath, QSettings::IniFormat);
+    settings.clear();
+    for (auto alias = m_aliases.cbegin(); alias != m_aliases.cend(); ++alias) {
+        settings.beginGroup(alias.key());
+        for (auto param = alias->cbegin(); param != alias->cend(); ++param)
+            settings.setValue(param.key(), param.value());
+        settings.endGroup();
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("Impossibile scrivere il file di configurazione %1").arg(filePath));
+}
+
+QStringList ArchiveConfiguration::aliasNames() const
+{
+    return m_aliases.keys();
+}
+
+bool ArchiveConfiguration::hasAlias(const QString& alias) const
+{
+    return !findAliasName(m_aliases, alias).isEmpty();
+}
+
+AliasParams ArchiveConfiguration::params(const QString& alias) const
+{
+    return m_aliases.value(findAliasName(m_aliases, alias));
+}
+
+void ArchiveConfiguration::setAlias(const QString& alias, const AliasParams& params)
+{
+    const QString existing = findAliasName(m_aliases, alias);
+    m_aliases.remove(existing);
+    m_aliases.insert(alias, params);
+}
+
+} // namespace orvane

@@ -1,0 +1,149 @@
+#include "Database.h"
+
+#include "StorageError.h"
+
+namespace orvane {
+
+Database::Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bool createMissing)
+    : m_connectionName(std::move(connectionName))
+    , m_driver(std::move(driver))
+{
+    try {
+        m_driver->connect(m_connectionName, createMissing);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    m_statements.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (m_inTransaction)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery query(connection());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            fail(query.lastError(), {});
+        it = m_statements.insert(sql, query);
+    }
+    return *it;
+}
+
+QSqlQuery& Database::run(const QString& sql, const QVariantMap& values, const QString& table)
+{
+    QSqlQuery& query = prepared(sql);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        query.bindValue(QLatin1Char(':') + value.key(), value.value());
+    if (!query.exec())
+        fail(query.lastError(), table);
+    return query;
+}
+
+void Database::execute(const QString& sql, const QString& table)
+{
+    QSqlQuery query(connection());
+    if (!query.exec(sql))
+        fail(query.lastError(), table);
+}
+
+void Database::fail(const QSqlError& error, const QString& table) const
+{
+    const QString where = table.isEmpty() ? description() : QStringLiteral("%1 (%2)").arg(table, description());
+    if (m_driver->isKeyViolation(error))
+        throw StorageError(StorageError::Kind::KeyViolation, QStringLiteral("Violazione di chiave: %1").arg(where));
+    if (m_driver->isMissingTable(error))
+        throw StorageError(StorageError::Kind::MissingTable, QStringLiteral("Tabella non trovata: %1").arg(where));
+    if (error.type() == QSqlError::ConnectionError || !connection().isOpen())
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, error.text().trimmed()));
+    throw StorageError(StorageError::Kind::Sql,
+        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, error.text().trimmed()));
+}
+
+bool Database::tableExists(const QString& table)
+{
+    QSqlQuery& query = run(m_driver->tableExistsSql(), {{QStringLiteral("name"), table}});
+    const bool found = query.next();
+    query.finish();
+    return found;
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    QSqlQuery& query = run(m_driver->columnNamesSql(), {{QStringLiteral("name"), table}});
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    query.finish();
+    return names;
+}
+
+void Database::createTable(const TableDefinition& definition)
+{
+    const QString table = checkedIdentifier(definition.name);
+    const QString autoIncrement = definition.autoIncrementField();
+    QStringList columns;
+    if (autoIncrement.isEmpty())
+        columns.append(m_driver->rowIdDefinition());
+    for (const FieldDefinition& field : definition.fields) {
+        checkedIdentifier(field.name);
+        columns.append(m_driver->columnDefinition(field));
+    }
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))), table);
+
+    const QString rowId = autoIncrement.isEmpty() ? QString::fromLatin1(rowIdColumn) : autoIncrement;
+    QStringList statements;
+    if (!definition.primaryKey.isEmpty())
+        statements += m_driver->indexSql(table, QStringLiteral("pk"), definition.primaryKey, true);
+    for (const IndexDefinition& index : definition.indexes)
+        statements += m_driver->indexSql(table, checkedIdentifier(index.name), index.fields + QStringList {rowId}, false);
+    statements += m_driver->afterCreateSql(definition);
+    for (const QString& statement : statements)
+        execute(statement, table);
+}
+
+void Database::dropTable(const QString& table)
+{
+    m_statements.clear();
+    execute(QStringLiteral("DROP TABLE IF EXISTS ") + checkedIdentifier(table), table);
+}
+
+void Database::beginTransaction()
+{
+    if (m_inTransaction)
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("Una transazione è già in corso su %1").arg(description()));
+    execute(m_driver->beginTransactionSql());
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    m_inTransaction = false;
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback()
+{
+    m_inTransaction = false;
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+} // namespace orvane

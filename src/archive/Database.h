@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SqlDriver.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <memory>
+
+namespace orvane {
+
+// One open connection to the storage location of one or more aliases, with
+// its driver, its prepared statements and its transaction state.
+class Database {
+public:
+    Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bool createMissing);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const SqlDriver& driver() const { return *m_driver; }
+    QSqlDatabase connection() const;
+    QString description() const { return m_driver->description(); }
+
+    // A prepared statement, kept for reuse; values are bound by name.
+    QSqlQuery& prepared(const QString& sql);
+    // Runs a prepared statement with its values; failures raise the storage
+    // error that describes them, naming the table concerned.
+    QSqlQuery& run(const QString& sql, const QVariantMap& values, const QString& table = {});
+    void execute(const QString& sql, const QString& table = {});
+    [[noreturn]] void fail(const QSqlError& error, const QString& table) const;
+
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);
+    void createTable(const TableDefinition& definition);
+    void dropTable(const QString& table);
+
+    bool inTransaction() const { return m_inTransaction; }
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+private:
+    QString m_connectionName;
+    std::unique_ptr<SqlDriver> m_driver;
+    QHash<QString, QSqlQuery> m_statements;
+    bool m_inTransaction = false;
+};
+
+} // namespace orvane

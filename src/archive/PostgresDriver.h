@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SqlDriver.h"
+
+namespace orvane {
+
+// PostgreSQL: an alias is a schema of a database. Credentials come from
+// libpq's password or service file, never from the configuration.
+class PostgresDriver : public SqlDriver {
+public:
+    PostgresDriver(QString alias, AliasParams params);
+
+    QString connectionKey() const override;
+    QSqlDatabase connect(const QString& connectionName, bool createMissing) const override;
+    QString description() const override;
+    QString beginTransactionSql() const override;
+    QString lockRowsSuffix() const override;
+    QString tableExistsSql() const override;
+    QString columnNamesSql() const override;
+    QString columnDefinition(const FieldDefinition& field) const override;
+    QString rowIdDefinition() const override;
+    QStringList indexSql(const QString& table, const QString& indexName, const QStringList& fields,
+        bool unique) const override;
+    bool uniqueOrderNeedsRowId() const override;
+    QString orderTerm(const QString& column, bool descending) const override;
+    QVariant toStorage(FieldType type, const QVariant& value) const override;
+    bool isKeyViolation(const QSqlError& error) const override;
+    bool isMissingTable(const QSqlError& error) const override;
+
+private:
+    QString schema() const;
+    void useSchema(QSqlDatabase& db, bool createMissing) const;
+};
+
+} // namespace orvane

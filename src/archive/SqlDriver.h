@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ArchiveConfiguration.h"
+#include "TableDefinition.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+
+#include <memory>
+
+namespace orvane {
+
+// Everything that differs between the SQL engines: how to connect, how the
+// types and indexes are declared, how values are stored, how errors read.
+// Nothing above the storage layer writes engine-specific SQL.
+class SqlDriver {
+public:
+    virtual ~SqlDriver() = default;
+
+    // The driver named by an alias's DRIVER parameter; unknown names raise a
+    // configuration error.
+    static std::unique_ptr<SqlDriver> forAlias(const QString& alias, const AliasParams& params);
+
+    // A key telling which aliases can share one connection.
+    virtual QString connectionKey() const = 0;
+    // Opens the connection. With createMissing the storage location is made
+    // when it does not exist yet (administration only).
+    virtual QSqlDatabase connect(const QString& connectionName, bool createMissing) const = 0;
+    virtual QString description() const = 0;
+
+    virtual QString beginTransactionSql() const = 0;
+    // Appended to a select to lock the rows read until the transaction ends.
+    virtual QString lockRowsSuffix() const = 0;
+
+    virtual QString tableExistsSql() const = 0;  // one bound value: the table name
+    virtual QString columnNamesSql() const = 0;   // one bound value: the table name, rows in field order
+    virtual QString columnDefinition(const FieldDefinition& field) const = 0;
+    virtual QString rowIdDefinition() const = 0;
+    virtual QStringList indexSql(const QString& table, const QString& indexName, const QStringList& fields,
+        bool unique) const = 0;
+    virtual QStringList afterCreateSql(const TableDefinition& definition) const;
+    // Whether rows of a unique order still need the row id to be told apart.
+    virtual bool uniqueOrderNeedsRowId() const = 0;
+    virtual QString orderTerm(const QString& column, bool descending) const = 0;
+
+    virtual QVariant toStorage(FieldType type, const QVariant& value) const = 0;
+    virtual QVariant fromStorage(FieldType type, const QVariant& value) const;
+
+    virtual bool isKeyViolation(const QSqlError& error) const = 0;
+    virtual bool isMissingTable(const QSqlError& error) const = 0;
+
+protected:
+    SqlDriver(QString alias, AliasParams params);
+
+    QString m_alias;
+    AliasParams m_params;
+};
+
+// Name of the hidden column that identifies a row in a table without an
+// auto-increment field.
+inline constexpr const char* rowIdColumn = "orv_rid";
+
+// Checks that a name coming from a definition or a configuration can be used
+// as an SQL identifier as it stands.
+QString checkedIdentifier(const QString& name);
+
+} // namespace orvane

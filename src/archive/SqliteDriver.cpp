@@ -1,0 +1,159 @@
+#include "SqliteDriver.h"
+
+#include "StorageError.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTime>
+
+namespace orvane {
+
+SqliteDriver::SqliteDriver(QString alias, AliasParams params)
+    : SqlDriver(std::move(alias), std::move(params))
+{
+}
+
+QString SqliteDriver::folder() const
+{
+    return m_params.value(QStringLiteral("PATH"));
+}
+
+QString SqliteDriver::databaseFile() const
+{
+    return QDir(folder()).absoluteFilePath(QStringLiteral("tabelle.sqlite"));
+}
+
+QString SqliteDriver::connectionKey() const
+{
+    return QStringLiteral("sqlite:") + QDir::cleanPath(databaseFile());
+}
+
+QString SqliteDriver::description() const
+{
+    return QStringLiteral("%1 (SQLite, %2)").arg(m_alias, folder());
+}
+
+QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMissing) const
+{
+    if (folder().isEmpty())
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("L'alias %1 non indica la cartella (PATH) dell'archivio").arg(m_alias));
+    if (!QFileInfo(folder()).isDir()) {
+        if (!createMissing)
+            throw StorageError(StorageError::Kind::Connection,
+                QStringLiteral("La cartella %1 dell'alias %2 non esiste").arg(folder(), m_alias));
+        if (!QDir().mkpath(folder()))
+            throw StorageError(StorageError::Kind::Connection,
+                QStringLiteral("Impossibile creare la cartella %1 dell'alias %2").arg(folder(), m_alias));
+    }
+    if (!createMissing && !QFileInfo::exists(databaseFile()))
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("L'archivio dell'alias %1 non esiste in %2: crearlo con orvane-admin init")
+                .arg(m_alias, folder()));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(databaseFile());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("Impossibile aprire l'archivio dell'alias %1 (%2): %3")
+                .arg(m_alias, databaseFile(), db.lastError().text()));
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return db;
+}
+
+QString SqliteDriver::beginTransactionSql() const
+{
+    // Takes the write lock at once, so that what is read inside the
+    // transaction cannot be changed by another writer before the commit.
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqliteDriver::lockRowsSuffix() const
+{
+    return {};
+}
+
+QString SqliteDriver::tableExistsSql() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name)");
+}
+
+QString SqliteDriver::columnNamesSql() const
+{
+    return QStringLiteral("SELECT name FROM pragma_table_info(:name) ORDER BY cid");
+}
+
+QString SqliteDriver::columnDefinition(const FieldDefinition& field) const
+{
+    switch (field.type) {
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        return field.name + QStringLiteral(" INTEGER");
+    case FieldType::AutoIncrement:
+        return field.name + QStringLiteral(" INTEGER PRIMARY KEY");
+    case FieldType::Float:
+        return field.name + QStringLiteral(" REAL");
+    case FieldType::Text:
+    case FieldType::Date:
+    case FieldType::Time:
+        break;
+    }
+    return field.name + QStringLiteral(" TEXT");
+}
+
+QString SqliteDriver::rowIdDefinition() const
+{
+    return QString::fromLatin1(rowIdColumn) + QStringLiteral(" INTEGER PRIMARY KEY");
+}
+
+QStringList SqliteDriver::indexSql(const QString& table, const QString& indexName, const QStringList& fields,
+    bool unique) const
+{
+    return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2_%3 ON %2 (%4)")
+            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), table, indexName, fields.join(QStringLiteral(", ")))};
+}
+
+bool SqliteDriver::uniqueOrderNeedsRowId() const
+{
+    // Every SQLite index ends with the row id, so ordering by it costs nothing.
+    return true;
+}
+
+QString SqliteDriver::orderTerm(const QString& column, bool descending) const
+{
+    return descending ? column + QStringLiteral(" DESC") : column;
+}
+
+QVariant SqliteDriver::toStorage(FieldType type, const QVariant& value) const
+{
+    if (value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Date:
+        return value.toDate().toString(Qt::ISODate);
+    case FieldType::Time:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+bool SqliteDriver::isKeyViolation(const QSqlError& error) const
+{
+    return error.databaseText().contains(QLatin1String("UNIQUE constraint failed"))
+        || error.databaseText().contains(QLatin1String("PRIMARY KEY"));
+}
+
+bool SqliteDriver::isMissingTable(const QSqlError& error) const
+{
+    return error.databaseText().contains(QLatin1String("no such table"));
+}
+
+} // namespace orvane

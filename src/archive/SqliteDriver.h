@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SqlDriver.h"
+
+namespace orvane {
+
+// SQLite: an alias is a folder holding one database file, tabelle.sqlite.
+class SqliteDriver : public SqlDriver {
+public:
+    SqliteDriver(QString alias, AliasParams params);
+
+    QString connectionKey() const override;
+    QSqlDatabase connect(const QString& connectionName, bool createMissing) const override;
+    QString description() const override;
+    QString beginTransactionSql() const override;
+    QString lockRowsSuffix() const override;
+    QString tableExistsSql() const override;
+    QString columnNamesSql() const override;
+    QString columnDefinition(const FieldDefinition& field) const override;
+    QString rowIdDefinition() const override;
+    QStringList indexSql(const QString& table, const QString& indexName, const QStringList& fields,
+        bool unique) const override;
+    bool uniqueOrderNeedsRowId() const override;
+    QString orderTerm(const QString& column, bool descending) const override;
+    QVariant toStorage(FieldType type, const QVariant& value) const override;
+    bool isKeyViolation(const QSqlError& error) const override;
+    bool isMissingTable(const QSqlError& error) const override;
+
+private:
+    QString folder() const;
+    QString databaseFile() const;
+};
+
+} // namespace orvane

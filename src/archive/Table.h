@@ -1,0 +1,194 @@
+#pragma once
+
+#include "Field.h"
+#include "TableDefinition.h"
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+class Database;
+class Session;
+
+// A table of an alias seen one row at a time, in key order or in the order
+// of a named index, optionally limited to a detail range and a filter. Rows
+// are fetched a page at a time, so a table of millions of rows costs no more
+// to open, search or append to than a small one.
+class Table : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Rule = std::function<void(Table&)>;
+    using TextRule = std::function<void(Field&, const QString&)>;
+
+    // The table name as the programs write it ("Titoli.DB"); letter case and
+    // extension do not matter.
+    Table(Session& session, QString alias, const QString& tableName, QObject* parent = nullptr);
+    ~Table() override;
+
+    const QString& alias() const { return m_alias; }
+    const QString& tableName() const { return m_name; }
+
+    // Opening and closing. Closing drops a row that was being edited.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    bool exists();
+    void createTable();
+    void deleteTable();
+    void emptyTable();
+
+    // Fields, by name (letter case ignored) or by position.
+    int fieldCount() const;
+    Field& field(int index);
+    Field& fieldByName(const QString& name);
+    Field* findField(const QString& name);
+
+    // Order: the primary key ("") or a named index.
+    void setIndexName(const QString& indexName);
+    const QString& indexName() const { return m_indexName; }
+    QStringList indexFields() const;
+
+    // Moving. Every move settles a row being edited first.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;
+    int recNo();
+    void setRecNo(int recNo);
+    int recordCount();
+    // Exact find on the leading fields of the current order.
+    bool findKey(const QVariantList& values);
+    // The first row, in the current order, whose field equals the value or,
+    // with partial, begins with it; letter case ignored on request.
+    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false, bool partial = false);
+    // Reads the current row again from the archive; with lock the row stays
+    // locked against other writers until the transaction ends.
+    void refresh(bool lock = false);
+
+    // A detail range on the leading fields of the current order.
+    void setRange(const QVariantList& leadingValues);
+    void cancelRange();
+    // A filter: an SQL condition on the fields whose values are all bound by
+    // name (":name"), never written into the condition.
+    void setFilter(const QString& condition, const QVariantMap& values = {});
+    void setFiltered(bool filtered);
+    bool filtered() const { return m_filtered; }
+
+    // Changes.
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    // Stores a changed row, drops an untouched new one.
+    void checkBrowseMode();
+    State state() const { return m_state; }
+    bool modified() const { return m_modified; }
+
+    // The program's rules.
+    void setOnNewRecord(Rule rule) { m_onNewRecord = std::move(rule); }
+    void setBeforePost(Rule rule) { m_beforePost = std::move(rule); }
+    void setAfterPost(Rule rule) { m_afterPost = std::move(rule); }
+    void setBeforeScroll(Rule rule) { m_beforeScroll = std::move(rule); }
+    void setAfterScroll(Rule rule) { m_afterScroll = std::move(rule); }
+    void setOnSetText(const QString& fieldName, TextRule rule);
+
+    // Bound controls stop following the table until enableControls.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
+    // Used by Field.
+    QVariant fieldValue(int index) const;
+    void setFieldValue(int index, const QVariant& value);
+    void applyTypedText(Field& field, const QString& text);
+
+signals:
+    void stateChanged();
+    // The current row is another one, or its values were read again.
+    void currentChanged();
+    void fieldChanged(int index);
+    // Rows were added, removed or reordered: views must fetch again.
+    void rowsChanged();
+
+private:
+    struct Row {
+        QVariant rowId;
+        QVector<QVariant> values;
+    };
+    enum class Direction { Forward, Backward };
+
+    Database& database() const;
+    void requireOpen() const;
+    void requireTable();
+    void buildFields();
+    QString selectList() const;
+    QStringList orderColumns() const;
+    QVariantList anchorValues(const Row& row) const;
+    QString whereClause(QVariantMap& binds, const QString& extra = {}) const;
+    QString keysetCondition(const Row& anchor, Direction direction, QVariantMap& binds) const;
+    QString orderClause(Direction direction) const;
+    std::vector<Row> fetch(const QString& extraCondition, QVariantMap binds, Direction direction, int limit,
+        int offset = 0, bool lock = false);
+    Row readRow(QSqlQuery& query) const;
+    std::vector<Row> fetchFrom(const Row* anchor, Direction direction, int limit, int offset = 0);
+    bool locateWhere(const QString& condition, const QVariantMap& binds);
+    void showRows(std::vector<Row> rows, int position);
+    void showEmpty();
+    void loadBuffer();
+    void startNewRow();
+    void insertRow();
+    void updateRow();
+    void scrolling(const std::function<void()>& move);
+    void notifyCurrent();
+    void notifyRows();
+    void setState(State state);
+    int indexOfField(const QString& name) const;
+
+    Session& m_session;
+    QString m_alias;
+    QString m_name;
+    const TableDefinition* m_definition = nullptr;
+    State m_state = State::Inactive;
+    std::deque<Field> m_fields;
+    QStringList m_columns;
+    QString m_rowIdColumn;
+    int m_rowIdField = -1;
+
+    QString m_indexName;
+    QVariantList m_range;
+    QString m_filter;
+    QVariantMap m_filterValues;
+    bool m_filtered = false;
+
+    std::vector<Row> m_window; // consecutive rows in the current order
+    int m_position = -1;       // index of the current row in m_window
+    bool m_bof = true;
+    bool m_eof = true;
+    int m_recNo = -1; // -1 while not known
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_changed;
+    bool m_modified = false;
+    std::vector<Row> m_savedWindow;
+    int m_savedPosition = -1;
+
+    Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
+    QHash<QString, TextRule> m_textRules;
+    int m_controlsDisabled = 0;
+};
+
+} // namespace orvane

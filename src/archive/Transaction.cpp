@@ -1,0 +1,31 @@
+#include "Transaction.h"
+
+#include "Database.h"
+
+namespace orvane {
+
+Transaction::Transaction(Database& database)
+    : m_database(database)
+{
+    m_database.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_database.rollback();
+    } catch (...) {
+        // A rollback that fails leaves nothing to undo: the server has
+        // already dropped the transaction.
+    }
+}
+
+void Transaction::commit()
+{
+    m_open = false;
+    m_database.commit();
+}
+
+} // namespace orvane

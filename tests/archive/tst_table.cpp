@@ -1,0 +1,529 @@
+#include "TestArchive.h"
+#include "TestRegistry.h"
+
+#include "archive/Aliases.h"
+#include "archive/Database.h"
+#include "archive/Query.h"
+#include "archive/StorageError.h"
+#include "archive/Table.h"
+#include "archive/Transaction.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orvane;
+using orvane::test::Engine;
+using orvane::test::TestArchive;
+
+namespace {
+
+void addReceipt(Table& titoli, int cassa, int numero, const QString& polizza, const QString& quietanza,
+    double premio, const QString& esito = QStringLiteral("A"), const QString& cognome = {})
+{
+    titoli.append();
+    titoli.fieldByName("Cassa").setValue(cassa);
+    titoli.fieldByName("NumeroRegistrazione").setValue(numero);
+    titoli.fieldByName("DataRegistrazione").setValue(QDate(2026, 12, 1));
+    titoli.fieldByName("Polizza").setValue(polizza);
+    titoli.fieldByName("Quietanza").setValue(quietanza);
+    titoli.fieldByName("Premio").setValue(premio);
+    titoli.fieldByName("Esito").setValue(esito);
+    titoli.fieldByName("Cognome").setValue(cognome);
+    titoli.post();
+}
+
+QStringList walk(Table& table, const QString& fieldName)
+{
+    QStringList seen;
+    for (table.first(); !table.eof(); table.next())
+        seen.append(table.fieldByName(fieldName).asString());
+    return seen;
+}
+
+QStringList walkBackwards(Table& table, const QString& fieldName)
+{
+    QStringList seen;
+    for (table.last(); !table.bof(); table.prior())
+        seen.prepend(table.fieldByName(fieldName).asString());
+    return seen;
+}
+
+} // namespace
+
+// The table object's behaviour, run once on SQLite and once on PostgreSQL.
+class TableTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TableTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
+    std::unique_ptr<TestArchive> m_archive;
+
+    Session& session() { return m_archive->session(); }
+
+private slots:
+    void init()
+    {
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
+    }
+    void cleanup() { m_archive.reset(); }
+
+    void namesMatchWhateverTheirCase()
+    {
+        Table titoli(session(), aliasTelmar, QStringLiteral("TITOLI.db"));
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10.5);
+        Table same(session(), QStringLiteral("telmar"), QStringLiteral("titoli.DB"));
+        same.open();
+        QCOMPARE(same.fieldByName("PREMIO").asFloat(), 10.5);
+        QCOMPARE(same.fieldByName("esito").name(), QStringLiteral("Esito"));
+        QCOMPARE(same.field(3).name(), QStringLiteral("Polizza"));
+        QCOMPARE(same.fieldCount(), 15);
+        Query sum(session(), aliasTelmar, QStringLiteral("select sum(PREMIO) as TotPremio from TITOLI"));
+        sum.open();
+        QCOMPARE(sum.asFloat("totpremio"), 10.5);
+    }
+
+    void textIsCutToItsWidth()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "123456789012", "0000000001", 1, "AXYZ");
+        titoli.first();
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("12345678"));
+        QCOMPARE(titoli.fieldByName("Esito").asString(), QStringLiteral("A"));
+    }
+
+    void walksInKeyOrderBothWays()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        QVERIFY(titoli.isEmpty());
+        QVERIFY(titoli.bof() && titoli.eof());
+        const QStringList policies {"00000050", "00000010", "00000030", "00000020", "00000040"};
+        for (const QString& policy : policies)
+            addReceipt(titoli, 1, 1, policy, "0000000001", 1);
+        QStringList sorted = policies;
+        sorted.sort();
+        QCOMPARE(walk(titoli, "Polizza"), sorted);
+        QCOMPARE(walkBackwards(titoli, "Polizza"), sorted);
+        QCOMPARE(titoli.recordCount(), 5);
+
+        titoli.first();
+        QCOMPARE(titoli.moveBy(3), 3);
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000040"));
+        QCOMPARE(titoli.recNo(), 4);
+        QCOMPARE(titoli.moveBy(10), 1);
+        QVERIFY(titoli.eof());
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000050"));
+        titoli.setRecNo(2);
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000020"));
+    }
+
+    void longWalksCrossPages()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        for (int i = 0; i < 300; ++i) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+            zone.post();
+        }
+        QCOMPARE(walk(zone, "CodiceZona").size(), 300);
+        QCOMPARE(walkBackwards(zone, "CodiceZona").size(), 300);
+        zone.first();
+        QCOMPARE(zone.moveBy(250), 250);
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("0250"));
+        QCOMPARE(zone.recNo(), 251);
+        QCOMPARE(zone.moveBy(-200), -0 + 200);
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("0050"));
+        zone.last();
+        QCOMPARE(zone.recNo(), 300);
+    }
+
+    void findsByKeyAndKeepsPlaceWhenNotFound()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 7, "00000001", "0000000001", 10);
+        addReceipt(titoli, 1, 7, "00000002", "0000000001", 20);
+        addReceipt(titoli, 2, 7, "00000001", "0000000001", 30);
+
+        QVERIFY(titoli.findKey({1, 7, QDate(2026, 12, 1), "00000002", "0000000001"}));
+        QCOMPARE(titoli.fieldByName("Premio").asFloat(), 20.0);
+        QVERIFY(!titoli.findKey({1, 7, QDate(2026, 12, 1), "00000009", "0000000001"}));
+        QCOMPARE(titoli.fieldByName("Premio").asFloat(), 20.0);
+        QVERIFY(titoli.findKey({2}));
+        QCOMPARE(titoli.fieldByName("Premio").asFloat(), 30.0);
+        QCOMPARE(titoli.recNo(), 3);
+        titoli.prior();
+        QCOMPARE(titoli.fieldByName("Premio").asFloat(), 20.0);
+    }
+
+    void namedIndexOrderWithBlankValues()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        const QList<QStringList> rows {{"Z1", "ROSSI", "0003"}, {"Z2", "BIANCHI", ""}, {"Z3", "VERDI", "0001"},
+            {"Z4", "NERI", ""}, {"Z5", "ALBA", "0002"}};
+        for (const QStringList& row : rows) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(row[0]);
+            zone.fieldByName("NominativoProduttore").setValue(row[1]);
+            if (!row[2].isEmpty())
+                zone.fieldByName("CodiceProduttore").setValue(row[2]);
+            zone.post();
+        }
+        zone.setIndexName("idxnominativoproduttore");
+        QCOMPARE(walk(zone, "CodiceZona"), (QStringList {"Z5", "Z2", "Z4", "Z1", "Z3"}));
+        zone.setIndexName("IdxCodiceProduttore");
+        const QStringList byAgent {"Z2", "Z4", "Z3", "Z5", "Z1"};
+        QCOMPARE(walk(zone, "CodiceZona"), byAgent);
+        QCOMPARE(walkBackwards(zone, "CodiceZona"), byAgent);
+        QVERIFY(zone.findKey({"0002"}));
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("Z5"));
+        zone.setIndexName({});
+        QCOMPARE(walk(zone, "CodiceZona"), (QStringList {"Z1", "Z2", "Z3", "Z4", "Z5"}));
+        QVERIFY_THROWS_EXCEPTION(StorageError, zone.setIndexName("IdxInesistente"));
+    }
+
+    void detailRangeOnLeadingKeyFields()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 1);
+        addReceipt(titoli, 1, 2, "00000002", "0000000001", 2);
+        addReceipt(titoli, 1, 2, "00000003", "0000000001", 3);
+        addReceipt(titoli, 2, 2, "00000004", "0000000001", 4);
+        titoli.setRange({1, 2});
+        QCOMPARE(walk(titoli, "Polizza"), (QStringList {"00000002", "00000003"}));
+        QCOMPARE(titoli.recordCount(), 2);
+        titoli.cancelRange();
+        QCOMPARE(titoli.recordCount(), 4);
+    }
+
+    void valuesWithQuotesOrSqlAreMatchedAsValues()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        const QString hostile = QStringLiteral("x' OR '1'='1");
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 1, "A", "D'ANGELO");
+        addReceipt(titoli, 1, 1, "00000002", "0000000001", 2, "A", hostile);
+        addReceipt(titoli, 1, 1, "00000003", "0000000001", 3, "A", "ROSSI");
+        addReceipt(titoli, 1, 1, "00000004", "0000000001", 4, "A", "50%_SCONTO");
+
+        titoli.setFilter("Cognome = :cognome", {{"cognome", hostile}});
+        titoli.setFiltered(true);
+        QCOMPARE(walk(titoli, "Polizza"), (QStringList {"00000002"}));
+        titoli.setFilter("Cognome = :cognome", {{"cognome", "D'ANGELO"}});
+        QCOMPARE(walk(titoli, "Polizza"), (QStringList {"00000001"}));
+        titoli.setFiltered(false);
+
+        QVERIFY(!titoli.findKey({1, 1, QDate(2026, 12, 1), "' OR 1=1 --", "0000000001"}));
+        QVERIFY(titoli.locate("Cognome", "d'ang", true, true));
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000001"));
+        QVERIFY(titoli.locate("Cognome", "50%_", false, true));
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000004"));
+        QVERIFY(!titoli.locate("Cognome", "%", false, true));
+
+        Query count(session(), aliasTelmar, "Select Count(*) as N from Titoli where Cognome = :Cognome");
+        count.setParam("Cognome", hostile);
+        count.open();
+        QCOMPARE(count.asInteger("N"), 1);
+        QCOMPARE(titoli.recordCount(), 4);
+    }
+
+    void rulesRunAtTheirMoments()
+    {
+        Table cheques(session(), aliasTelmarLocale, "AssegniTmp.DB");
+        QStringList events;
+        cheques.setOnNewRecord([&](Table& t) {
+            events << "new";
+            t.fieldByName("ImportoEuro").setValue(12.5);
+        });
+        cheques.setBeforePost([&](Table& t) {
+            events << "before";
+            t.fieldByName("Filiale").setValue("FILIALE NON CODIFICATA");
+        });
+        cheques.setAfterPost([&](Table&) { events << "after"; });
+        cheques.setOnSetText("ImportoLire", [&](Field& f, const QString& text) {
+            events << "text";
+            f.setValue(text.isEmpty() ? QVariant(0.0) : QVariant(text.toDouble() * 2));
+        });
+        cheques.open();
+        cheques.append();
+        QCOMPARE(cheques.fieldByName("ImportoEuro").asFloat(), 12.5);
+        QVERIFY(!cheques.modified());
+        cheques.fieldByName("ImportoLire").setText("");
+        QCOMPARE(cheques.fieldByName("ImportoLire").asFloat(), 0.0);
+        QVERIFY(!cheques.fieldByName("ImportoLire").isNull());
+        cheques.fieldByName("ImportoLire").setText("21");
+        QVERIFY(cheques.modified());
+        cheques.post();
+        QCOMPARE(events, (QStringList {"new", "text", "text", "before", "after"}));
+        QCOMPARE(cheques.fieldByName("Filiale").asString(), QStringLiteral("FILIALE NON CODIFICATA"));
+        QCOMPARE(cheques.fieldByName("ImportoLire").asFloat(), 42.0);
+        QVERIFY(cheques.fieldByName("Riga").asInteger() > 0);
+    }
+
+    void typedTextUsesTheSystemSeparatorAndRefusesWhatIsNoNumber()
+    {
+        Table cheques(session(), aliasTelmarLocale, "AssegniTmp.DB");
+        cheques.open();
+        cheques.append();
+        cheques.fieldByName("ImportoEuro").setText("1234,56");
+        QCOMPARE(cheques.fieldByName("ImportoEuro").asFloat(), 1234.56);
+        try {
+            cheques.fieldByName("ImportoEuro").setText("12a");
+            QFAIL("conversion accepted");
+        } catch (const StorageError& error) {
+            QCOMPARE(error.kind(), StorageError::Kind::Conversion);
+            QVERIFY(error.message().contains("ImportoEuro"));
+        }
+        QCOMPARE(cheques.fieldByName("ImportoEuro").asFloat(), 1234.56);
+        cheques.fieldByName("DataAssegno").setText("03/02/2026");
+        QCOMPARE(cheques.fieldByName("DataAssegno").asDate(), QDate(2026, 2, 3));
+        cheques.post();
+        cheques.first();
+        QCOMPARE(cheques.fieldByName("DataAssegno").asDate(), QDate(2026, 2, 3));
+    }
+
+    void valuesKeepTheirTypes()
+    {
+        Table movimenti(session(), aliasTelmar, "Movimenti.db");
+        movimenti.open();
+        movimenti.append();
+        movimenti.fieldByName("Cassa").setValue(1);
+        movimenti.fieldByName("NumeroRegistrazione").setValue(5);
+        movimenti.fieldByName("DataRegistrazione").setValue(QDate(2026, 12, 14));
+        movimenti.fieldByName("OraOperazione").setValue(QTime(9, 30, 15));
+        movimenti.fieldByName("Storno").setValue(false);
+        movimenti.fieldByName("Stornato").setValue(true);
+        movimenti.fieldByName("TotaleOperazione").setValue(1234.56);
+        movimenti.post();
+        Table again(session(), aliasTelmar, "Movimenti.db");
+        again.open();
+        QCOMPARE(again.fieldByName("DataRegistrazione").asDate(), QDate(2026, 12, 14));
+        QCOMPARE(again.fieldByName("OraOperazione").asTime(), QTime(9, 30, 15));
+        QCOMPARE(again.fieldByName("Storno").asBoolean(), false);
+        QCOMPARE(again.fieldByName("Stornato").asBoolean(), true);
+        QCOMPARE(again.fieldByName("TotaleOperazione").asFloat(), 1234.56);
+        QVERIFY(again.fieldByName("CausaleC").isNull());
+        QCOMPARE(again.fieldByName("CausaleC").asString(), QString());
+    }
+
+    void aRegistrationCannotBeStoredTwice()
+    {
+        Table movimenti(session(), aliasTelmar, "Movimenti.db");
+        movimenti.open();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            movimenti.append();
+            movimenti.fieldByName("Cassa").setValue(1);
+            movimenti.fieldByName("NumeroRegistrazione").setValue(5);
+            movimenti.fieldByName("DataRegistrazione").setValue(QDate(2026, 12, 14));
+            if (attempt == 0) {
+                movimenti.post();
+                continue;
+            }
+            try {
+                movimenti.post();
+                QFAIL("duplicate registration stored");
+            } catch (const StorageError& error) {
+                QCOMPARE(error.kind(), StorageError::Kind::KeyViolation);
+                QVERIFY(error.message().contains("Movimenti"));
+            }
+        }
+        QCOMPARE(movimenti.state(), Table::State::Insert);
+        movimenti.cancel();
+        QCOMPARE(movimenti.recordCount(), 1);
+    }
+
+    void editCancelAndDelete()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        zone.edit();
+        QCOMPARE(zone.state(), Table::State::Insert);
+        zone.fieldByName("CodiceZona").setValue("A");
+        zone.post();
+        for (const char* code : {"B", "C"}) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.post();
+        }
+        QVERIFY(zone.findKey({"B"}));
+        zone.append();
+        zone.fieldByName("CodiceZona").setValue("X");
+        zone.cancel();
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("B"));
+        zone.edit();
+        zone.fieldByName("Descrizione").setValue("Nuova");
+        zone.cancel();
+        QVERIFY(zone.fieldByName("Descrizione").isNull());
+        zone.edit();
+        zone.fieldByName("Descrizione").setValue("Nuova");
+        zone.next(); // moving off stores the change
+        QVERIFY(zone.findKey({"B"}));
+        QCOMPARE(zone.fieldByName("Descrizione").asString(), QStringLiteral("Nuova"));
+        zone.remove();
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("C"));
+        zone.remove();
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("A"));
+        zone.remove();
+        QVERIFY(zone.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(StorageError, zone.fieldByName("Descrizione").setValue("x"));
+    }
+
+    void twoWorkstationsChangingOneRecordKeepBothChanges()
+    {
+        Table setup(session(), aliasTelmar, "IntestazioneAgenzia.DB");
+        setup.open();
+        setup.append();
+        setup.fieldByName("NumRegCassa1").setValue(10);
+        setup.fieldByName("NumRegCassa2").setValue(20);
+        setup.post();
+        auto other = m_archive->otherSession();
+        Table first(session(), aliasTelmar, "IntestazioneAgenzia.DB");
+        Table second(*other, aliasTelmar, "IntestazioneAgenzia.DB");
+        first.open();
+        second.open();
+        first.edit();
+        first.fieldByName("NumRegCassa1").setValue(11);
+        second.edit();
+        second.fieldByName("NumRegCassa2").setValue(21);
+        first.post();
+        second.post();
+        setup.refresh();
+        QCOMPARE(setup.fieldByName("NumRegCassa1").asInteger(), 11);
+        QCOMPARE(setup.fieldByName("NumRegCassa2").asInteger(), 21);
+    }
+
+    void createEmptyAndDeleteATable()
+    {
+        Table drawer(session(), aliasTelmarLocale, "CassettoTmp.db");
+        drawer.deleteTable();
+        QVERIFY(!drawer.exists());
+        drawer.createTable();
+        drawer.open();
+        QCOMPARE(drawer.fieldCount(), 14);
+        QCOMPARE(drawer.field(9).name(), QStringLiteral("CausaleMastrino"));
+        drawer.append();
+        drawer.fieldByName("ContanteEuro").setValue(5);
+        drawer.post();
+        drawer.emptyTable();
+        QVERIFY(drawer.isEmpty());
+        drawer.deleteTable();
+        QVERIFY(!drawer.isOpen());
+        QVERIFY(!drawer.exists());
+        try {
+            drawer.open();
+            QFAIL("missing table opened");
+        } catch (const StorageError& error) {
+            QCOMPARE(error.kind(), StorageError::Kind::MissingTable);
+            QVERIFY(error.message().contains("CassettoTmp"));
+        }
+    }
+
+    void failuresNameWhatIsMissing()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        try {
+            zone.fieldByName("NumRegCassa5");
+            QFAIL("missing field found");
+        } catch (const StorageError& error) {
+            QCOMPARE(error.kind(), StorageError::Kind::MissingField);
+            QVERIFY(error.message().contains("NumRegCassa5"));
+        }
+        Table unknown(session(), "TelmarAltro", "Zone.db");
+        try {
+            unknown.open();
+            QFAIL("unknown alias opened");
+        } catch (const StorageError& error) {
+            QCOMPARE(error.kind(), StorageError::Kind::UnknownAlias);
+            QVERIFY(error.message().contains("TelmarAltro"));
+        }
+    }
+
+    void sumsOverNoRowsReadZero()
+    {
+        Query sum(session(), aliasTelmarLocale);
+        sum.setSql(QStringList {"Select Sum(ContanteLire) as CCL, Sum(ContanteEuro) as CCE,",
+            "Sum(AssegnoLire) as CAL, Sum(AssegnoEuro) as CAE", "from CassettoTmp"});
+        sum.open();
+        QCOMPARE(sum.asFloat("CCL"), 0.0);
+        QCOMPARE(sum.asFloat("CAE"), 0.0);
+
+        Table advances(session(), aliasTelmarLocale, "Vellor.db");
+        advances.open();
+        addReceipt(advances, 1, 1, "00000001", "0000000001", 10.25, "S");
+        addReceipt(advances, 1, 1, "00000001", "0000000002", 5.5, "A");
+        addReceipt(advances, 1, 1, "00000002", "0000000001", 1, "S");
+        Query premium(session(), aliasTelmarLocale, {});
+        premium.setSql(QStringList {"Select Sum(Premio) as TotPremio", "From Vellor", "where Esito = 'S'"});
+        premium.open();
+        QCOMPARE(premium.asFloat("TotPremio"), 11.25);
+        premium.setSql(QStringList {"Select Sum(Premio) as TotPremio", "From Vellor", "where Esito = 'S'",
+            "and Polizza = :Polizza"});
+        premium.setParam("Polizza", "00000002");
+        premium.open();
+        QCOMPARE(premium.asFloat("TotPremio"), 1.0);
+        premium.setParam("Polizza", "99999999");
+        premium.open();
+        QCOMPARE(premium.asFloat("TotPremio"), 0.0);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        Database& archive = session().database(aliasTelmar);
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        {
+            Transaction transaction(archive);
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue("LOST");
+            zone.post();
+        }
+        {
+            Transaction transaction(archive);
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue("KEPT");
+            zone.post();
+            transaction.commit();
+        }
+        QCOMPARE(walk(zone, "CodiceZona"), QStringList {"KEPT"});
+    }
+
+    void boundControlsFollowTheTable()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        QSignalSpy current(&zone, &Table::currentChanged);
+        QSignalSpy state(&zone, &Table::stateChanged);
+        zone.open();
+        zone.disableControls();
+        for (const char* code : {"A", "B"}) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.post();
+        }
+        const int currentBefore = current.count();
+        zone.first();
+        QCOMPARE(current.count(), currentBefore);
+        zone.enableControls();
+        QVERIFY(current.count() > currentBefore);
+        state.clear();
+        zone.edit();
+        QCOMPARE(state.count(), 1);
+    }
+};
+
+ORVANE_TEST_WITH(TableTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(TableTest, postgres, Engine::Postgres)
+
+#include "tst_table.moc"
