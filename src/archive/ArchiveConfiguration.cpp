@@ -68,22 +68,26 @@ ArchiveConfiguration ArchiveConfiguration::loadInstalled()
 
 ArchiveConfiguration ArchiveConfiguration::defaultsForUser()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvane");
+    const QString data
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvane");
     ArchiveConfiguration configuration;
     configuration.setAlias(QStringLiteral("Telmar"),
-        {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")}, {QStringLiteral("PATH"), data + QStringLiteral("/archivio")}});
+        { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+            { QStringLiteral("PATH"), data + QStringLiteral("/archivio") } });
     configuration.setAlias(QStringLiteral("TelmarLocale"),
-        {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")}, {QStringLiteral("PATH"), data + QStringLiteral("/locale")}});
+        { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+            { QStringLiteral("PATH"), data + QStringLiteral("/locale") } });
     configuration.setAlias(QStringLiteral("TelmarStorico"),
-        {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")}, {QStringLiteral("PATH"), data + QStringLiteral("/storico")}});
+        { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+            { QStringLiteral("PATH"), data + QStringLiteral("/storico") } });
     return configuration;
 }
 
 void ArchiveConfiguration::save(const QString& filePath) const
 {
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        throw StorageError(StorageError::Kind::Configuration,
-            QStringLiteral("Impossibile creare la cartella di %1").arg(filePath));
+        throw StorageError(
+            StorageError::Kind::Configuration, QStringLiteral("Impossibile creare la cartella di %1").arg(filePath));
     QSettings settings(filePath, QSettings::IniFormat);
     settings.clear();
     for (auto alias = m_aliases.cbegin(); alias != m_aliases.cend(); ++alias) {

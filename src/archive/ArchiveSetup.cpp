@@ -12,26 +12,31 @@ namespace orvane {
 
 QStringList createMissingTables(Session& session)
 {
-    QList<Location> locations {Location::Archive, Location::Local};
+    QList<Location> locations { Location::Archive, Location::Local };
     if (session.findAlias(aliasTelmarStorico))
         locations.append(Location::Historical);
 
-    // Aliases sharing a location share one connection, hence one transaction.
+    // Every location is reached before anything is created, so that an
+    // unreachable one leaves the others untouched. Aliases sharing a location
+    // share one connection, hence one transaction.
+    QList<Database*> databases;
+    for (Location location : locations)
+        databases.append(&session.database(aliasOf(location)));
     std::list<Transaction> transactions;
     QList<Database*> inTransaction;
-    QStringList created;
-    for (Location location : locations) {
-        const QString alias = aliasOf(location);
-        Database& database = session.database(alias);
-        if (!inTransaction.contains(&database)) {
-            transactions.emplace_back(database);
-            inTransaction.append(&database);
+    for (Database* database : databases) {
+        if (!inTransaction.contains(database)) {
+            transactions.emplace_back(*database);
+            inTransaction.append(database);
         }
+    }
+    QStringList created;
+    for (int i = 0; i < locations.size(); ++i) {
         for (const TableDefinition& definition : tableDefinitions()) {
-            if (!definition.locations.contains(location) || database.tableExists(definition.name))
+            if (!definition.locations.contains(locations[i]) || databases[i]->tableExists(definition.name))
                 continue;
-            database.createTable(definition);
-            created.append(alias + QStringLiteral(": ") + definition.name);
+            databases[i]->createTable(definition);
+            created.append(aliasOf(locations[i]) + QStringLiteral(": ") + definition.name);
         }
     }
     for (Transaction& transaction : transactions)

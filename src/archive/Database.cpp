@@ -72,14 +72,14 @@ void Database::fail(const QSqlError& error, const QString& table) const
         throw StorageError(StorageError::Kind::MissingTable, QStringLiteral("Tabella non trovata: %1").arg(where));
     if (error.type() == QSqlError::ConnectionError || !connection().isOpen())
         throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, error.text().trimmed()));
+            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, error.text().simplified()));
     throw StorageError(StorageError::Kind::Sql,
-        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, error.text().trimmed()));
+        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, error.text().simplified()));
 }
 
 bool Database::tableExists(const QString& table)
 {
-    QSqlQuery& query = run(m_driver->tableExistsSql(), {{QStringLiteral("name"), table}});
+    QSqlQuery& query = run(m_driver->tableExistsSql(), { { QStringLiteral("name"), table } });
     const bool found = query.next();
     query.finish();
     return found;
@@ -87,7 +87,7 @@ bool Database::tableExists(const QString& table)
 
 QStringList Database::columnNames(const QString& table)
 {
-    QSqlQuery& query = run(m_driver->columnNamesSql(), {{QStringLiteral("name"), table}});
+    QSqlQuery& query = run(m_driver->columnNamesSql(), { { QStringLiteral("name"), table } });
     QStringList names;
     while (query.next())
         names.append(query.value(0).toString());
@@ -113,7 +113,8 @@ void Database::createTable(const TableDefinition& definition)
     if (!definition.primaryKey.isEmpty())
         statements += m_driver->indexSql(table, QStringLiteral("pk"), definition.primaryKey, true);
     for (const IndexDefinition& index : definition.indexes)
-        statements += m_driver->indexSql(table, checkedIdentifier(index.name), index.fields + QStringList {rowId}, false);
+        statements
+            += m_driver->indexSql(table, checkedIdentifier(index.name), index.fields + QStringList { rowId }, false);
     statements += m_driver->afterCreateSql(definition);
     for (const QString& statement : statements)
         execute(statement, table);
@@ -128,8 +129,8 @@ void Database::dropTable(const QString& table)
 void Database::beginTransaction()
 {
     if (m_inTransaction)
-        throw StorageError(StorageError::Kind::State,
-            QStringLiteral("Una transazione è già in corso su %1").arg(description()));
+        throw StorageError(
+            StorageError::Kind::State, QStringLiteral("Una transazione è già in corso su %1").arg(description()));
     execute(m_driver->beginTransactionSql());
     m_inTransaction = true;
 }

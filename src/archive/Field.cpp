@@ -111,8 +111,9 @@ QVariant Field::convert(const FieldDefinition& definition, const QVariant& value
         return convertText(definition, value.toString(), table);
     switch (definition.type) {
     case FieldType::Text: {
-        const QString text = value.typeId() == QMetaType::QDate ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
-                                                                : value.toString();
+        const QString text = value.typeId() == QMetaType::QDate
+            ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
+            : value.toString();
         return definition.size > 0 ? text.left(definition.size) : text;
     }
     case FieldType::Integer:

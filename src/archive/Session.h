@@ -51,7 +51,7 @@ private:
     ConfigMode m_configMode = ConfigMode(AliasSource::Persistent) | AliasSource::Session;
     bool m_createMissing = false;
     QString m_id;
-    QMap<QString, std::shared_ptr<Database>> m_byAlias;      // by lower-case alias
+    QMap<QString, std::shared_ptr<Database>> m_byAlias; // by lower-case alias
     QMap<QString, std::shared_ptr<Database>> m_byConnection; // by driver connection key
 };
 

@@ -33,12 +33,12 @@ public:
     // Appended to a select to lock the rows read until the transaction ends.
     virtual QString lockRowsSuffix() const = 0;
 
-    virtual QString tableExistsSql() const = 0;  // one bound value: the table name
-    virtual QString columnNamesSql() const = 0;   // one bound value: the table name, rows in field order
+    virtual QString tableExistsSql() const = 0; // one bound value: the table name
+    virtual QString columnNamesSql() const = 0; // one bound value: the table name, rows in field order
     virtual QString columnDefinition(const FieldDefinition& field) const = 0;
     virtual QString rowIdDefinition() const = 0;
-    virtual QStringList indexSql(const QString& table, const QString& indexName, const QStringList& fields,
-        bool unique) const = 0;
+    virtual QStringList indexSql(
+        const QString& table, const QString& indexName, const QStringList& fields, bool unique) const = 0;
     virtual QStringList afterCreateSql(const TableDefinition& definition) const;
     // Whether rows of a unique order still need the row id to be told apart.
     virtual bool uniqueOrderNeedsRowId() const = 0;

@@ -59,7 +59,7 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
     if (!db.open())
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Impossibile aprire l'archivio dell'alias %1 (%2): %3")
-                .arg(m_alias, databaseFile(), db.lastError().text()));
+                .arg(m_alias, databaseFile(), db.lastError().text().simplified()));
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -111,11 +111,12 @@ QString SqliteDriver::rowIdDefinition() const
     return QString::fromLatin1(rowIdColumn) + QStringLiteral(" INTEGER PRIMARY KEY");
 }
 
-QStringList SqliteDriver::indexSql(const QString& table, const QString& indexName, const QStringList& fields,
-    bool unique) const
+QStringList SqliteDriver::indexSql(
+    const QString& table, const QString& indexName, const QStringList& fields, bool unique) const
 {
-    return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2_%3 ON %2 (%4)")
-            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), table, indexName, fields.join(QStringLiteral(", ")))};
+    return { QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2_%3 ON %2 (%4)")
+                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), table, indexName,
+                     fields.join(QStringLiteral(", "))) };
 }
 
 bool SqliteDriver::uniqueOrderNeedsRowId() const

@@ -18,8 +18,8 @@ public:
     QString columnNamesSql() const override;
     QString columnDefinition(const FieldDefinition& field) const override;
     QString rowIdDefinition() const override;
-    QStringList indexSql(const QString& table, const QString& indexName, const QStringList& fields,
-        bool unique) const override;
+    QStringList indexSql(
+        const QString& table, const QString& indexName, const QStringList& fields, bool unique) const override;
     bool uniqueOrderNeedsRowId() const override;
     QString orderTerm(const QString& column, bool descending) const override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;

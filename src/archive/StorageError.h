@@ -10,7 +10,18 @@ namespace orvane {
 // failed; screens show it in the standard error box.
 class StorageError : public std::runtime_error {
 public:
-    enum class Kind { UnknownAlias, MissingTable, MissingField, MissingIndex, KeyViolation, Conversion, Connection, State, Configuration, Sql };
+    enum class Kind {
+        UnknownAlias,
+        MissingTable,
+        MissingField,
+        MissingIndex,
+        KeyViolation,
+        Conversion,
+        Connection,
+        State,
+        Configuration,
+        Sql
+    };
 
     StorageError(Kind kind, const QString& message);
 

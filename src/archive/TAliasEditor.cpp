@@ -16,7 +16,7 @@ std::optional<AliasParams> TAliasEditor::lookup(const QString& alias) const
         Session& session;
         ConfigMode remembered;
         ~ModeGuard() { session.setConfigMode(remembered); }
-    } guard {m_session, m_session.configMode()};
+    } guard { m_session, m_session.configMode() };
     m_session.setConfigMode(m_configMode);
     return m_session.findAlias(alias);
 }

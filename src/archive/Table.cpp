@@ -82,8 +82,8 @@ bool Table::exists()
 void Table::createTable()
 {
     if (!m_definition)
-        throw StorageError(StorageError::Kind::MissingTable,
-            QStringLiteral("Nessuna definizione per la tabella %1").arg(m_name));
+        throw StorageError(
+            StorageError::Kind::MissingTable, QStringLiteral("Nessuna definizione per la tabella %1").arg(m_name));
     database().createTable(*m_definition);
 }
 
@@ -116,7 +116,7 @@ void Table::buildFields()
         if (column.compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) == 0)
             continue;
         const FieldDefinition* defined = m_definition ? m_definition->findField(column) : nullptr;
-        FieldDefinition definition = defined ? *defined : FieldDefinition {column, FieldType::Text, 0};
+        FieldDefinition definition = defined ? *defined : FieldDefinition { column, FieldType::Text, 0 };
         if (!autoIncrement.isEmpty() && definition.name.compare(autoIncrement, Qt::CaseInsensitive) == 0) {
             m_rowIdField = int(m_fields.size());
             m_rowIdColumn = definition.name;
@@ -231,7 +231,7 @@ void Table::setIndexName(const QString& indexName)
     if (isOpen()) {
         checkBrowseMode();
         if (m_position >= 0)
-            showRows({m_window[size_t(m_position)]}, 0);
+            showRows({ m_window[size_t(m_position)] }, 0);
         notifyRows();
     }
 }
@@ -313,8 +313,8 @@ QString Table::whereClause(QVariantMap& binds, const QString& extra) const
     const SqlDriver& driver = database().driver();
     for (int i = 0; i < m_range.size(); ++i) {
         const Field& rangeField = m_fields[size_t(indexOfField(fields[i]))];
-        const QVariant value = driver.toStorage(rangeField.type(), Field::convert(
-            {rangeField.name(), rangeField.type(), rangeField.size()}, m_range[i], m_name));
+        const QVariant value = driver.toStorage(rangeField.type(),
+            Field::convert({ rangeField.name(), rangeField.type(), rangeField.size() }, m_range[i], m_name));
         conditions.append(value.isNull() ? fields[i] + QStringLiteral(" IS NULL")
                                          : fields[i] + QStringLiteral(" = ") + placeholder(binds, value));
     }
@@ -343,9 +343,10 @@ QString Table::keysetCondition(const Row& anchor, Direction direction, QVariantM
         for (const QVariant& value : values)
             marks.append(placeholder(binds, value));
         const QString op = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
-        terms.append(columns.size() == 1 ? columns[0] + op + marks[0]
-                                         : QStringLiteral("(%1)%2(%3)").arg(columns.join(QStringLiteral(", ")), op,
-                                             marks.join(QStringLiteral(", "))));
+        terms.append(columns.size() == 1
+                ? columns[0] + op + marks[0]
+                : QStringLiteral("(%1)%2(%3)")
+                      .arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", "))));
         if (forward)
             return terms.first();
     }
@@ -363,11 +364,12 @@ QString Table::keysetCondition(const Row& anchor, Direction direction, QVariantM
         else if (!blank && column != m_rowIdColumn)
             step = column + QStringLiteral(" IS NULL");
         if (!step.isEmpty() && (anyBlank || !forward))
-            terms.append(QStringList(equalPrefix + QStringList {step}).join(QStringLiteral(" AND ")));
+            terms.append(QStringList(equalPrefix + QStringList { step }).join(QStringLiteral(" AND ")));
         equalPrefix.append(blank ? column + QStringLiteral(" IS NULL")
                                  : column + QStringLiteral(" = ") + placeholder(binds, values[i]));
     }
-    return terms.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + terms.join(QStringLiteral(") OR (")) + QLatin1Char(')');
+    return terms.isEmpty() ? QStringLiteral("1 = 0")
+                           : QLatin1Char('(') + terms.join(QStringLiteral(") OR (")) + QLatin1Char(')');
 }
 
 QString Table::orderClause(Direction direction) const
@@ -394,12 +396,11 @@ Table::Row Table::readRow(QSqlQuery& query) const
     return row;
 }
 
-std::vector<Table::Row> Table::fetch(const QString& extraCondition, QVariantMap binds, Direction direction,
-    int limit, int offset, bool lock)
+std::vector<Table::Row> Table::fetch(
+    const QString& extraCondition, QVariantMap binds, Direction direction, int limit, int offset, bool lock)
 {
     QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name
-        + whereClause(binds, extraCondition) + orderClause(direction)
-        + QStringLiteral(" LIMIT %1").arg(limit);
+        + whereClause(binds, extraCondition) + orderClause(direction) + QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
     if (lock)
@@ -523,7 +524,8 @@ int Table::moveBy(int distance)
             const Row anchor = m_window[size_t(m_position)];
             // Long jumps skip the rows in between instead of reading them.
             const int skip = remaining > pageSize ? remaining - 1 : 0;
-            std::vector<Row> rows = fetchFrom(&anchor, forward ? Direction::Forward : Direction::Backward, pageSize, skip);
+            std::vector<Row> rows
+                = fetchFrom(&anchor, forward ? Direction::Forward : Direction::Backward, pageSize, skip);
             if (rows.empty()) {
                 if (skip > 0) {
                     rows = fetchFrom(&anchor, forward ? Direction::Forward : Direction::Backward, skip + 1);
@@ -590,7 +592,8 @@ int Table::recordCount()
 {
     requireOpen();
     QVariantMap binds;
-    QSqlQuery& query = database().run(QStringLiteral("SELECT COUNT(*) FROM ") + m_name + whereClause(binds), binds, m_name);
+    QSqlQuery& query
+        = database().run(QStringLiteral("SELECT COUNT(*) FROM ") + m_name + whereClause(binds), binds, m_name);
     query.next();
     const int count = query.value(0).toInt();
     query.finish();
@@ -608,7 +611,7 @@ bool Table::findKey(const QVariantList& values)
     const SqlDriver& driver = database().driver();
     for (int i = 0; i < values.size(); ++i) {
         Field& keyField = fieldByName(fields[i]);
-        const FieldDefinition definition {keyField.name(), keyField.type(), keyField.size()};
+        const FieldDefinition definition { keyField.name(), keyField.type(), keyField.size() };
         const QVariant value = driver.toStorage(keyField.type(), Field::convert(definition, values[i], m_name));
         conditions.append(value.isNull() ? fields[i] + QStringLiteral(" IS NULL")
                                          : fields[i] + QStringLiteral(" = ") + placeholder(binds, value));
@@ -621,8 +624,8 @@ bool Table::locate(const QString& fieldName, const QVariant& value, bool caseIns
     Field& target = fieldByName(fieldName);
     QVariantMap binds;
     QString column = target.name();
-    QVariant bound = database().driver().toStorage(target.type(),
-        Field::convert({target.name(), target.type(), 0}, value, m_name));
+    QVariant bound = database().driver().toStorage(
+        target.type(), Field::convert({ target.name(), target.type(), 0 }, value, m_name));
     if (bound.isNull())
         return locateWhere(column + QStringLiteral(" IS NULL"), binds);
     QString condition;
@@ -663,9 +666,10 @@ void Table::refresh(bool lock)
     if (m_position < 0)
         return;
     QVariantMap binds;
-    const QString condition = m_rowIdColumn + QStringLiteral(" = ") + placeholder(binds, m_window[size_t(m_position)].rowId);
-    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name + QStringLiteral(" WHERE ")
-        + condition;
+    const QString condition
+        = m_rowIdColumn + QStringLiteral(" = ") + placeholder(binds, m_window[size_t(m_position)].rowId);
+    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name
+        + QStringLiteral(" WHERE ") + condition;
     if (lock)
         sql += database().driver().lockRowsSuffix();
     QSqlQuery& query = database().run(sql, binds, m_name);
@@ -750,8 +754,9 @@ void Table::insertRow()
         marks.append(QLatin1Char(':') + QStringLiteral("v%1").arg(each.index()));
         binds.insert(QStringLiteral("v%1").arg(each.index()), driver.toStorage(each.type(), m_buffer[each.index()]));
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                            .arg(m_name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), m_rowIdColumn);
+    const QString sql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+              .arg(m_name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), m_rowIdColumn);
     QSqlQuery& query = database().run(sql, binds, m_name);
     Row row;
     if (query.next())
@@ -760,7 +765,7 @@ void Table::insertRow()
     if (m_rowIdField >= 0)
         m_buffer[m_rowIdField] = row.rowId.toInt();
     row.values = m_buffer;
-    showRows({row}, 0);
+    showRows({ row }, 0);
     m_bof = m_eof = false;
     m_recNo = -1;
     m_savedWindow.clear();
@@ -828,11 +833,12 @@ void Table::remove()
         return;
     }
     if (m_window.empty())
-        throw StorageError(StorageError::Kind::State,
-            QStringLiteral("La tabella %1 è vuota: nessuna riga da cancellare").arg(m_name));
+        throw StorageError(
+            StorageError::Kind::State, QStringLiteral("La tabella %1 è vuota: nessuna riga da cancellare").arg(m_name));
     const Row removed = m_window[size_t(m_position)];
-    database().run(QStringLiteral("DELETE FROM %1 WHERE %2 = :rowid").arg(m_name, m_rowIdColumn),
-                  {{QStringLiteral("rowid"), removed.rowId}}, m_name)
+    database()
+        .run(QStringLiteral("DELETE FROM %1 WHERE %2 = :rowid").arg(m_name, m_rowIdColumn),
+            { { QStringLiteral("rowid"), removed.rowId } }, m_name)
         .finish();
     setState(State::Browse);
     std::vector<Row> rows = fetchFrom(&removed, Direction::Forward, pageSize);

@@ -176,7 +176,7 @@ private:
     bool m_filtered = false;
 
     std::vector<Row> m_window; // consecutive rows in the current order
-    int m_position = -1;       // index of the current row in m_window
+    int m_position = -1; // index of the current row in m_window
     bool m_bof = true;
     bool m_eof = true;
     int m_recNo = -1; // -1 while not known

@@ -4,23 +4,44 @@ namespace orvane {
 
 namespace {
 
-FieldDefinition text(const char* name, int size = 0) { return {QString::fromLatin1(name), FieldType::Text, size}; }
-FieldDefinition integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
-FieldDefinition real(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
-FieldDefinition date(const char* name) { return {QString::fromLatin1(name), FieldType::Date, 0}; }
-FieldDefinition time(const char* name) { return {QString::fromLatin1(name), FieldType::Time, 0}; }
-FieldDefinition boolean(const char* name) { return {QString::fromLatin1(name), FieldType::Boolean, 0}; }
-FieldDefinition autoIncrement(const char* name) { return {QString::fromLatin1(name), FieldType::AutoIncrement, 0}; }
+FieldDefinition text(const char* name, int size = 0)
+{
+    return { QString::fromLatin1(name), FieldType::Text, size };
+}
+FieldDefinition integer(const char* name)
+{
+    return { QString::fromLatin1(name), FieldType::Integer, 0 };
+}
+FieldDefinition real(const char* name)
+{
+    return { QString::fromLatin1(name), FieldType::Float, 0 };
+}
+FieldDefinition date(const char* name)
+{
+    return { QString::fromLatin1(name), FieldType::Date, 0 };
+}
+FieldDefinition time(const char* name)
+{
+    return { QString::fromLatin1(name), FieldType::Time, 0 };
+}
+FieldDefinition boolean(const char* name)
+{
+    return { QString::fromLatin1(name), FieldType::Boolean, 0 };
+}
+FieldDefinition autoIncrement(const char* name)
+{
+    return { QString::fromLatin1(name), FieldType::AutoIncrement, 0 };
+}
 
-const QList<Location> archive {Location::Archive};
-const QList<Location> local {Location::Local};
+const QList<Location> archive { Location::Archive };
+const QList<Location> local { Location::Local };
 
 QList<FieldDefinition> registrationKey()
 {
-    return {integer("Cassa"), integer("NumeroRegistrazione"), date("DataRegistrazione")};
+    return { integer("Cassa"), integer("NumeroRegistrazione"), date("DataRegistrazione") };
 }
 
-const QStringList registrationKeyFields {"Cassa", "NumeroRegistrazione", "DataRegistrazione"};
+const QStringList registrationKeyFields { "Cassa", "NumeroRegistrazione", "DataRegistrazione" };
 
 QList<FieldDefinition> operator+(QList<FieldDefinition> a, const QList<FieldDefinition>& b)
 {
@@ -32,142 +53,141 @@ QList<FieldDefinition> operator+(QList<FieldDefinition> a, const QList<FieldDefi
 QList<FieldDefinition> receiptFields()
 {
     return registrationKey()
-        + QList<FieldDefinition> {text("Polizza", 8), text("Quietanza", 10), text("Ramo", 2), date("Scadenza"),
-            text("Zona", 4), date("DataIncasso"), real("Premio"), real("Mora"), text("NumeroIP", 8),
-            text("Cognome", 30), text("R23", 3), text("Esito", 1)};
+        + QList<FieldDefinition> { text("Polizza", 8), text("Quietanza", 10), text("Ramo", 2), date("Scadenza"),
+              text("Zona", 4), date("DataIncasso"), real("Premio"), real("Mora"), text("NumeroIP", 8),
+              text("Cognome", 30), text("R23", 3), text("Esito", 1) };
 }
 
-const QStringList receiptKey {"Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza"};
+const QStringList receiptKey { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
 
 // The twenty fields of a ledger registration row, shared by the archive and
 // the work table.
 QList<FieldDefinition> ledgerRowFields()
 {
     return registrationKey()
-        + QList<FieldDefinition> {autoIncrement("Riga"), text("Conto", 8), text("NumeroDocumento", 10),
-            date("DataDocumento"), text("Riferimento", 10), text("Anno", 4), text("Causale", 3),
-            text("DescrizioneCausale", 30), text("DescrizioneAggiuntiva", 15), text("DaAvConto", 1),
-            text("DaAvContropartita", 1), real("ImportoEntrata"), real("ImportoUscita"), text("Contropartita", 8),
-            text("Abbuono", 1), real("Varie"), integer("Flag")};
+        + QList<FieldDefinition> { autoIncrement("Riga"), text("Conto", 8), text("NumeroDocumento", 10),
+              date("DataDocumento"), text("Riferimento", 10), text("Anno", 4), text("Causale", 3),
+              text("DescrizioneCausale", 30), text("DescrizioneAggiuntiva", 15), text("DaAvConto", 1),
+              text("DaAvContropartita", 1), real("ImportoEntrata"), real("ImportoUscita"), text("Contropartita", 8),
+              text("Abbuono", 1), real("Varie"), integer("Flag") };
 }
 
-const QStringList ledgerRowKey {"Cassa", "NumeroRegistrazione", "DataRegistrazione", "Riga"};
+const QStringList ledgerRowKey { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Riga" };
 
 QList<FieldDefinition> moneyFields(const char* dataEc)
 {
-    return {text("ABICAB", 9), text("NumeroCC", 20), integer("Ragioneria"), date("DataValuta"), date(dataEc),
+    return { text("ABICAB", 9), text("NumeroCC", 20), integer("Ragioneria"), date("DataValuta"), date(dataEc),
         text("CausaleMastrino", 4), real("ContanteLire"), real("ContanteEuro"), real("AssegnoLire"),
-        real("AssegnoEuro")};
+        real("AssegnoEuro") };
 }
 
 QList<TableDefinition> buildDefinitions()
 {
     QList<TableDefinition> tables;
 
-    tables.append({"IntestazioneAgenzia", archive,
-        {text("MastroContoAgenti", 4), text("AnnoDiLavoro", 4), integer("CassaOperativa"), text("CodiceAgente", 4),
-            text("DescrizioneAG", 30), text("Indirizzo", 50), text("Citta", 50), text("CAP", 5),
-            text("Provincia", 2), text("CodFisc", 16), text("PIva", 11), text("FlagLettore", 2),
-            integer("PortaCom"), text("FlagCoge", 2), integer("NumRegCassa1"), integer("NumRegCassa2"),
-            integer("NumRegCassa3"), integer("NumRegCassa4"), integer("NumRegCassa9"), date("DataCassa4"),
-            date("DataCassa9"), date("DataDiLavoro"), real("ValoreEuro")},
-        {}, {}});
+    tables.append({ "IntestazioneAgenzia", archive,
+        { text("MastroContoAgenti", 4), text("AnnoDiLavoro", 4), integer("CassaOperativa"), text("CodiceAgente", 4),
+            text("DescrizioneAG", 30), text("Indirizzo", 50), text("Citta", 50), text("CAP", 5), text("Provincia", 2),
+            text("CodFisc", 16), text("PIva", 11), text("FlagLettore", 2), integer("PortaCom"), text("FlagCoge", 2),
+            integer("NumRegCassa1"), integer("NumRegCassa2"), integer("NumRegCassa3"), integer("NumRegCassa4"),
+            integer("NumRegCassa9"), date("DataCassa4"), date("DataCassa9"), date("DataDiLavoro"), real("ValoreEuro") },
+        {}, {} });
 
-    tables.append({"Movimenti", archive,
+    tables.append({ "Movimenti", archive,
         registrationKey()
-            + QList<FieldDefinition> {text("Agente", 4), text("Zona", 4), text("CausaleMastrino", 4),
+            + QList<FieldDefinition> { text("Agente", 4), text("Zona", 4), text("CausaleMastrino", 4),
                 text("CausaleC", 4), real("TotaleOperazione"), text("ImpR", 10), text("AliR", 10),
-                date("DataOperazione"), time("OraOperazione"), text("DescrizioneOperazione", 30),
-                boolean("Storno"), boolean("Stornato")},
-        registrationKeyFields, {}});
+                date("DataOperazione"), time("OraOperazione"), text("DescrizioneOperazione", 30), boolean("Storno"),
+                boolean("Stornato") },
+        registrationKeyFields, {} });
 
-    tables.append({"Colonne", archive,
+    tables.append({ "Colonne", archive,
         registrationKey()
-            + QList<FieldDefinition> {text("Colonna", 4), autoIncrement("Riga"), text("Polizza", 8),
-                text("Quietanza", 10), text("DescrizioneOperazione", 30), real("ColonnaEntrata"),
-                real("ColonnaUscita"), text("Spef", 1), text("CausaleMastrino", 4)},
-        {"Cassa", "NumeroRegistrazione", "DataRegistrazione", "Colonna", "Riga"}, {}});
+            + QList<FieldDefinition> { text("Colonna", 4), autoIncrement("Riga"), text("Polizza", 8),
+                text("Quietanza", 10), text("DescrizioneOperazione", 30), real("ColonnaEntrata"), real("ColonnaUscita"),
+                text("Spef", 1), text("CausaleMastrino", 4) },
+        { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Colonna", "Riga" }, {} });
 
-    tables.append({"Finanziario", archive, registrationKey() + moneyFields("DataEC"), {},
-        {{"IdxRegistrazione", registrationKeyFields}}});
+    tables.append({ "Finanziario", archive, registrationKey() + moneyFields("DataEC"), {},
+        { { "IdxRegistrazione", registrationKeyFields } } });
 
-    tables.append({"Assegni", archive,
+    tables.append({ "Assegni", archive,
         registrationKey()
-            + QList<FieldDefinition> {text("ABI", 4), text("CAB", 5), text("NumeroAssegno", 12),
+            + QList<FieldDefinition> { text("ABI", 4), text("CAB", 5), text("NumeroAssegno", 12),
                 text("FlagDistinta", 1), text("TipoPagamento", 1), date("DataAssegno"), text("Banca", 40),
-                text("Filiale", 40), real("ImportoLire"), real("ImportoEuro")},
-        {}, {{"IdxRegistrazione", registrationKeyFields}}});
+                text("Filiale", 40), real("ImportoLire"), real("ImportoEuro") },
+        {}, { { "IdxRegistrazione", registrationKeyFields } } });
 
-    tables.append({"Titoli", {Location::Archive, Location::Historical}, receiptFields(), receiptKey,
-        {{"IdxEsito", {"Esito"}}}});
+    tables.append({ "Titoli", { Location::Archive, Location::Historical }, receiptFields(), receiptKey,
+        { { "IdxEsito", { "Esito" } } } });
 
-    tables.append({"DsColonne", archive, {text("Colonna", 4), text("Descrizione", 30), integer("Visualizzazione")},
-        {"Visualizzazione"}, {{"IdxColonna", {"Colonna"}}}});
+    tables.append({ "DsColonne", archive, { text("Colonna", 4), text("Descrizione", 30), integer("Visualizzazione") },
+        { "Visualizzazione" }, { { "IdxColonna", { "Colonna" } } } });
 
-    tables.append({"Zone", archive,
-        {text("CodiceZona", 4), text("Descrizione", 30), text("CodiceProduttore", 4),
-            text("NominativoProduttore", 30)},
-        {"CodiceZona"},
-        {{"IdxCodiceProduttore", {"CodiceProduttore"}}, {"IdxNominativoProduttore", {"NominativoProduttore"}}}});
+    tables.append({ "Zone", archive,
+        { text("CodiceZona", 4), text("Descrizione", 30), text("CodiceProduttore", 4),
+            text("NominativoProduttore", 30) },
+        { "CodiceZona" },
+        { { "IdxCodiceProduttore", { "CodiceProduttore" } },
+            { "IdxNominativoProduttore", { "NominativoProduttore" } } } });
 
-    tables.append({"Produttori", archive,
-        {integer("Codice"), text("Nominativo", 30), text("Citta", 30), real("Ritenuta")}, {"Codice"}, {}});
+    tables.append({ "Produttori", archive,
+        { integer("Codice"), text("Nominativo", 30), text("Citta", 30), real("Ritenuta") }, { "Codice" }, {} });
 
-    tables.append(
-        {"CausaliMastrino", archive, {text("Causale", 4), text("Descrizione", 30)}, {"Causale"}, {}});
+    tables.append({ "CausaliMastrino", archive, { text("Causale", 4), text("Descrizione", 30) }, { "Causale" }, {} });
 
-    tables.append({"Abi", archive, {text("ABI", 4), text("CAB", 5), text("Banca", 40), text("Filiale", 40)},
-        {"ABI", "CAB"}, {}});
+    tables.append({ "Abi", archive, { text("ABI", 4), text("CAB", 5), text("Banca", 40), text("Filiale", 40) },
+        { "ABI", "CAB" }, {} });
 
-    tables.append({"ContiCorrentiBancari", archive,
-        {text("NumeroCC", 20), text("ABI", 4), text("CAB", 5), text("Descrizione", 40), integer("Ragioneria")},
-        {"ABI", "CAB", "NumeroCC"}, {{"IdxNumeroCC", {"NumeroCC"}}}});
+    tables.append({ "ContiCorrentiBancari", archive,
+        { text("NumeroCC", 20), text("ABI", 4), text("CAB", 5), text("Descrizione", 40), integer("Ragioneria") },
+        { "ABI", "CAB", "NumeroCC" }, { { "IdxNumeroCC", { "NumeroCC" } } } });
 
-    tables.append({"Coge", archive, ledgerRowFields(), ledgerRowKey, {}});
+    tables.append({ "Coge", archive, ledgerRowFields(), ledgerRowKey, {} });
 
-    tables.append({"CausaliCoge", archive,
-        {text("Codice", 3), text("Classe", 2), text("Descrizione", 30), text("DaAv1", 1), text("Conto1", 8),
-            text("DaAv2", 1), text("Conto2", 8)},
-        {"Codice"}, {}});
+    tables.append({ "CausaliCoge", archive,
+        { text("Codice", 3), text("Classe", 2), text("Descrizione", 30), text("DaAv1", 1), text("Conto1", 8),
+            text("DaAv2", 1), text("Conto2", 8) },
+        { "Codice" }, {} });
 
-    tables.append({"PianoConti", archive,
-        {text("Mastro", 2), text("Conto", 6), text("Descrizione", 40), text("Tipo", 2)}, {"Mastro", "Conto"}, {}});
+    tables.append({ "PianoConti", archive,
+        { text("Mastro", 2), text("Conto", 6), text("Descrizione", 40), text("Tipo", 2) }, { "Mastro", "Conto" }, {} });
 
-    tables.append({"MovimentiTmp", local,
+    tables.append({ "MovimentiTmp", local,
         registrationKey()
-            + QList<FieldDefinition> {text("Agente", 4), text("Zona", 4), text("CausaleMastrino", 4),
-                text("CausaleC", 4), text("ImpR", 10), text("AliR", 10), text("DescrizioneOperazione", 30)},
-        {}, {}});
+            + QList<FieldDefinition> { text("Agente", 4), text("Zona", 4), text("CausaleMastrino", 4),
+                text("CausaleC", 4), text("ImpR", 10), text("AliR", 10), text("DescrizioneOperazione", 30) },
+        {}, {} });
 
-    tables.append({"ColonneTmp", local,
-        QList<FieldDefinition> {integer("Visualizzazione")} + registrationKey()
-            + QList<FieldDefinition> {text("Colonna", 4), text("Polizza", 8), text("Quietanza", 10),
+    tables.append({ "ColonneTmp", local,
+        QList<FieldDefinition> { integer("Visualizzazione") } + registrationKey()
+            + QList<FieldDefinition> { text("Colonna", 4), text("Polizza", 8), text("Quietanza", 10),
                 text("DescrizioneOperazione", 30), real("ColonnaEntrata"), real("ColonnaUscita"), text("Spef", 1),
-                text("CausaleMastrino", 4), text("DsCol", 30), real("SaldoColonna")},
-        {}, {}});
+                text("CausaleMastrino", 4), text("DsCol", 30), real("SaldoColonna") },
+        {}, {} });
 
-    tables.append({"FinanziarioTmp", local,
-        QList<FieldDefinition> {autoIncrement("Riga")} + registrationKey() + moneyFields("DataEC"), {"Riga"}, {}});
+    tables.append({ "FinanziarioTmp", local,
+        QList<FieldDefinition> { autoIncrement("Riga") } + registrationKey() + moneyFields("DataEC"), { "Riga" }, {} });
 
-    tables.append({"CassettoTmp", local,
-        QList<FieldDefinition> {autoIncrement("Riga")} + registrationKey() + moneyFields("DataEc"),
-        {"Riga", "Cassa", "NumeroRegistrazione", "DataRegistrazione", "ABICAB", "NumeroCC"}, {}});
+    tables.append({ "CassettoTmp", local,
+        QList<FieldDefinition> { autoIncrement("Riga") } + registrationKey() + moneyFields("DataEc"),
+        { "Riga", "Cassa", "NumeroRegistrazione", "DataRegistrazione", "ABICAB", "NumeroCC" }, {} });
 
-    tables.append({"AssegniTmp", local,
+    tables.append({ "AssegniTmp", local,
         registrationKey()
-            + QList<FieldDefinition> {text("ABI", 4), text("CAB", 5), text("NumeroAssegno", 12),
+            + QList<FieldDefinition> { text("ABI", 4), text("CAB", 5), text("NumeroAssegno", 12),
                 text("FlagDistinta", 1), text("TipoPagamento", 1), date("DataAssegno"), text("Banca", 40),
-                text("Filiale", 40), real("ImportoLire"), real("ImportoEuro"), autoIncrement("Riga")},
-        {"Riga"}, {}});
+                text("Filiale", 40), real("ImportoLire"), real("ImportoEuro"), autoIncrement("Riga") },
+        { "Riga" }, {} });
 
-    tables.append({"Vellor", local, receiptFields() + QList<FieldDefinition> {boolean("Storico")}, receiptKey, {}});
+    tables.append({ "Vellor", local, receiptFields() + QList<FieldDefinition> { boolean("Storico") }, receiptKey, {} });
 
-    tables.append({"CogeTmp", local, ledgerRowFields(), ledgerRowKey, {}});
+    tables.append({ "CogeTmp", local, ledgerRowFields(), ledgerRowKey, {} });
 
-    tables.append({"RicercaCausaliCoge", local,
-        {text("Codice", 3), text("Classe", 2), text("Descrizione", 30), text("DaAv1", 1), text("Conto1", 8),
-            text("DsConto", 40)},
-        {}, {}});
+    tables.append({ "RicercaCausaliCoge", local,
+        { text("Codice", 3), text("Classe", 2), text("Descrizione", 30), text("DaAv1", 1), text("Conto1", 8),
+            text("DsConto", 40) },
+        {}, {} });
 
     return tables;
 }

@@ -17,8 +17,8 @@ using orvane::test::TestArchive;
 
 namespace {
 
-void addReceipt(Table& titoli, int cassa, int numero, const QString& polizza, const QString& quietanza,
-    double premio, const QString& esito = QStringLiteral("A"), const QString& cognome = {})
+void addReceipt(Table& titoli, int cassa, int numero, const QString& polizza, const QString& quietanza, double premio,
+    const QString& esito = QStringLiteral("A"), const QString& cognome = {})
 {
     titoli.append();
     titoli.fieldByName("Cassa").setValue(cassa);
@@ -106,7 +106,7 @@ private slots:
         titoli.open();
         QVERIFY(titoli.isEmpty());
         QVERIFY(titoli.bof() && titoli.eof());
-        const QStringList policies {"00000050", "00000010", "00000030", "00000020", "00000040"};
+        const QStringList policies { "00000050", "00000010", "00000030", "00000020", "00000040" };
         for (const QString& policy : policies)
             addReceipt(titoli, 1, 1, policy, "0000000001", 1);
         QStringList sorted = policies;
@@ -155,11 +155,11 @@ private slots:
         addReceipt(titoli, 1, 7, "00000002", "0000000001", 20);
         addReceipt(titoli, 2, 7, "00000001", "0000000001", 30);
 
-        QVERIFY(titoli.findKey({1, 7, QDate(2026, 12, 1), "00000002", "0000000001"}));
+        QVERIFY(titoli.findKey({ 1, 7, QDate(2026, 12, 1), "00000002", "0000000001" }));
         QCOMPARE(titoli.fieldByName("Premio").asFloat(), 20.0);
-        QVERIFY(!titoli.findKey({1, 7, QDate(2026, 12, 1), "00000009", "0000000001"}));
+        QVERIFY(!titoli.findKey({ 1, 7, QDate(2026, 12, 1), "00000009", "0000000001" }));
         QCOMPARE(titoli.fieldByName("Premio").asFloat(), 20.0);
-        QVERIFY(titoli.findKey({2}));
+        QVERIFY(titoli.findKey({ 2 }));
         QCOMPARE(titoli.fieldByName("Premio").asFloat(), 30.0);
         QCOMPARE(titoli.recNo(), 3);
         titoli.prior();
@@ -170,8 +170,8 @@ private slots:
     {
         Table zone(session(), aliasTelmar, "Zone.db");
         zone.open();
-        const QList<QStringList> rows {{"Z1", "ROSSI", "0003"}, {"Z2", "BIANCHI", ""}, {"Z3", "VERDI", "0001"},
-            {"Z4", "NERI", ""}, {"Z5", "ALBA", "0002"}};
+        const QList<QStringList> rows { { "Z1", "ROSSI", "0003" }, { "Z2", "BIANCHI", "" }, { "Z3", "VERDI", "0001" },
+            { "Z4", "NERI", "" }, { "Z5", "ALBA", "0002" } };
         for (const QStringList& row : rows) {
             zone.append();
             zone.fieldByName("CodiceZona").setValue(row[0]);
@@ -181,15 +181,15 @@ private slots:
             zone.post();
         }
         zone.setIndexName("idxnominativoproduttore");
-        QCOMPARE(walk(zone, "CodiceZona"), (QStringList {"Z5", "Z2", "Z4", "Z1", "Z3"}));
+        QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "Z5", "Z2", "Z4", "Z1", "Z3" }));
         zone.setIndexName("IdxCodiceProduttore");
-        const QStringList byAgent {"Z2", "Z4", "Z3", "Z5", "Z1"};
+        const QStringList byAgent { "Z2", "Z4", "Z3", "Z5", "Z1" };
         QCOMPARE(walk(zone, "CodiceZona"), byAgent);
         QCOMPARE(walkBackwards(zone, "CodiceZona"), byAgent);
-        QVERIFY(zone.findKey({"0002"}));
+        QVERIFY(zone.findKey({ "0002" }));
         QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("Z5"));
         zone.setIndexName({});
-        QCOMPARE(walk(zone, "CodiceZona"), (QStringList {"Z1", "Z2", "Z3", "Z4", "Z5"}));
+        QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "Z1", "Z2", "Z3", "Z4", "Z5" }));
         QVERIFY_THROWS_EXCEPTION(StorageError, zone.setIndexName("IdxInesistente"));
     }
 
@@ -201,8 +201,8 @@ private slots:
         addReceipt(titoli, 1, 2, "00000002", "0000000001", 2);
         addReceipt(titoli, 1, 2, "00000003", "0000000001", 3);
         addReceipt(titoli, 2, 2, "00000004", "0000000001", 4);
-        titoli.setRange({1, 2});
-        QCOMPARE(walk(titoli, "Polizza"), (QStringList {"00000002", "00000003"}));
+        titoli.setRange({ 1, 2 });
+        QCOMPARE(walk(titoli, "Polizza"), (QStringList { "00000002", "00000003" }));
         QCOMPARE(titoli.recordCount(), 2);
         titoli.cancelRange();
         QCOMPARE(titoli.recordCount(), 4);
@@ -218,14 +218,14 @@ private slots:
         addReceipt(titoli, 1, 1, "00000003", "0000000001", 3, "A", "ROSSI");
         addReceipt(titoli, 1, 1, "00000004", "0000000001", 4, "A", "50%_SCONTO");
 
-        titoli.setFilter("Cognome = :cognome", {{"cognome", hostile}});
+        titoli.setFilter("Cognome = :cognome", { { "cognome", hostile } });
         titoli.setFiltered(true);
-        QCOMPARE(walk(titoli, "Polizza"), (QStringList {"00000002"}));
-        titoli.setFilter("Cognome = :cognome", {{"cognome", "D'ANGELO"}});
-        QCOMPARE(walk(titoli, "Polizza"), (QStringList {"00000001"}));
+        QCOMPARE(walk(titoli, "Polizza"), (QStringList { "00000002" }));
+        titoli.setFilter("Cognome = :cognome", { { "cognome", "D'ANGELO" } });
+        QCOMPARE(walk(titoli, "Polizza"), (QStringList { "00000001" }));
         titoli.setFiltered(false);
 
-        QVERIFY(!titoli.findKey({1, 1, QDate(2026, 12, 1), "' OR 1=1 --", "0000000001"}));
+        QVERIFY(!titoli.findKey({ 1, 1, QDate(2026, 12, 1), "' OR 1=1 --", "0000000001" }));
         QVERIFY(titoli.locate("Cognome", "d'ang", true, true));
         QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000001"));
         QVERIFY(titoli.locate("Cognome", "50%_", false, true));
@@ -266,7 +266,7 @@ private slots:
         cheques.fieldByName("ImportoLire").setText("21");
         QVERIFY(cheques.modified());
         cheques.post();
-        QCOMPARE(events, (QStringList {"new", "text", "text", "before", "after"}));
+        QCOMPARE(events, (QStringList { "new", "text", "text", "before", "after" }));
         QCOMPARE(cheques.fieldByName("Filiale").asString(), QStringLiteral("FILIALE NON CODIFICATA"));
         QCOMPARE(cheques.fieldByName("ImportoLire").asFloat(), 42.0);
         QVERIFY(cheques.fieldByName("Riga").asInteger() > 0);
@@ -352,12 +352,12 @@ private slots:
         QCOMPARE(zone.state(), Table::State::Insert);
         zone.fieldByName("CodiceZona").setValue("A");
         zone.post();
-        for (const char* code : {"B", "C"}) {
+        for (const char* code : { "B", "C" }) {
             zone.append();
             zone.fieldByName("CodiceZona").setValue(code);
             zone.post();
         }
-        QVERIFY(zone.findKey({"B"}));
+        QVERIFY(zone.findKey({ "B" }));
         zone.append();
         zone.fieldByName("CodiceZona").setValue("X");
         zone.cancel();
@@ -369,7 +369,7 @@ private slots:
         zone.edit();
         zone.fieldByName("Descrizione").setValue("Nuova");
         zone.next(); // moving off stores the change
-        QVERIFY(zone.findKey({"B"}));
+        QVERIFY(zone.findKey({ "B" }));
         QCOMPARE(zone.fieldByName("Descrizione").asString(), QStringLiteral("Nuova"));
         zone.remove();
         QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("C"));
@@ -454,8 +454,8 @@ private slots:
     void sumsOverNoRowsReadZero()
     {
         Query sum(session(), aliasTelmarLocale);
-        sum.setSql(QStringList {"Select Sum(ContanteLire) as CCL, Sum(ContanteEuro) as CCE,",
-            "Sum(AssegnoLire) as CAL, Sum(AssegnoEuro) as CAE", "from CassettoTmp"});
+        sum.setSql(QStringList { "Select Sum(ContanteLire) as CCL, Sum(ContanteEuro) as CCE,",
+            "Sum(AssegnoLire) as CAL, Sum(AssegnoEuro) as CAE", "from CassettoTmp" });
         sum.open();
         QCOMPARE(sum.asFloat("CCL"), 0.0);
         QCOMPARE(sum.asFloat("CAE"), 0.0);
@@ -466,11 +466,11 @@ private slots:
         addReceipt(advances, 1, 1, "00000001", "0000000002", 5.5, "A");
         addReceipt(advances, 1, 1, "00000002", "0000000001", 1, "S");
         Query premium(session(), aliasTelmarLocale, {});
-        premium.setSql(QStringList {"Select Sum(Premio) as TotPremio", "From Vellor", "where Esito = 'S'"});
+        premium.setSql(QStringList { "Select Sum(Premio) as TotPremio", "From Vellor", "where Esito = 'S'" });
         premium.open();
         QCOMPARE(premium.asFloat("TotPremio"), 11.25);
-        premium.setSql(QStringList {"Select Sum(Premio) as TotPremio", "From Vellor", "where Esito = 'S'",
-            "and Polizza = :Polizza"});
+        premium.setSql(QStringList {
+            "Select Sum(Premio) as TotPremio", "From Vellor", "where Esito = 'S'", "and Polizza = :Polizza" });
         premium.setParam("Polizza", "00000002");
         premium.open();
         QCOMPARE(premium.asFloat("TotPremio"), 1.0);
@@ -497,7 +497,7 @@ private slots:
             zone.post();
             transaction.commit();
         }
-        QCOMPARE(walk(zone, "CodiceZona"), QStringList {"KEPT"});
+        QCOMPARE(walk(zone, "CodiceZona"), QStringList { "KEPT" });
     }
 
     void boundControlsFollowTheTable()
@@ -507,7 +507,7 @@ private slots:
         QSignalSpy state(&zone, &Table::stateChanged);
         zone.open();
         zone.disableControls();
-        for (const char* code : {"A", "B"}) {
+        for (const char* code : { "A", "B" }) {
             zone.append();
             zone.fieldByName("CodiceZona").setValue(code);
             zone.post();

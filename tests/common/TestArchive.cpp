@@ -27,19 +27,21 @@ TestArchive::TestArchive(Engine engine, bool withHistorical)
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/data")).toUtf8());
     m_schemaPrefix = QStringLiteral("t%1").arg(QRandomGenerator::global()->generate());
 
-    QStringList aliases {aliasTelmar, aliasTelmarLocale};
+    QStringList aliases { aliasTelmar, aliasTelmarLocale };
     if (withHistorical)
         aliases.append(aliasTelmarStorico);
     for (const QString& alias : aliases) {
         if (engine == Engine::Sqlite) {
-            m_aliases.insert(alias, {{QStringLiteral("DRIVER"), QStringLiteral("SQLITE")},
-                                        {QStringLiteral("PATH"), m_dir.path() + QLatin1Char('/') + alias}});
+            m_aliases.insert(alias,
+                { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+                    { QStringLiteral("PATH"), m_dir.path() + QLatin1Char('/') + alias } });
         } else {
-            m_aliases.insert(alias, {{QStringLiteral("DRIVER"), QStringLiteral("POSTGRES")},
-                                        {QStringLiteral("HOST"), postgresSocket()},
-                                        {QStringLiteral("DATABASE"), QStringLiteral("postgres")},
-                                        {QStringLiteral("USER"), QStringLiteral("postgres")},
-                                        {QStringLiteral("SCHEMA"), m_schemaPrefix + QLatin1Char('_') + alias}});
+            m_aliases.insert(alias,
+                { { QStringLiteral("DRIVER"), QStringLiteral("POSTGRES") },
+                    { QStringLiteral("HOST"), postgresSocket() },
+                    { QStringLiteral("DATABASE"), QStringLiteral("postgres") },
+                    { QStringLiteral("USER"), QStringLiteral("postgres") },
+                    { QStringLiteral("SCHEMA"), m_schemaPrefix + QLatin1Char('_') + alias } });
         }
     }
     m_session = otherSession();

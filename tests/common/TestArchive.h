@@ -38,8 +38,8 @@ private:
 };
 
 // Skips the current test when it needs the PostgreSQL server and none runs.
-#define ORVANE_REQUIRE_ENGINE(engine)                                                                    \
-    if ((engine) == orvane::test::Engine::Postgres && orvane::test::TestArchive::postgresSocket().isEmpty()) \
+#define ORVANE_REQUIRE_ENGINE(engine)                                                                                  \
+    if ((engine) == orvane::test::Engine::Postgres && orvane::test::TestArchive::postgresSocket().isEmpty())           \
     QSKIP("PostgreSQL di prova non avviato (ORVANE_PG_SOCKET)")
 
 } // namespace orvane::test

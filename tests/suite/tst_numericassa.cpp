@@ -39,9 +39,9 @@ private slots:
     void init()
     {
         m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
-        writeAgency({{"NumRegCassa1", 41}, {"NumRegCassa2", 7}, {"NumRegCassa9", 0},
-            {"DataDiLavoro", QDate(2026, 12, 14)}, {"DataCassa4", QDate(2026, 12, 4)},
-            {"DataCassa9", QDate(2026, 12, 9)}});
+        writeAgency({ { "NumRegCassa1", 41 }, { "NumRegCassa2", 7 }, { "NumRegCassa9", 0 },
+            { "DataDiLavoro", QDate(2026, 12, 14) }, { "DataCassa4", QDate(2026, 12, 4) },
+            { "DataCassa9", QDate(2026, 12, 9) } });
         m_agenzia = std::make_unique<Table>(m_archive->session(), aliasTelmar, "IntestazioneAgenzia.DB");
     }
     void cleanup()

@@ -1,0 +1,80 @@
+#include "AdminCommands.h"
+
+#include "archive/ArchiveConfiguration.h"
+#include "archive/ArchiveDemo.h"
+#include "archive/ArchiveSetup.h"
+#include "archive/Session.h"
+#include "archive/SqlDriver.h"
+#include "archive/StorageError.h"
+
+namespace orvane {
+
+namespace {
+
+const char* usage = "Uso: orvane-admin init | demo\n"
+                    "  init  crea le tabelle mancanti negli archivi configurati\n"
+                    "  demo  crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n";
+
+// The installed configuration; on a machine without one, a configuration
+// pointing at folders under the user's data folder is written first.
+ArchiveConfiguration configuration(QTextStream& out)
+{
+    const QString installed = ArchiveConfiguration::locateFile();
+    if (!installed.isEmpty())
+        return ArchiveConfiguration::load(installed);
+    ArchiveConfiguration defaults = ArchiveConfiguration::defaultsForUser();
+    const QString file = ArchiveConfiguration::userFilePath();
+    defaults.save(file);
+    out << "Configurazione degli archivi scritta in " << file << "\n";
+    return ArchiveConfiguration::load(file);
+}
+
+void describeAliases(const ArchiveConfiguration& configuration, QTextStream& out)
+{
+    for (const QString& alias : configuration.aliasNames())
+        out << "Archivio " << SqlDriver::forAlias(alias, configuration.params(alias))->description() << "\n";
+}
+
+void createTables(Session& session, QTextStream& out)
+{
+    session.setCreateMissing(true);
+    const QStringList created = createMissingTables(session);
+    session.setCreateMissing(false);
+    if (created.isEmpty())
+        out << "Tutte le tabelle esistono già.\n";
+    for (const QString& table : created)
+        out << "Creata la tabella " << table << "\n";
+}
+
+int fillDemo(Session& session, QTextStream& out, QTextStream& err)
+{
+    if (archiveHoldsData(session)) {
+        err << "orvane-admin: l'archivio contiene già dati; i dati di prova non sono stati caricati\n";
+        return AdminArchiveNotEmpty;
+    }
+    for (const QString& line : fillDemoArchive(session))
+        out << "Dati di prova in " << line << "\n";
+    return AdminOk;
+}
+
+} // namespace
+
+int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = arguments.value(0);
+    if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
+        err << usage;
+        return AdminUsage;
+    }
+    try {
+        Session session(configuration(out));
+        describeAliases(session.persistentConfiguration(), out);
+        createTables(session, out);
+        return command == QLatin1String("demo") ? fillDemo(session, out, err) : AdminOk;
+    } catch (const StorageError& error) {
+        err << "orvane-admin: " << error.message() << "\n";
+        return AdminFailed;
+    }
+}
+
+} // namespace orvane

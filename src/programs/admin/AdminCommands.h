@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace orvane {
+
+// Exit codes of orvane-admin.
+enum AdminExit { AdminOk = 0, AdminFailed = 1, AdminUsage = 2, AdminArchiveNotEmpty = 3 };
+
+// Runs one administration command ("init" or "demo") and reports on out;
+// a failure is one line on err. Returns the process exit code.
+int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace orvane
