@@ -600,6 +600,20 @@ int Table::recordCount()
     return count;
 }
 
+std::vector<QVector<QVariant>> Table::readRows(int offset, int count, bool fromEnd)
+{
+    requireOpen();
+    std::vector<QVector<QVariant>> values;
+    if (count <= 0)
+        return values;
+    std::vector<Row> rows
+        = fetchFrom(nullptr, fromEnd ? Direction::Backward : Direction::Forward, count, std::max(0, offset));
+    values.reserve(rows.size());
+    for (Row& row : rows)
+        values.push_back(std::move(row.values));
+    return values;
+}
+
 bool Table::findKey(const QVariantList& values)
 {
     const QStringList fields = indexFields();
@@ -727,6 +741,7 @@ void Table::post()
     requireOpen();
     if (m_state == State::Browse)
         return;
+    emit aboutToPost();
     if (m_beforePost)
         m_beforePost(*this);
     if (m_state == State::Insert)
@@ -819,6 +834,7 @@ void Table::checkBrowseMode()
     requireOpen();
     if (m_state == State::Browse)
         return;
+    emit aboutToPost();
     if (m_modified)
         post();
     else

@@ -69,6 +69,10 @@ public:
     int recNo();
     void setRecNo(int recNo);
     int recordCount();
+    // Up to count rows of the current order, range and filter, after skipping
+    // offset rows from the first row (or, fromEnd, from the last one), each
+    // as its values by field position. The current row does not move.
+    std::vector<QVector<QVariant>> readRows(int offset, int count, bool fromEnd = false);
     // Exact find on the leading fields of the current order.
     bool findKey(const QVariantList& values);
     // The first row, in the current order, whose field equals the value or,
@@ -124,6 +128,10 @@ signals:
     void fieldChanged(int index);
     // Rows were added, removed or reordered: views must fetch again.
     void rowsChanged();
+    // A row in edit or insert is about to be stored, or settled before a
+    // move: bound controls write what the operator typed. An error raised
+    // by a receiver stops the store and leaves the row in edit.
+    void aboutToPost();
 
 private:
     struct Row {

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 using namespace orvane;
 using orvane::test::Engine;
 using orvane::test::TestArchive;
@@ -498,6 +500,57 @@ private slots:
             transaction.commit();
         }
         QCOMPARE(walk(zone, "CodiceZona"), QStringList { "KEPT" });
+    }
+
+    void pendingTypingIsWrittenBeforeARowIsStored()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        QString typed = QStringLiteral("NORD");
+        connect(&zone, &Table::aboutToPost, this, [&] {
+            if (typed == QLatin1String("refuse"))
+                throw StorageError(StorageError::Kind::Conversion, QStringLiteral("rifiutato"));
+            if (!typed.isEmpty())
+                zone.fieldByName("CodiceZona").setText(std::exchange(typed, QString()));
+        });
+        zone.append();
+        zone.post();
+        zone.append();
+        typed = QStringLiteral("SUD");
+        zone.first(); // a move settles the row: without the pending text it would be dropped
+        QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "NORD", "SUD" }));
+        zone.edit();
+        typed = QStringLiteral("refuse");
+        QVERIFY_THROWS_EXCEPTION(StorageError, zone.post());
+        QCOMPARE(zone.state(), Table::State::Edit);
+    }
+
+    void readsRowsByPositionWithoutMoving()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        for (const char* code : { "A", "B", "C", "D", "E" }) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.post();
+        }
+        zone.findKey({ "C" });
+        const auto codes = [&](int offset, int count, bool fromEnd) {
+            QStringList seen;
+            const int column = zone.fieldByName("CodiceZona").index();
+            for (const QVector<QVariant>& row : zone.readRows(offset, count, fromEnd))
+                seen.append(row[column].toString());
+            return seen;
+        };
+        QCOMPARE(codes(1, 2, false), (QStringList { "B", "C" }));
+        QCOMPARE(codes(0, 2, true), (QStringList { "D", "E" }));
+        QCOMPARE(codes(3, 4, true), (QStringList { "A", "B" }));
+        QCOMPARE(codes(4, 3, false), (QStringList { "E" }));
+        zone.setFilter("CodiceZona <> :escluso", { { "escluso", "B" } });
+        zone.setFiltered(true);
+        zone.last();
+        QCOMPARE(codes(0, 2, false), (QStringList { "A", "C" }));
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("E"));
     }
 
     void boundControlsFollowTheTable()
