@@ -1,0 +1,320 @@
+#include "posting/ModuloDatiCassa.h"
+
+#include "archive/Aliases.h"
+#include "archive/Session.h"
+#include "archive/StorageError.h"
+#include "archive/Transaction.h"
+#include "posting/AggancioContabile.h"
+#include "posting/DistintaAssegni.h"
+#include "posting/SchermoRegistrazione.h"
+#include "posting/ScritturaArchivio.h"
+#include "posting/TestiTestata.h"
+#include "suite/Messaggi.h"
+#include "suite/NumeriCassa.h"
+
+namespace orvane {
+
+namespace {
+
+const QString colonnaAgenti = QStringLiteral("AGEN");
+const QString marcaAccAdd = QStringLiteral("(Acc/Add)");
+const QString polizzaCompensazione = QStringLiteral("99999999");
+const QString quietanzaCompensazione = QStringLiteral("9999999999");
+
+} // namespace
+
+ModuloDatiCassa::ModuloDatiCassa(Session& session)
+    : m_session(session)
+    , m_aliasEd(session)
+    , m_tbAgenzia(session, aliasTelmar, QStringLiteral("IntestazioneAgenzia.DB"))
+    , m_tbMovimenti(session, aliasTelmar, QStringLiteral("Movimenti.db"))
+    , m_tbColonne(session, aliasTelmar, QStringLiteral("Colonne.db"))
+    , m_tbFinanziario(session, aliasTelmar, QStringLiteral("Finanziario.db"))
+    , m_tbAssegni(session, aliasTelmar, QStringLiteral("Assegni.db"))
+    , m_tbCausaliMastrino(session, aliasTelmar, QStringLiteral("CausaliMastrino.DB"))
+    , m_tbZone(session, aliasTelmar, QStringLiteral("Zone.db"))
+    , m_tbDsColonne(session, aliasTelmar, QStringLiteral("DsColonne.DB"))
+    , m_tbAbi(session, aliasTelmar, QStringLiteral("Abi.DB"))
+    , m_tbMovimentiTmp(session, aliasTelmarLocale, QStringLiteral("MovimentiTmp.db"))
+    , m_tbColonneTmp(session, aliasTelmarLocale, QStringLiteral("ColonneTmp.DB"))
+    , m_tbFinanziarioTmp(session, aliasTelmarLocale, QStringLiteral("FinanziarioTmp.DB"))
+    , m_tbCassettoTmp(session, aliasTelmarLocale, QStringLiteral("CassettoTmp.db"))
+    , m_tbAssegniTmp(session, aliasTelmarLocale, QStringLiteral("AssegniTmp.DB"))
+{
+    m_tbMovimentiTmp.setOnNewRecord([this](Table& t) { TbMovimentiTmpNewRecord(t); });
+    m_tbColonneTmp.setOnNewRecord([this](Table& t) { TbColonneTmpNewRecord(t); });
+    m_tbFinanziarioTmp.setOnNewRecord([this](Table& t) { TbFinanziarioTmpNewRecord(t); });
+    m_tbFinanziarioTmp.setAfterPost([this](Table& t) { TbFinanziarioTmpAfterPost(t); });
+    m_tbAssegniTmp.setOnNewRecord([this](Table& t) { TbAssegniTmpNewRecord(t); });
+    m_tbAssegniTmp.setBeforePost([this](Table& t) { TbAssegniTmpBeforePost(t); });
+    m_tbAssegniTmp.setAfterPost([this](Table& t) { TbAssegniTmpAfterPost(t); });
+}
+
+ModuloDatiCassa::~ModuloDatiCassa() = default;
+
+SchermoRegistrazione& ModuloDatiCassa::schermo() const
+{
+    if (!m_schermo)
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("Nessuna schermata collegata al modulo dati: impossibile leggere la testata"));
+    return *m_schermo;
+}
+
+// ---- work tables
+
+void ModuloDatiCassa::InizializzaTabelle()
+{
+    m_tbMovimentiTmp.emptyTable();
+    m_tbMovimentiTmp.open();
+    m_tbCausaliMastrino.open();
+    m_tbZone.open();
+    m_tbFinanziarioTmp.emptyTable();
+}
+
+void ModuloDatiCassa::SvuotaTabelleFinanziarie()
+{
+    for (Table* tabella : { &m_tbAssegniTmp, &m_tbCassettoTmp, &m_tbFinanziarioTmp }) {
+        tabella->close();
+        tabella->emptyTable();
+    }
+}
+
+void ModuloDatiCassa::CaricaColonne()
+{
+    m_tbColonneTmp.close();
+    m_tbColonneTmp.emptyTable();
+    m_tbColonneTmp.open();
+    m_tbDsColonne.close();
+    m_tbDsColonne.setIndexName(indiceDsColonne());
+    m_tbDsColonne.open();
+    for (m_tbDsColonne.first(); !m_tbDsColonne.eof(); m_tbDsColonne.next()) {
+        m_tbColonneTmp.append();
+        m_tbColonneTmp.fieldByName(QStringLiteral("Visualizzazione"))
+            .setValue(m_tbDsColonne.fieldByName(QStringLiteral("Visualizzazione")).value());
+        m_tbColonneTmp.fieldByName(QStringLiteral("Colonna"))
+            .setValue(m_tbDsColonne.fieldByName(QStringLiteral("Colonna")).value());
+        m_tbColonneTmp.fieldByName(QStringLiteral("DsCol"))
+            .setValue(m_tbDsColonne.fieldByName(QStringLiteral("Descrizione")).value());
+        m_tbColonneTmp.post();
+    }
+    m_tbDsColonne.close();
+}
+
+QString ModuloDatiCassa::LeggiDescrizioneCausale(const QString& causale)
+{
+    m_tbCausaliMastrino.open();
+    if (!m_tbCausaliMastrino.findKey({ causale }))
+        return QStringLiteral("MOVIMENTO NON CODIFICATO!");
+    return m_tbCausaliMastrino.fieldByName(QStringLiteral("Descrizione")).asString();
+}
+
+void ModuloDatiCassa::CreaCassettoTmp()
+{
+    CancellaCassettoTmp();
+    m_tbCassettoTmp.createTable();
+}
+
+void ModuloDatiCassa::CancellaCassettoTmp()
+{
+    try {
+        m_tbCassettoTmp.deleteTable();
+    } catch (const StorageError&) {
+        // Passed over: a table that could not be deleted makes the next
+        // creation fail with the storage error, which names it.
+    }
+}
+
+// ---- rules of the work tables
+
+void ModuloDatiCassa::TbMovimentiTmpNewRecord(Table& tabella)
+{
+    const int cassa = schermo().CassaOperativa();
+    schermo().MostraNumero(FormattaNumeroRegistrazione(LeggiNumRegCassa(m_tbAgenzia, cassa)));
+    schermo().MostraData(FormattaDataRegistrazione(DataDiCassa(m_tbAgenzia, cassa)));
+    scriviChiaveMostrata(tabella);
+    SvuotaTabelleFinanziarie();
+    testataAvviata();
+    schermo().NuovaTestata();
+}
+
+void ModuloDatiCassa::TbColonneTmpNewRecord(Table& tabella)
+{
+    scriviChiaveMostrata(tabella);
+    tabella.fieldByName(QStringLiteral("Polizza")).setValue(QStringLiteral("00000000"));
+    tabella.fieldByName(QStringLiteral("Quietanza")).setValue(QStringLiteral("0000000000"));
+}
+
+void ModuloDatiCassa::TbFinanziarioTmpNewRecord(Table& tabella)
+{
+    const QDate oggi = QDate::currentDate();
+    tabella.fieldByName(QStringLiteral("ContanteEuro")).setValue(schermo().CalcolaSquadratura());
+    tabella.fieldByName(QStringLiteral("DataValuta")).setValue(oggi);
+    tabella.fieldByName(QStringLiteral("DataEC")).setValue(oggi);
+}
+
+void ModuloDatiCassa::TbFinanziarioTmpAfterPost(Table& tabella)
+{
+    tabella.append();
+}
+
+void ModuloDatiCassa::TbAssegniTmpNewRecord(Table& tabella)
+{
+    if (m_distinta && m_distinta->ImportoProposto() > 0)
+        tabella.fieldByName(QStringLiteral("ImportoEuro")).setValue(m_distinta->ImportoProposto());
+}
+
+void ModuloDatiCassa::TbAssegniTmpBeforePost(Table& tabella)
+{
+    m_tbAbi.open();
+    const bool trovata = m_tbAbi.findKey(
+        { tabella.fieldByName(QStringLiteral("ABI")).value(), tabella.fieldByName(QStringLiteral("CAB")).value() });
+    tabella.fieldByName(QStringLiteral("Filiale"))
+        .setValue(trovata ? m_tbAbi.fieldByName(QStringLiteral("Filiale")).value()
+                          : QVariant(QStringLiteral("FILIALE NON CODIFICATA")));
+}
+
+// The proposal, the totals and the warning belong to the cheque list: with
+// the list closed there is nothing to update and no grid to extend.
+void ModuloDatiCassa::TbAssegniTmpAfterPost(Table& tabella)
+{
+    if (!m_distinta)
+        return;
+    m_distinta->ScriviTotaliAssegni();
+    const double proposto = schermo().CalcolaSquadratura();
+    m_distinta->ImpostaImportoProposto(proposto);
+    m_distinta->AvvisoAssegniEccedenti(proposto < 0);
+    tabella.append();
+}
+
+// The registration key as the header shows it, read back from its texts.
+void ModuloDatiCassa::scriviChiaveMostrata(Table& tabella)
+{
+    tabella.fieldByName(QStringLiteral("NumeroRegistrazione"))
+        .setValue(LeggiNumeroRegistrazione(schermo().TestoNumero()));
+    tabella.fieldByName(QStringLiteral("DataRegistrazione")).setValue(LeggiDataRegistrazione(schermo().TestoData()));
+    tabella.fieldByName(QStringLiteral("Cassa")).setValue(schermo().CassaOperativa());
+}
+
+// ---- posting
+
+bool ModuloDatiCassa::registra(double totale, const PassoColonne& scriviColonne)
+{
+    const std::optional<TestataRegistrazione> testata = scriviInArchivio(totale, scriviColonne);
+    if (!testata)
+        return false;
+    try {
+        avvisaNumeroCambiato(*testata, LeggiNumeroRegistrazione(schermo().TestoNumero()));
+        dopoArchivio(*testata);
+        aggancioContabile(*testata);
+        chiudiESvuotaTabelleLavoro();
+        schermo().PulisciCampi();
+        avviaNuovaTestata();
+    } catch (const StorageError& errore) {
+        MostraErrore(QStringLiteral("La registrazione numero %1 è stata scritta in archivio, ma la preparazione della "
+                                    "registrazione successiva non è riuscita: %2\nNon ripetere la registrazione: "
+                                    "abbandonarla con ESC.")
+                         .arg(FormattaNumeroRegistrazione(testata->numero), errore.message()));
+    }
+    return true;
+}
+
+// Steps 1 to 6 and the counter. The work rows still in edit are stored
+// before the transaction starts, so that a rollback never touches them.
+std::optional<TestataRegistrazione> ModuloDatiCassa::scriviInArchivio(double totale, const PassoColonne& scriviColonne)
+{
+    try {
+        assestaTabelleLavoro();
+        Transaction transazione(m_session.database(aliasTelmar));
+        const int cassa = m_tbMovimentiTmp.fieldByName(QStringLiteral("Cassa")).asInteger();
+        const int numero = NumeroRegistrazioneBloccato(m_tbAgenzia, cassa);
+        const TestataRegistrazione testata = ScriviMovimento(m_tbMovimentiTmp, m_tbMovimenti, numero, totale);
+        scriviColonne(testata);
+        ScriviCassetto(m_tbCassettoTmp, m_tbFinanziario, testata);
+        ScriviBonifici(m_tbFinanziarioTmp, m_tbFinanziario, testata);
+        ScriviAssegni(m_tbAssegniTmp, m_tbAssegni, testata);
+        IncrementaNumRegCassa(m_tbAgenzia, cassa);
+        transazione.commit();
+        chiudiTabelleArchivio();
+        return testata;
+    } catch (const StorageError& errore) {
+        chiudiTabelleArchivio();
+        MostraErrore(
+            QStringLiteral("Registrazione non eseguita: nulla è stato scritto in archivio.\n%1").arg(errore.message()));
+        return std::nullopt;
+    }
+}
+
+void ModuloDatiCassa::assestaTabelleLavoro()
+{
+    m_tbMovimentiTmp.open();
+    if (m_tbMovimentiTmp.state() != Table::State::Browse)
+        m_tbMovimentiTmp.post();
+    assestaTabelleProgramma();
+    for (Table* tabella : { &m_tbCassettoTmp, &m_tbFinanziarioTmp, &m_tbAssegniTmp }) {
+        tabella->open();
+        tabella->checkBrowseMode();
+    }
+}
+
+void ModuloDatiCassa::chiudiTabelleArchivio()
+{
+    for (Table* tabella : { &m_tbAgenzia, &m_tbMovimenti, &m_tbColonne, &m_tbFinanziario, &m_tbAssegni })
+        tabella->close();
+}
+
+void ModuloDatiCassa::avvisaNumeroCambiato(const TestataRegistrazione& testata, int numeroMostrato)
+{
+    if (testata.numero == numeroMostrato)
+        return;
+    MostraInformazione(
+        QStringLiteral("La registrazione è stata scritta con il numero %1: il numero %2 è stato "
+                       "usato nel frattempo da un'altra postazione della cassa %3.")
+            .arg(FormattaNumeroRegistrazione(testata.numero), FormattaNumeroRegistrazione(numeroMostrato))
+            .arg(testata.cassa));
+}
+
+// Step 7: one ledger posting per agent column row with an amount. A failure
+// of one posting is shown and the others still run: the registration is
+// booked and its number is used.
+void ModuloDatiCassa::aggancioContabile(const TestataRegistrazione& testata)
+{
+    if (!schermo().AggancioAbilitato() || testata.numero == 0)
+        return;
+    for (const RigaColonna& riga : righeRegistrate(testata)) {
+        if (riga.colonna != colonnaAgenti || (riga.entrata == 0 && riga.uscita == 0))
+            continue;
+        const QString agente = riga.descrizione.contains(marcaAccAdd) ? QString() : testata.agente;
+        if (!m_aggancio) {
+            MostraErrore(QStringLiteral("Aggancio contabile non disponibile: la registrazione numero %1 non è stata "
+                                        "riportata in contabilità generale.")
+                             .arg(FormattaNumeroRegistrazione(testata.numero)));
+            return;
+        }
+        try {
+            m_aggancio->EseguiAggancio(testata.cassa, testata.numero, testata.data, riga.entrata, riga.uscita, agente);
+        } catch (const StorageError& errore) {
+            MostraErrore(
+                QStringLiteral("Aggancio contabile non eseguito per la riga \"%1\" della registrazione "
+                               "numero %2: %3")
+                    .arg(riga.descrizione.trimmed(), FormattaNumeroRegistrazione(testata.numero), errore.message()));
+        }
+    }
+}
+
+void ModuloDatiCassa::chiudiESvuotaTabelleLavoro()
+{
+    for (Table* tabella :
+        { &m_tbMovimentiTmp, &m_tbColonneTmp, &m_tbAssegniTmp, &m_tbCassettoTmp, &m_tbFinanziarioTmp })
+        tabella->close();
+    for (Table* tabella : { &m_tbColonneTmp, &m_tbAssegniTmp, &m_tbCassettoTmp, &m_tbFinanziarioTmp })
+        tabella->emptyTable();
+}
+
+void ModuloDatiCassa::avviaNuovaTestata()
+{
+    m_tbMovimentiTmp.emptyTable();
+    m_tbMovimentiTmp.open();
+    m_tbMovimentiTmp.append();
+}
+
+} // namespace orvane

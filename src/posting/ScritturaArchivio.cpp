@@ -1,0 +1,139 @@
+#include "posting/ScritturaArchivio.h"
+
+#include "archive/StorageError.h"
+#include "archive/Table.h"
+#include "suite/NumeriCassa.h"
+
+#include <QDateTime>
+
+namespace orvane {
+
+namespace {
+
+const QString abicabCassetto = QStringLiteral("000000001");
+const QString contoCassetto = QStringLiteral("00000000000000000000");
+
+void copia(Table& da, Table& a, const QStringList& campi)
+{
+    for (const QString& campo : campi)
+        a.fieldByName(campo).setValue(da.fieldByName(campo).value());
+}
+
+void scriviChiave(Table& riga, const TestataRegistrazione& testata)
+{
+    riga.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
+    riga.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
+    riga.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
+}
+
+bool cassettoVuoto(Table& cassettoTmp)
+{
+    for (const char* campo : { "ContanteLire", "ContanteEuro", "AssegnoLire", "AssegnoEuro" }) {
+        if (cassettoTmp.fieldByName(QLatin1String(campo)).asFloat() != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int NumeroRegistrazioneBloccato(Table& agenzia, int cassa)
+{
+    agenzia.close();
+    agenzia.open();
+    if (agenzia.isEmpty()) {
+        agenzia.close();
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("La tabella %1 non contiene il record dell'agenzia").arg(agenzia.tableName()));
+    }
+    agenzia.refresh(true);
+    const int numero = agenzia.fieldByName(campoNumRegCassa(cassa)).asInteger() + 1;
+    agenzia.close();
+    return numero;
+}
+
+TestataRegistrazione ScriviMovimento(Table& movimentiTmp, Table& movimenti, int numero, double totale)
+{
+    const QDateTime adesso = QDateTime::currentDateTime();
+    movimenti.open();
+    movimenti.append();
+    copia(movimentiTmp, movimenti,
+        { QStringLiteral("Cassa"), QStringLiteral("DataRegistrazione"), QStringLiteral("Agente"),
+            QStringLiteral("Zona"), QStringLiteral("CausaleMastrino"), QStringLiteral("CausaleC"),
+            QStringLiteral("ImpR"), QStringLiteral("AliR"), QStringLiteral("DescrizioneOperazione") });
+    movimenti.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(numero);
+    movimenti.fieldByName(QStringLiteral("TotaleOperazione")).setValue(totale);
+    movimenti.fieldByName(QStringLiteral("DataOperazione")).setValue(adesso.date());
+    movimenti.fieldByName(QStringLiteral("OraOperazione")).setValue(adesso.time());
+    movimenti.fieldByName(QStringLiteral("Storno")).setValue(false);
+    movimenti.fieldByName(QStringLiteral("Stornato")).setValue(false);
+    movimenti.post();
+
+    TestataRegistrazione testata;
+    testata.cassa = movimenti.fieldByName(QStringLiteral("Cassa")).asInteger();
+    testata.numero = movimenti.fieldByName(QStringLiteral("NumeroRegistrazione")).asInteger();
+    testata.data = movimenti.fieldByName(QStringLiteral("DataRegistrazione")).asDate();
+    testata.causaleMastrino = movimenti.fieldByName(QStringLiteral("CausaleMastrino")).asString();
+    testata.agente = movimenti.fieldByName(QStringLiteral("Agente")).asString();
+    return testata;
+}
+
+void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistrazione& testata)
+{
+    finanziario.open();
+    cassettoTmp.open();
+    if (cassettoVuoto(cassettoTmp))
+        return;
+    const QDate oggi = QDate::currentDate();
+    finanziario.append();
+    scriviChiave(finanziario, testata);
+    finanziario.fieldByName(QStringLiteral("ABICAB")).setValue(abicabCassetto);
+    finanziario.fieldByName(QStringLiteral("NumeroCC")).setValue(contoCassetto);
+    finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
+    finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+    finanziario.fieldByName(QStringLiteral("DataValuta")).setValue(oggi);
+    finanziario.fieldByName(QStringLiteral("DataEC")).setValue(oggi);
+    copia(cassettoTmp, finanziario,
+        { QStringLiteral("ContanteLire"), QStringLiteral("ContanteEuro"), QStringLiteral("AssegnoLire"),
+            QStringLiteral("AssegnoEuro") });
+    finanziario.post();
+}
+
+void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata)
+{
+    finanziario.open();
+    finanziarioTmp.open();
+    for (finanziarioTmp.first(); !finanziarioTmp.eof(); finanziarioTmp.next()) {
+        finanziario.append();
+        scriviChiave(finanziario, testata);
+        copia(finanziarioTmp, finanziario,
+            { QStringLiteral("ABICAB"), QStringLiteral("NumeroCC"), QStringLiteral("DataValuta"),
+                QStringLiteral("DataEC"), QStringLiteral("ContanteEuro") });
+        finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
+        finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+        finanziario.fieldByName(QStringLiteral("ContanteLire")).setValue(0);
+        finanziario.fieldByName(QStringLiteral("AssegnoLire")).setValue(0);
+        finanziario.fieldByName(QStringLiteral("AssegnoEuro")).setValue(0);
+        finanziario.post();
+    }
+    finanziario.close();
+}
+
+void ScriviAssegni(Table& assegniTmp, Table& assegni, const TestataRegistrazione& testata)
+{
+    assegni.open();
+    assegniTmp.open();
+    for (assegniTmp.first(); !assegniTmp.eof(); assegniTmp.next()) {
+        assegni.append();
+        scriviChiave(assegni, testata);
+        copia(assegniTmp, assegni,
+            { QStringLiteral("ABI"), QStringLiteral("CAB"), QStringLiteral("NumeroAssegno"),
+                QStringLiteral("TipoPagamento"), QStringLiteral("DataAssegno"), QStringLiteral("Banca"),
+                QStringLiteral("Filiale"), QStringLiteral("ImportoLire"), QStringLiteral("ImportoEuro") });
+        assegni.fieldByName(QStringLiteral("FlagDistinta")).setValue(QStringLiteral("0"));
+        assegni.post();
+    }
+    assegni.close();
+}
+
+} // namespace orvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "posting/TestataRegistrazione.h"
+
+namespace orvane {
+
+class Table;
+
+// The archive rows that every registration writes from the work tables. Each
+// row is appended and stored at once; the caller holds the transaction.
+
+// The desk's counter plus one, read with the agency record locked against
+// other workstations until the transaction ends.
+int NumeroRegistrazioneBloccato(Table& agenzia, int cassa);
+
+// The Movimenti row from the header work row, under the given number.
+TestataRegistrazione ScriviMovimento(Table& movimentiTmp, Table& movimenti, int numero, double totale);
+
+// The cash-drawer row of Finanziario, only when the drawer holds an amount.
+void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistrazione& testata);
+
+// One Finanziario row per bank transfer.
+void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata);
+
+// One Assegni row per cheque.
+void ScriviAssegni(Table& assegniTmp, Table& assegni, const TestataRegistrazione& testata);
+
+} // namespace orvane

@@ -1,0 +1,278 @@
+#include "vellor/TDmVellor.h"
+
+#include "archive/Aliases.h"
+#include "archive/Query.h"
+#include "archive/Session.h"
+#include "archive/StorageError.h"
+#include "archive/Transaction.h"
+#include "posting/TestiTestata.h"
+#include "suite/Messaggi.h"
+#include "suite/NomeAccAdd.h"
+#include "vellor/SchermoVellor.h"
+
+namespace orvane {
+
+namespace {
+
+const QStringList campiChiave { QStringLiteral("Cassa"), QStringLiteral("NumeroRegistrazione"),
+    QStringLiteral("DataRegistrazione"), QStringLiteral("Polizza"), QStringLiteral("Quietanza") };
+
+QVariantList chiaveDi(Table& tabella)
+{
+    QVariantList chiave;
+    for (const QString& campo : campiChiave)
+        chiave.append(tabella.fieldByName(campo).value());
+    return chiave;
+}
+
+QVariantList chiaveDi(const Query& anticipo)
+{
+    QVariantList chiave;
+    for (const QString& campo : campiChiave)
+        chiave.append(anticipo.value(campo));
+    return chiave;
+}
+
+bool saldata(Table& vellor)
+{
+    return vellor.fieldByName(QStringLiteral("Esito")).asString() == QLatin1String("S");
+}
+
+} // namespace
+
+TDmVellor::TDmVellor(Session& session)
+    : ModuloDatiCassa(session)
+    , m_tbVellor(session, aliasTelmarLocale, QStringLiteral("Vellor.db"))
+    , m_tbTitoli(session, aliasTelmar, QStringLiteral("Titoli.DB"))
+    , m_tbTitoliStorico(session, aliasTelmarStorico, QStringLiteral("Titoli.DB"))
+{
+    CreaCassettoTmp();
+    CreaTabellaVellor();
+}
+
+TDmVellor::~TDmVellor()
+{
+    CancellaCassettoTmp();
+    CancellaTabellaVellor();
+}
+
+void TDmVellor::collegaSchermo(SchermoVellor* schermo)
+{
+    impostaSchermo(schermo);
+}
+
+void TDmVellor::CreaTabellaVellor()
+{
+    CancellaTabellaVellor();
+    m_tbVellor.createTable();
+}
+
+void TDmVellor::CancellaTabellaVellor()
+{
+    try {
+        m_tbVellor.deleteTable();
+    } catch (const StorageError&) {
+        // Passed over: the next creation reports a table that is left.
+    }
+}
+
+// Only a SchermoVellor is ever connected to this module.
+void TDmVellor::testataAvviata()
+{
+    static_cast<SchermoVellor&>(schermo()).CaricaAnticipi();
+}
+
+QString TDmVellor::indiceDsColonne() const
+{
+    return QStringLiteral("IdxColonna");
+}
+
+// ---- advances
+
+void TDmVellor::CaricaAnticipi(const QString& polizza)
+{
+    m_tbVellor.close();
+    m_tbVellor.emptyTable();
+    m_tbVellor.open();
+    caricaAnticipiDa(aliasTelmar, polizza, false);
+    if (AliasEd().AliasExists(aliasTelmarStorico))
+        caricaAnticipiDa(aliasTelmarStorico, polizza, true);
+}
+
+// The fields of the work table that come from Titoli, in their order: all
+// but the last, Storico. They are selected by name, since an archive table
+// can hold further fields and the storage layer's own row identifier.
+QStringList TDmVellor::campiTitoli()
+{
+    m_tbVellor.open();
+    QStringList campi;
+    for (int i = 0; i < m_tbVellor.fieldByName(QStringLiteral("Storico")).index(); ++i)
+        campi.append(m_tbVellor.field(i).name());
+    return campi;
+}
+
+// Copies the receipts field by field in position order. A receipt kept in
+// both archives is listed once, as the archive's: the posting settles it in
+// both anyway.
+void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico)
+{
+    Query anticipi(session(), alias);
+    QStringList testo { QStringLiteral("Select %1 from Titoli").arg(campiTitoli().join(QStringLiteral(", "))),
+        QStringLiteral("where Esito = 'A'") };
+    if (!polizza.isEmpty()) {
+        testo.append(QStringLiteral("and Polizza = :Polizza"));
+        anticipi.setParam(QStringLiteral("Polizza"), polizza);
+    }
+    anticipi.setSql(testo);
+    for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
+        if (storico && m_tbVellor.findKey(chiaveDi(anticipi)))
+            continue;
+        m_tbVellor.append();
+        for (int i = 0; i < anticipi.fieldCount(); ++i)
+            m_tbVellor.field(i).setValue(anticipi.value(i));
+        m_tbVellor.fieldByName(QStringLiteral("Storico")).setValue(storico);
+        m_tbVellor.post();
+    }
+}
+
+// ---- posting
+
+bool TDmVellor::ScriviRegistrazione(int esito, double totale, double squadratura)
+{
+    return registra(totale, [this, esito, squadratura](const TestataRegistrazione& testata) {
+        scriviColonne(testata, esito, squadratura);
+    });
+}
+
+// One "AGEN" row per settled receipt, the compensation row for Compensa,
+// and the settled receipts turned to "I" in the archive.
+void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura)
+{
+    TbColonne().open();
+    m_tbVellor.open();
+    QString ultimoCognome;
+    for (m_tbVellor.first(); !m_tbVellor.eof(); m_tbVellor.next()) {
+        ultimoCognome = m_tbVellor.fieldByName(QStringLiteral("Cognome")).asString();
+        if (saldata(m_tbVellor))
+            scriviRigaQuietanza(testata);
+    }
+    if (esito == Compensa)
+        scriviRigaCompensazione(testata, squadratura, ultimoCognome);
+    segnaIncassate(m_tbTitoli, quietanzeSaldate());
+    m_tbTitoli.close();
+    TbColonne().close();
+}
+
+void TDmVellor::scriviRigaQuietanza(const TestataRegistrazione& testata)
+{
+    Table& colonne = TbColonne();
+    colonne.append();
+    colonne.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
+    colonne.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
+    colonne.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
+    colonne.fieldByName(QStringLiteral("Colonna")).setValue(QStringLiteral("AGEN"));
+    colonne.fieldByName(QStringLiteral("Polizza")).setValue(m_tbVellor.fieldByName(QStringLiteral("Polizza")).value());
+    colonne.fieldByName(QStringLiteral("Quietanza"))
+        .setValue(m_tbVellor.fieldByName(QStringLiteral("Quietanza")).value());
+    colonne.fieldByName(QStringLiteral("DescrizioneOperazione"))
+        .setValue(m_tbVellor.fieldByName(QStringLiteral("Cognome")).value());
+    colonne.fieldByName(QStringLiteral("ColonnaEntrata"))
+        .setValue(m_tbVellor.fieldByName(QStringLiteral("Premio")).value());
+    colonne.fieldByName(QStringLiteral("Spef")).setValue(QString());
+    colonne.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+    colonne.post();
+}
+
+void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome)
+{
+    Table& colonne = TbColonne();
+    colonne.append();
+    colonne.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
+    colonne.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
+    colonne.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
+    colonne.fieldByName(QStringLiteral("Colonna")).setValue(QStringLiteral("AGEN"));
+    colonne.fieldByName(QStringLiteral("ColonnaUscita")).setValue(squadratura);
+    colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).setValue(NomeAccAdd(cognome));
+    colonne.fieldByName(QStringLiteral("Polizza")).setValue(QStringLiteral("99999999"));
+    colonne.fieldByName(QStringLiteral("Quietanza")).setValue(QStringLiteral("9999999999"));
+    colonne.fieldByName(QStringLiteral("Spef")).setValue(QString());
+    colonne.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+    colonne.post();
+}
+
+QList<TDmVellor::Quietanza> TDmVellor::quietanzeSaldate()
+{
+    QList<Quietanza> quietanze;
+    m_tbVellor.open();
+    for (m_tbVellor.first(); !m_tbVellor.eof(); m_tbVellor.next()) {
+        if (saldata(m_tbVellor))
+            quietanze.append({ chiaveDi(m_tbVellor), m_tbVellor.fieldByName(QStringLiteral("Polizza")).asString(),
+                m_tbVellor.fieldByName(QStringLiteral("Quietanza")).asString() });
+    }
+    m_tbVellor.close();
+    return quietanze;
+}
+
+// A receipt that the archive does not hold is left alone there.
+void TDmVellor::segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze)
+{
+    titoli.open();
+    for (const Quietanza& quietanza : quietanze) {
+        if (!titoli.findKey(quietanza.chiave))
+            continue;
+        titoli.edit();
+        titoli.fieldByName(QStringLiteral("Esito")).setValue(QStringLiteral("I"));
+        titoli.post();
+    }
+}
+
+QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testata)
+{
+    Table& colonne = TbColonne();
+    colonne.open();
+    colonne.setRange({ testata.cassa, testata.numero, testata.data });
+    QList<RigaColonna> righe;
+    for (colonne.first(); !colonne.eof(); colonne.next())
+        righe.append({ colonne.fieldByName(QStringLiteral("Colonna")).asString(),
+            colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).asString(),
+            colonne.fieldByName(QStringLiteral("ColonnaEntrata")).asFloat(),
+            colonne.fieldByName(QStringLiteral("ColonnaUscita")).asFloat() });
+    colonne.cancelRange();
+    colonne.close();
+    return righe;
+}
+
+// The historical archive is updated after the archive has committed, in a
+// transaction of its own: on a failure none of its receipts changed, the
+// registration stays booked and the operator is told which receipts to
+// settle there by hand.
+void TDmVellor::dopoArchivio(const TestataRegistrazione& testata)
+{
+    if (!AliasEd().AliasExists(aliasTelmarStorico))
+        return;
+    const QList<Quietanza> quietanze = quietanzeSaldate();
+    if (quietanze.isEmpty())
+        return;
+    try {
+        aggiornaArchivioStorico(quietanze);
+    } catch (const StorageError& errore) {
+        m_tbTitoliStorico.close();
+        QStringList elenco;
+        for (const Quietanza& quietanza : quietanze)
+            elenco.append(QStringLiteral("polizza %1 quietanza %2").arg(quietanza.polizza, quietanza.numero));
+        MostraErrore(
+            QStringLiteral("La registrazione numero %1 è stata scritta, ma l'archivio storico non è stato "
+                           "aggiornato: %2\nNell'archivio storico restano con esito \"A\" le quietanze:\n%3")
+                .arg(FormattaNumeroRegistrazione(testata.numero), errore.message(), elenco.join(QLatin1Char('\n'))));
+    }
+}
+
+void TDmVellor::aggiornaArchivioStorico(const QList<Quietanza>& quietanze)
+{
+    Transaction transazione(session().database(aliasTelmarStorico));
+    segnaIncassate(m_tbTitoliStorico, quietanze);
+    m_tbTitoliStorico.close();
+    transazione.commit();
+}
+
+} // namespace orvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "posting/ModuloDatiCassa.h"
+
+namespace orvane {
+
+class SchermoVellor;
+
+// The data module of the advance settlement program: the shared work tables
+// and posting, the advances work table "Vellor" and the receipts of the
+// archive and of the historical archive.
+class TDmVellor : public ModuloDatiCassa {
+public:
+    // The outcome of the confirmation dialog that the posting receives.
+    enum Esito { Quadrata = 0, Resto = 1, Compensa = 2, Forza = 3 };
+
+    // Creates the cash-drawer and advances work tables afresh.
+    explicit TDmVellor(Session& session);
+    // Deletes them.
+    ~TDmVellor() override;
+
+    void collegaSchermo(SchermoVellor* schermo);
+
+    void CreaTabellaVellor();
+    void CancellaTabellaVellor();
+    // Fills the advances work table with the receipts at "A" of the archive
+    // and of the historical archive, of one policy or, when it is empty, of
+    // every policy.
+    void CaricaAnticipi(const QString& polizza);
+
+    // Books the registration: the settled receipts become column rows and
+    // turn to "I", plus the agent compensation row for the outcome
+    // Compensa. Returns false, with the error shown, when nothing was stored.
+    bool ScriviRegistrazione(int esito, double totale, double squadratura);
+
+    Table& TbVellor() { return m_tbVellor; }
+    Table& TbTitoli() { return m_tbTitoli; }
+    Table& TbTitoliStorico() { return m_tbTitoliStorico; }
+
+protected:
+    QString indiceDsColonne() const override;
+    QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) override;
+    void dopoArchivio(const TestataRegistrazione& testata) override;
+    void testataAvviata() override;
+
+private:
+    struct Quietanza {
+        QVariantList chiave; // Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza
+        QString polizza;
+        QString numero;
+    };
+
+    QStringList campiTitoli();
+    void caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico);
+    void scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura);
+    void scriviRigaQuietanza(const TestataRegistrazione& testata);
+    void scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome);
+    QList<Quietanza> quietanzeSaldate();
+    static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
+    void aggiornaArchivioStorico(const QList<Quietanza>& quietanze);
+
+    Table m_tbVellor;
+    Table m_tbTitoli;
+    Table m_tbTitoliStorico;
+};
+
+} // namespace orvane
