@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+enum class MessageIcon { None, Information, Warning, Question, Critical };
+
+enum class MessageButtons { Ok, YesNo };
+
+enum class MessageAnswer { Ok, Yes, No };
+
+// One message box as the operator sees it: what it says and how it can be answered.
+struct Message {
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+
+    bool operator==(const Message&) const = default;
+};
+
+} // namespace orvane
