@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace orvane {
+
+// The date separator of the default locale's short date format, "/" when it has none.
+QString SeparatoreData();
+
+// Completes a short typed date: only its digits count, read as day, month and year; the
+// missing parts come from today. An unusable text shows "Data non valida" and gives today.
+QDate ConvertiData(const QString& digitato);
+
+// The same with today's date given, for callers and tests that fix the day.
+QDate ConvertiData(const QString& digitato, const QDate& oggi);
+
+} // namespace orvane
