@@ -1,14 +1,14 @@
 # One library per source folder: every .cpp/.h of the folder, linked to the
 # folders it stands on.
 function(orvane_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;QT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;QT;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(orvane_${folder} STATIC ${sources})
   target_include_directories(orvane_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(orvane_${folder} PRIVATE -Wall -Wextra)
   list(TRANSFORM ARG_DEPENDS PREPEND orvane_ OUTPUT_VARIABLE deps)
   list(TRANSFORM ARG_QT PREPEND Qt6:: OUTPUT_VARIABLE qtlibs)
-  target_link_libraries(orvane_${folder} PUBLIC ${deps} ${qtlibs})
+  target_link_libraries(orvane_${folder} PUBLIC ${deps} ${qtlibs} ${ARG_LIBS})
 endfunction()
 
 # One Qt Test executable per source folder: every tst_*.cpp of tests/<folder>

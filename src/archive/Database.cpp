@@ -2,6 +2,8 @@
 
 #include "StorageError.h"
 
+#include <QSqlQuery>
+
 namespace orvane {
 
 Database::Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bool createMissing)
@@ -33,27 +35,45 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QSqlQuery& Database::prepared(const QString& sql)
+SqlStatement& Database::prepared(const QString& sql)
 {
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            fail(query.lastError(), {});
-        it = m_statements.insert(sql, query);
-    }
-    return *it;
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found = m_statements.emplace(sql, prepare(sql)).first;
+    return *found->second;
 }
 
-QSqlQuery& Database::run(const QString& sql, const QVariantMap& values, const QString& table)
+std::unique_ptr<SqlStatement> Database::prepare(const QString& sql)
 {
-    QSqlQuery& query = prepared(sql);
+    std::unique_ptr<SqlStatement> statement = m_driver->prepare(connection(), sql);
+    check(*statement);
+    return statement;
+}
+
+SqlStatement& Database::run(const QString& sql, const QVariantMap& values, const QString& table)
+{
+    SqlStatement& statement = prepared(sql);
     for (auto value = values.cbegin(); value != values.cend(); ++value)
-        query.bindValue(QLatin1Char(':') + value.key(), value.value());
-    if (!query.exec())
-        fail(query.lastError(), table);
-    return query;
+        statement.bind(value.key(), value.value());
+    if (!statement.exec())
+        fail(statement.error(), table);
+    return statement;
+}
+
+SqlStatement& Database::run(const QString& sql, const QVariantList& values, const QString& table)
+{
+    SqlStatement& statement = prepared(sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i, values[i]);
+    if (!statement.exec())
+        fail(statement.error(), table);
+    return statement;
+}
+
+void Database::check(const SqlStatement& statement, const QString& table) const
+{
+    if (statement.error().isValid())
+        fail(statement.error(), table);
 }
 
 void Database::execute(const QString& sql, const QString& table)
@@ -79,7 +99,7 @@ void Database::fail(const QSqlError& error, const QString& table) const
 
 bool Database::tableExists(const QString& table)
 {
-    QSqlQuery& query = run(m_driver->tableExistsSql(), { { QStringLiteral("name"), table } });
+    SqlStatement& query = run(m_driver->tableExistsSql(), QVariantList { table });
     const bool found = query.next();
     query.finish();
     return found;
@@ -87,7 +107,7 @@ bool Database::tableExists(const QString& table)
 
 QStringList Database::columnNames(const QString& table)
 {
-    QSqlQuery& query = run(m_driver->columnNamesSql(), { { QStringLiteral("name"), table } });
+    SqlStatement& query = run(m_driver->columnNamesSql(), QVariantList { table });
     QStringList names;
     while (query.next())
         names.append(query.value(0).toString());

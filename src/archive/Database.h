@@ -2,12 +2,11 @@
 
 #include "SqlDriver.h"
 
-#include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <memory>
+#include <unordered_map>
 
 namespace orvane {
 
@@ -24,11 +23,17 @@ public:
     QSqlDatabase connection() const;
     QString description() const { return m_driver->description(); }
 
-    // A prepared statement, kept for reuse; values are bound by name.
-    QSqlQuery& prepared(const QString& sql);
-    // Runs a prepared statement with its values; failures raise the storage
-    // error that describes them, naming the table concerned.
-    QSqlQuery& run(const QString& sql, const QVariantMap& values, const QString& table = {});
+    // A prepared statement, kept for reuse.
+    SqlStatement& prepared(const QString& sql);
+    // A statement of the caller's own.
+    std::unique_ptr<SqlStatement> prepare(const QString& sql);
+    // Runs a prepared statement with its values bound by name or in the
+    // order of the placeholders; failures raise the storage error that
+    // describes them, naming the table concerned.
+    SqlStatement& run(const QString& sql, const QVariantMap& values, const QString& table = {});
+    SqlStatement& run(const QString& sql, const QVariantList& values, const QString& table = {});
+    // Raises the statement's error, if reading its rows failed.
+    void check(const SqlStatement& statement, const QString& table = {}) const;
     void execute(const QString& sql, const QString& table = {});
     [[noreturn]] void fail(const QSqlError& error, const QString& table) const;
 
@@ -45,7 +50,7 @@ public:
 private:
     QString m_connectionName;
     std::unique_ptr<SqlDriver> m_driver;
-    QHash<QString, QSqlQuery> m_statements;
+    std::unordered_map<QString, std::unique_ptr<SqlStatement>> m_statements;
     bool m_inTransaction = false;
 };
 

@@ -2,9 +2,8 @@
 
 #include "Database.h"
 #include "Session.h"
+#include "SqlStatement.h"
 #include "StorageError.h"
-
-#include <QSqlRecord>
 
 namespace orvane {
 
@@ -14,6 +13,8 @@ Query::Query(Session& session, QString alias, QString sql)
     , m_sql(std::move(sql))
 {
 }
+
+Query::~Query() = default;
 
 void Query::setSql(const QString& sql)
 {
@@ -35,45 +36,40 @@ void Query::open()
 {
     close();
     Database& database = m_session.database(m_alias);
-    m_query = QSqlQuery(database.connection());
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(m_sql))
-        database.fail(m_query.lastError(), {});
+    m_statement = database.prepare(m_sql);
     for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
-        m_query.bindValue(QLatin1Char(':') + param.key(), param.value());
-    if (!m_query.exec())
-        database.fail(m_query.lastError(), {});
+        m_statement->bind(param.key(), param.value());
+    if (!m_statement->exec())
+        database.fail(m_statement->error(), {});
     next();
+    database.check(*m_statement);
 }
 
 void Query::close()
 {
-    if (m_query.isActive())
-        m_query.finish();
-    m_query = QSqlQuery();
+    m_statement.reset();
     m_eof = true;
 }
 
 void Query::next()
 {
-    m_eof = !m_query.next();
+    m_eof = !m_statement || !m_statement->next();
 }
 
 int Query::fieldCount() const
 {
-    return m_query.record().count();
+    return m_statement ? m_statement->columnCount() : 0;
 }
 
 QString Query::fieldName(int index) const
 {
-    return m_query.record().fieldName(index);
+    return m_statement ? m_statement->columnName(index) : QString();
 }
 
 int Query::columnIndex(const QString& name) const
 {
-    const QSqlRecord record = m_query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     throw StorageError(StorageError::Kind::MissingField, QStringLiteral("Campo %1 non trovato nella query").arg(name));
@@ -88,7 +84,7 @@ QVariant Query::value(int index) const
 {
     if (m_eof)
         return QVariant();
-    return m_query.value(index);
+    return m_statement->value(index);
 }
 
 QString Query::asString(const QString& name) const

@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QDate>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+
+#include <memory>
 
 namespace orvane {
 
 class Session;
+class SqlStatement;
 
 // A select over one table of an alias, with named parameters (":Polizza")
 // bound as values. Rows are read one at a time; a sum over no rows reads 0.
 class Query {
 public:
     Query(Session& session, QString alias, QString sql = {});
+    ~Query();
 
     void setSql(const QString& sql);
     void setSql(const QStringList& lines);
@@ -42,7 +45,7 @@ private:
     QString m_alias;
     QString m_sql;
     QVariantMap m_params;
-    QSqlQuery m_query;
+    std::unique_ptr<SqlStatement> m_statement;
     bool m_eof = true;
 };
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "SqlStatement.h"
+
 namespace orvane {
 
 // Everything that differs between the SQL engines: how to connect, how the
@@ -28,6 +30,9 @@ public:
     // when it does not exist yet (administration only).
     virtual QSqlDatabase connect(const QString& connectionName, bool createMissing) const = 0;
     virtual QString description() const = 0;
+
+    // Prepares a statement on the connection; a failure shows in its error().
+    virtual std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const;
 
     virtual QString beginTransactionSql() const = 0;
     // Appended to a select to lock the rows read until the transaction ends.

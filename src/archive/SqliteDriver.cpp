@@ -1,12 +1,16 @@
 #include "SqliteDriver.h"
 
+#include "SqliteStatement.h"
 #include "StorageError.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTime>
+
+#include <sqlite3.h>
 
 namespace orvane {
 
@@ -64,6 +68,13 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     return db;
+}
+
+std::unique_ptr<SqlStatement> SqliteDriver::prepare(const QSqlDatabase& connection, const QString& sql) const
+{
+    const QVariant handle = connection.driver()->handle();
+    sqlite3* native = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    return std::make_unique<SqliteStatement>(native, sql);
 }
 
 QString SqliteDriver::beginTransactionSql() const

@@ -12,6 +12,7 @@ public:
     QString connectionKey() const override;
     QSqlDatabase connect(const QString& connectionName, bool createMissing) const override;
     QString description() const override;
+    std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const override;
     QString beginTransactionSql() const override;
     QString lockRowsSuffix() const override;
     QString tableExistsSql() const override;

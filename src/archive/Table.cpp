@@ -4,8 +4,6 @@
 #include "Session.h"
 #include "StorageError.h"
 
-#include <QSqlQuery>
-
 namespace orvane {
 
 namespace {
@@ -34,7 +32,9 @@ Table::~Table() = default;
 
 Database& Table::database() const
 {
-    return m_session.database(m_alias);
+    if (!m_database)
+        m_database = &m_session.database(m_alias);
+    return *m_database;
 }
 
 void Table::requireOpen() const
@@ -97,7 +97,7 @@ void Table::emptyTable()
 {
     if (isOpen() && m_state != State::Browse)
         cancel();
-    database().run(QStringLiteral("DELETE FROM ") + m_name, {}, m_name);
+    database().run(QStringLiteral("DELETE FROM ") + m_name, QVariantList(), m_name).finish();
     if (isOpen()) {
         showEmpty();
         notifyRows();
@@ -126,6 +126,19 @@ void Table::buildFields()
     }
     m_buffer = QVector<QVariant>(int(m_fields.size()));
     m_changed = QVector<bool>(int(m_fields.size()), false);
+    forgetOrder();
+
+    m_selectSql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name;
+    QStringList stored;
+    QStringList marks;
+    for (const Field& each : m_fields) {
+        if (each.index() == m_rowIdField)
+            continue;
+        stored.append(m_columns[each.index()]);
+        marks.append(QStringLiteral("?"));
+    }
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                      .arg(m_name, stored.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), m_rowIdColumn);
 }
 
 // ---- fields
@@ -228,6 +241,7 @@ void Table::setIndexName(const QString& indexName)
         return;
     m_indexName = name;
     m_range.clear();
+    forgetOrder();
     if (isOpen()) {
         checkBrowseMode();
         if (m_position >= 0)
@@ -282,13 +296,34 @@ QString Table::selectList() const
     return columns.join(QStringLiteral(", "));
 }
 
-QStringList Table::orderColumns() const
+const QStringList& Table::orderColumns() const
 {
-    QStringList columns = indexFields();
-    const bool unique = m_indexName.isEmpty() && !columns.isEmpty();
-    if (!unique || database().driver().uniqueOrderNeedsRowId())
-        columns.append(m_rowIdColumn);
-    return columns;
+    if (m_orderColumns.isEmpty()) {
+        m_orderColumns = indexFields();
+        const bool unique = m_indexName.isEmpty() && !m_orderColumns.isEmpty();
+        if (!unique || database().driver().uniqueOrderNeedsRowId())
+            m_orderColumns.append(m_rowIdColumn);
+    }
+    return m_orderColumns;
+}
+
+const QString& Table::orderClause(Direction direction) const
+{
+    QString& clause = m_orderClauses[direction == Direction::Forward ? 0 : 1];
+    if (clause.isEmpty()) {
+        QStringList terms;
+        for (const QString& column : orderColumns())
+            terms.append(database().driver().orderTerm(column, direction == Direction::Backward));
+        clause = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    }
+    return clause;
+}
+
+void Table::forgetOrder()
+{
+    m_orderColumns.clear();
+    m_orderClauses[0].clear();
+    m_orderClauses[1].clear();
 }
 
 QVariantList Table::anchorValues(const Row& row) const
@@ -372,16 +407,7 @@ QString Table::keysetCondition(const Row& anchor, Direction direction, QVariantM
                            : QLatin1Char('(') + terms.join(QStringLiteral(") OR (")) + QLatin1Char(')');
 }
 
-QString Table::orderClause(Direction direction) const
-{
-    QStringList terms;
-    const SqlDriver& driver = database().driver();
-    for (const QString& column : orderColumns())
-        terms.append(driver.orderTerm(column, direction == Direction::Backward));
-    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-}
-
-Table::Row Table::readRow(QSqlQuery& query) const
+Table::Row Table::readRow(SqlStatement& query) const
 {
     Row row;
     const SqlDriver& driver = database().driver();
@@ -402,13 +428,14 @@ std::vector<Table::Row> Table::fetch(
     QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name
         + whereClause(binds, extraCondition) + orderClause(direction) + QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
-        sql += QStringLiteral(" OFFSET %1").arg(offset);
+        sql += QStringLiteral(" OFFSET ") + QString::number(offset);
     if (lock)
         sql += database().driver().lockRowsSuffix();
-    QSqlQuery& query = database().run(sql, binds, m_name);
+    SqlStatement& query = database().run(sql, binds, m_name);
     std::vector<Row> rows;
     while (query.next())
         rows.push_back(readRow(query));
+    database().check(query, m_name);
     query.finish();
     if (direction == Direction::Backward)
         std::reverse(rows.begin(), rows.end());
@@ -567,7 +594,7 @@ int Table::recNo()
     if (m_recNo < 0) {
         QVariantMap binds;
         const QString condition = keysetCondition(m_window[size_t(m_position)], Direction::Backward, binds);
-        QSqlQuery& query = database().run(
+        SqlStatement& query = database().run(
             QStringLiteral("SELECT COUNT(*) FROM ") + m_name + whereClause(binds, condition), binds, m_name);
         query.next();
         m_recNo = query.value(0).toInt() + 1;
@@ -592,7 +619,7 @@ int Table::recordCount()
 {
     requireOpen();
     QVariantMap binds;
-    QSqlQuery& query
+    SqlStatement& query
         = database().run(QStringLiteral("SELECT COUNT(*) FROM ") + m_name + whereClause(binds), binds, m_name);
     query.next();
     const int count = query.value(0).toInt();
@@ -686,7 +713,7 @@ void Table::refresh(bool lock)
         + QStringLiteral(" WHERE ") + condition;
     if (lock)
         sql += database().driver().lockRowsSuffix();
-    QSqlQuery& query = database().run(sql, binds, m_name);
+    SqlStatement& query = database().run(sql, binds, m_name);
     if (query.next()) {
         m_window[size_t(m_position)] = readRow(query);
         if (m_state == State::Browse)
@@ -758,21 +785,13 @@ void Table::post()
 
 void Table::insertRow()
 {
-    QVariantMap binds;
-    QStringList columns;
-    QStringList marks;
+    QVariantList values;
     const SqlDriver& driver = database().driver();
     for (const Field& each : m_fields) {
-        if (each.index() == m_rowIdField)
-            continue;
-        columns.append(m_columns[each.index()]);
-        marks.append(QLatin1Char(':') + QStringLiteral("v%1").arg(each.index()));
-        binds.insert(QStringLiteral("v%1").arg(each.index()), driver.toStorage(each.type(), m_buffer[each.index()]));
+        if (each.index() != m_rowIdField)
+            values.append(driver.toStorage(each.type(), m_buffer[each.index()]));
     }
-    const QString sql
-        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-              .arg(m_name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), m_rowIdColumn);
-    QSqlQuery& query = database().run(sql, binds, m_name);
+    SqlStatement& query = database().run(m_insertSql, values, m_name);
     Row row;
     if (query.next())
         row.rowId = query.value(0);
@@ -853,8 +872,8 @@ void Table::remove()
             StorageError::Kind::State, QStringLiteral("La tabella %1 è vuota: nessuna riga da cancellare").arg(m_name));
     const Row removed = m_window[size_t(m_position)];
     database()
-        .run(QStringLiteral("DELETE FROM %1 WHERE %2 = :rowid").arg(m_name, m_rowIdColumn),
-            { { QStringLiteral("rowid"), removed.rowId } }, m_name)
+        .run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_name, m_rowIdColumn), QVariantList { removed.rowId },
+            m_name)
         .finish();
     setState(State::Browse);
     std::vector<Row> rows = fetchFrom(&removed, Direction::Forward, pageSize);

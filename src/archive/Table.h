@@ -4,7 +4,6 @@
 #include "TableDefinition.h"
 
 #include <QObject>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <deque>
@@ -16,6 +15,7 @@ namespace orvane {
 
 class Database;
 class Session;
+class SqlStatement;
 
 // A table of an alias seen one row at a time, in key order or in the order
 // of a named index, optionally limited to a detail range and a filter. Rows
@@ -145,14 +145,15 @@ private:
     void requireTable();
     void buildFields();
     QString selectList() const;
-    QStringList orderColumns() const;
+    const QStringList& orderColumns() const;
+    const QString& orderClause(Direction direction) const;
+    void forgetOrder();
     QVariantList anchorValues(const Row& row) const;
     QString whereClause(QVariantMap& binds, const QString& extra = {}) const;
     QString keysetCondition(const Row& anchor, Direction direction, QVariantMap& binds) const;
-    QString orderClause(Direction direction) const;
     std::vector<Row> fetch(const QString& extraCondition, QVariantMap binds, Direction direction, int limit,
         int offset = 0, bool lock = false);
-    Row readRow(QSqlQuery& query) const;
+    Row readRow(SqlStatement& query) const;
     std::vector<Row> fetchFrom(const Row* anchor, Direction direction, int limit, int offset = 0);
     bool locateWhere(const QString& condition, const QVariantMap& binds);
     void showRows(std::vector<Row> rows, int position);
@@ -176,6 +177,11 @@ private:
     QStringList m_columns;
     QString m_rowIdColumn;
     int m_rowIdField = -1;
+    mutable Database* m_database = nullptr;
+    QString m_selectSql; // SELECT <row id and fields> FROM <table>
+    QString m_insertSql;
+    mutable QStringList m_orderColumns; // cached for the current order
+    mutable QString m_orderClauses[2]; // forward, backward
 
     QString m_indexName;
     QVariantList m_range;

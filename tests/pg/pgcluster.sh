@@ -22,6 +22,7 @@ start)
     fi
     rm -rf "$dir"
     mkdir -p "$dir"
+    chmod 755 "$dir"
     if [ "$(id -u)" = 0 ]; then
         chown postgres "$dir"
     fi

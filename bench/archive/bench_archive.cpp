@@ -1,0 +1,303 @@
+// Measures the storage layer against the same SQL done directly on the
+// SQLite C API, in the same process and on the same files:
+//  - appending 100,000 receipts;
+//  - 10,000 key finds in a table of 1,000,000 receipts;
+//  - the advances query over 1,000,000 receipts of which 10,000 open, read
+//    row by row.
+#include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
+#include "archive/Database.h"
+#include "archive/Query.h"
+#include "archive/Session.h"
+#include "archive/Table.h"
+#include "archive/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+
+using namespace orvane;
+
+namespace {
+
+// An optional argument divides every count, for a quick run.
+int scale = 1;
+int appendCount = 100000;
+int tableSize = 1000000;
+int openAdvances = 10000;
+int findCount = 10000;
+
+struct Receipt {
+    int numero;
+    std::string polizza;
+    std::string quietanza;
+    double premio;
+    const char* esito;
+};
+
+Receipt receiptNumber(int i, int openEvery)
+{
+    char polizza[16];
+    char quietanza[16];
+    std::snprintf(polizza, sizeof polizza, "%08d", i / 4);
+    std::snprintf(quietanza, sizeof quietanza, "%010d", i % 4);
+    return { 1 + i / 1000, polizza, quietanza, 10.0 + (i % 1000), (openEvery > 0 && i % openEvery == 0) ? "A" : "I" };
+}
+
+const char* dateOf(int)
+{
+    return "2026-12-01";
+}
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+const char* insertSql = "INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, "
+                        "Scadenza, Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito) "
+                        "VALUES (?, ?, ?, ?, ?, '30', ?, '0001', ?, ?, 0, '', 'ROSSI MARIO', '', ?)";
+
+// Fills Titoli directly: the reference for appends and the fixture of the
+// other two measures.
+void appendDirect(sqlite3* db, int count, int openEvery)
+{
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr), db);
+    for (int i = 0; i < count; ++i) {
+        const Receipt r = receiptNumber(i, openEvery);
+        sqlite3_bind_int(insert, 1, 1);
+        sqlite3_bind_int(insert, 2, r.numero);
+        sqlite3_bind_text(insert, 3, dateOf(i), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, r.polizza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, r.quietanza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 6, dateOf(i), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 7, dateOf(i), -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 8, r.premio);
+        sqlite3_bind_text(insert, 9, r.esito, -1, SQLITE_STATIC);
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+}
+
+void appendThroughTable(Session& session, int count)
+{
+    Transaction transaction(session.database(aliasTelmar));
+    Table titoli(session, aliasTelmar, QStringLiteral("Titoli.DB"));
+    titoli.open();
+    Field& cassa = titoli.fieldByName("Cassa");
+    Field& numero = titoli.fieldByName("NumeroRegistrazione");
+    Field& data = titoli.fieldByName("DataRegistrazione");
+    Field& polizza = titoli.fieldByName("Polizza");
+    Field& quietanza = titoli.fieldByName("Quietanza");
+    Field& ramo = titoli.fieldByName("Ramo");
+    Field& scadenza = titoli.fieldByName("Scadenza");
+    Field& zona = titoli.fieldByName("Zona");
+    Field& incasso = titoli.fieldByName("DataIncasso");
+    Field& premio = titoli.fieldByName("Premio");
+    Field& mora = titoli.fieldByName("Mora");
+    Field& numeroIp = titoli.fieldByName("NumeroIP");
+    Field& cognome = titoli.fieldByName("Cognome");
+    Field& r23 = titoli.fieldByName("R23");
+    Field& esito = titoli.fieldByName("Esito");
+    const QDate day(2026, 12, 1);
+    for (int i = 0; i < count; ++i) {
+        const Receipt r = receiptNumber(i, 0);
+        titoli.append();
+        cassa.setValue(1);
+        numero.setValue(r.numero);
+        data.setValue(day);
+        polizza.setValue(QString::fromStdString(r.polizza));
+        quietanza.setValue(QString::fromStdString(r.quietanza));
+        ramo.setValue(QStringLiteral("30"));
+        scadenza.setValue(day);
+        zona.setValue(QStringLiteral("0001"));
+        incasso.setValue(day);
+        premio.setValue(r.premio);
+        mora.setValue(0.0);
+        numeroIp.setValue(QString());
+        cognome.setValue(QStringLiteral("ROSSI MARIO"));
+        r23.setValue(QString());
+        esito.setValue(QString::fromLatin1(r.esito));
+        titoli.post();
+    }
+    transaction.commit();
+}
+
+std::vector<int> randomReceipts(int count)
+{
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> pick(0, tableSize - 1);
+    std::vector<int> picked(count);
+    for (int& i : picked)
+        i = pick(random);
+    return picked;
+}
+
+double findDirect(sqlite3* db, const std::vector<int>& picked)
+{
+    sqlite3_stmt* find = nullptr;
+    check(sqlite3_prepare_v2(db,
+              "SELECT * FROM Titoli WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? "
+              "AND Polizza = ? AND Quietanza = ? LIMIT 1",
+              -1, &find, nullptr),
+        db);
+    double total = 0;
+    for (int i : picked) {
+        const Receipt r = receiptNumber(i, 0);
+        sqlite3_bind_int(find, 1, 1);
+        sqlite3_bind_int(find, 2, r.numero);
+        sqlite3_bind_text(find, 3, dateOf(i), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 4, r.polizza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(find, 5, r.quietanza.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(find) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(find); ++column)
+                sqlite3_column_value(find, column);
+            total += sqlite3_column_double(find, 10);
+        }
+        sqlite3_reset(find);
+    }
+    sqlite3_finalize(find);
+    return total;
+}
+
+double findThroughTable(Session& session, const std::vector<int>& picked)
+{
+    Table titoli(session, aliasTelmar, QStringLiteral("Titoli.DB"));
+    titoli.open();
+    Field& premio = titoli.fieldByName("Premio");
+    const QDate day(2026, 12, 1);
+    double total = 0;
+    for (int i : picked) {
+        const Receipt r = receiptNumber(i, 0);
+        if (titoli.findKey(
+                { 1, r.numero, day, QString::fromStdString(r.polizza), QString::fromStdString(r.quietanza) }))
+            total += premio.asFloat();
+    }
+    return total;
+}
+
+double advancesDirect(sqlite3* db)
+{
+    sqlite3_stmt* query = nullptr;
+    check(sqlite3_prepare_v2(db, "Select * from Titoli where Esito = 'A'", -1, &query, nullptr), db);
+    double total = 0;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(query); ++column)
+            sqlite3_column_value(query, column);
+        total += sqlite3_column_double(query, 10);
+    }
+    sqlite3_finalize(query);
+    return total;
+}
+
+double advancesThroughQuery(Session& session)
+{
+    Query query(session, aliasTelmar, QStringLiteral("Select * from Titoli where Esito = 'A'"));
+    double total = 0;
+    for (query.open(); !query.eof(); query.next()) {
+        for (int column = 0; column < query.fieldCount(); ++column)
+            query.value(column);
+        total += query.asFloat(QStringLiteral("Premio"));
+    }
+    return total;
+}
+
+std::unique_ptr<Session> freshArchive(const QString& folder)
+{
+    auto session = std::make_unique<Session>(ArchiveConfiguration());
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
+        session->addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
+    session->setCreateMissing(true);
+    createMissingTables(*session);
+    session->setCreateMissing(false);
+    return session;
+}
+
+sqlite3* openDirect(const QString& folder)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open((folder + "/Telmar/tabelle.sqlite").toUtf8().constData(), &db), db);
+    sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void report(const char* what, double ours, double direct)
+{
+    std::printf(
+        "%-52s storage layer %8.3f s   SQLite C API %8.3f s   ratio %5.2f\n", what, ours, direct, ours / direct);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1)
+        scale = std::max(1, std::atoi(argv[1]));
+    appendCount /= scale;
+    tableSize /= scale;
+    openAdvances /= scale;
+    findCount /= scale;
+    QTemporaryDir oursDir;
+    QTemporaryDir directDir;
+
+    {
+        auto session = freshArchive(oursDir.path());
+        auto reference = freshArchive(directDir.path());
+        sqlite3* db = openDirect(directDir.path());
+        const double direct = seconds([&] { appendDirect(db, appendCount, 0); });
+        const double ours = seconds([&] { appendThroughTable(*session, appendCount); });
+        report("append 100,000 Titoli rows", ours, direct);
+        sqlite3_close(db);
+    }
+
+    QTemporaryDir bigDir;
+    auto session = freshArchive(bigDir.path());
+    sqlite3* db = openDirect(bigDir.path());
+    std::printf("filling 1,000,000 receipts...\n");
+    appendDirect(db, tableSize, tableSize / openAdvances);
+    sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
+
+    const std::vector<int> picked = randomReceipts(findCount);
+    double directTotal = 0;
+    double oursTotal = 0;
+    findDirect(db, picked); // both measures start from a warm cache
+    const double findDirectTime = seconds([&] { directTotal = findDirect(db, picked); });
+    const double findOursTime = seconds([&] { oursTotal = findThroughTable(*session, picked); });
+    report("10,000 key finds in 1,000,000 rows", findOursTime, findDirectTime);
+    if (directTotal != oursTotal)
+        std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);
+
+    advancesDirect(db);
+    const double advDirectTime = seconds([&] { directTotal = advancesDirect(db); });
+    const double advOursTime = seconds([&] { oursTotal = advancesThroughQuery(*session); });
+    report("advances query, 10,000 open of 1,000,000", advOursTime, advDirectTime);
+    if (directTotal != oursTotal)
+        std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);
+    sqlite3_close(db);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+namespace orvane {
+
+// One prepared SQL statement of a connection, run as often as needed with new
+// values. Placeholders are bound by position (in the order they appear) or by
+// name (without the colon).
+class SqlStatement {
+public:
+    virtual ~SqlStatement() = default;
+
+    virtual void bind(int position, const QVariant& value) = 0;
+    virtual void bind(const QString& name, const QVariant& value) = 0;
+    // Runs the statement; false on failure, with error() telling why.
+    virtual bool exec() = 0;
+    // Moves to the next result row; false at the end or on failure.
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // Releases the result, so that the statement holds no lock meanwhile.
+    virtual void finish() = 0;
+    virtual QSqlError error() const = 0;
+};
+
+} // namespace orvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SqlStatement.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvane {
+
+// A statement run directly on the SQLite connection beneath the Qt driver:
+// the embedded engine's hot paths (appends, key finds, reading rows) then
+// cost little more than the engine's own work.
+class SqliteStatement : public SqlStatement {
+public:
+    SqliteStatement(sqlite3* connection, const QString& sql);
+    ~SqliteStatement() override;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    void bind(int position, const QVariant& value) override;
+    void bind(const QString& name, const QVariant& value) override;
+    bool exec() override;
+    bool next() override;
+    QVariant value(int column) const override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    void finish() override;
+    QSqlError error() const override;
+
+private:
+    void resetIfRun();
+    bool step();
+    void recordError();
+
+    sqlite3* m_connection;
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_run = false;
+    bool m_rowPending = false;
+    QSqlError m_error;
+};
+
+} // namespace orvane
