@@ -57,3 +57,12 @@ QSqlError QtSqlStatement::error() const
 }
 
 } // namespace orvane
+
+namespace orvane {
+
+QVariant QtSqlStatement::lastInsertId() const
+{
+    return m_query.lastInsertId();
+}
+
+} // namespace orvane

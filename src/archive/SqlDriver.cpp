@@ -33,6 +33,11 @@ std::unique_ptr<SqlStatement> SqlDriver::prepare(const QSqlDatabase& connection,
     return std::make_unique<QtSqlStatement>(connection, sql);
 }
 
+QString SqlDriver::insertSuffix(const QString& rowIdColumn) const
+{
+    return QStringLiteral(" RETURNING ") + rowIdColumn;
+}
+
 QStringList SqlDriver::afterCreateSql(const TableDefinition&) const
 {
     return {};

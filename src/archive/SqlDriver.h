@@ -34,6 +34,10 @@ public:
     // Prepares a statement on the connection; a failure shows in its error().
     virtual std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const;
 
+    // Ends an insert so that it returns the new row's id, where the engine
+    // does not hand it over by itself.
+    virtual QString insertSuffix(const QString& rowIdColumn) const;
+
     virtual QString beginTransactionSql() const = 0;
     // Appended to a select to lock the rows read until the transaction ends.
     virtual QString lockRowsSuffix() const = 0;

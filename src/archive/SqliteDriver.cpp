@@ -141,13 +141,56 @@ QString SqliteDriver::orderTerm(const QString& column, bool descending) const
     return descending ? column + QStringLiteral(" DESC") : column;
 }
 
+namespace {
+
+// Dates are stored as ISO text; these two run for every date of every row,
+// so they avoid the general-purpose formatting and parsing.
+QString isoDate(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    int year = date.year();
+    const int month = date.month();
+    const int day = date.day();
+    char text[10] = { char('0' + year / 1000 % 10), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+        char('0' + year % 10), '-', char('0' + month / 10), char('0' + month % 10), '-', char('0' + day / 10),
+        char('0' + day % 10) };
+    return QString::fromLatin1(text, 10);
+}
+
+QDate fromIsoDate(const QString& text)
+{
+    auto digits = [&text](int from, int count) {
+        int number = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            number = number * 10 + (c - u'0');
+        }
+        return number;
+    };
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return QDate::fromString(text, Qt::ISODate);
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
+} // namespace
+
+QVariant SqliteDriver::fromStorage(FieldType type, const QVariant& value) const
+{
+    if (type == FieldType::Date && value.typeId() == QMetaType::QString)
+        return fromIsoDate(value.toString());
+    return SqlDriver::fromStorage(type, value);
+}
+
 QVariant SqliteDriver::toStorage(FieldType type, const QVariant& value) const
 {
     if (value.isNull())
         return QVariant();
     switch (type) {
     case FieldType::Date:
-        return value.toDate().toString(Qt::ISODate);
+        return isoDate(value.toDate());
     case FieldType::Time:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case FieldType::Boolean:
@@ -155,6 +198,11 @@ QVariant SqliteDriver::toStorage(FieldType type, const QVariant& value) const
     default:
         return value;
     }
+}
+
+QString SqliteDriver::insertSuffix(const QString&) const
+{
+    return {};
 }
 
 bool SqliteDriver::isKeyViolation(const QSqlError& error) const

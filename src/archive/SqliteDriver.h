@@ -24,6 +24,8 @@ public:
     bool uniqueOrderNeedsRowId() const override;
     QString orderTerm(const QString& column, bool descending) const override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
+    QVariant fromStorage(FieldType type, const QVariant& value) const override;
+    QString insertSuffix(const QString& rowIdColumn) const override;
     bool isKeyViolation(const QSqlError& error) const override;
     bool isMissingTable(const QSqlError& error) const override;
 

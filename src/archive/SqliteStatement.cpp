@@ -74,6 +74,9 @@ bool SqliteStatement::step()
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
         return true;
+    // Stepping a finished statement would run it again: it stays finished
+    // until the next exec.
+    m_finished = true;
     if (result != SQLITE_DONE)
         recordError();
     return false;
@@ -85,6 +88,7 @@ bool SqliteStatement::exec()
     if (m_run)
         sqlite3_reset(m_statement);
     m_run = true;
+    m_finished = false;
     m_rowPending = step();
     return !m_error.isValid();
 }
@@ -95,7 +99,7 @@ bool SqliteStatement::next()
         m_rowPending = false;
         return true;
     }
-    return m_run && !m_error.isValid() && step();
+    return m_run && !m_finished && step();
 }
 
 QVariant SqliteStatement::value(int column) const
@@ -134,6 +138,15 @@ void SqliteStatement::finish()
 QSqlError SqliteStatement::error() const
 {
     return m_error;
+}
+
+} // namespace orvane
+
+namespace orvane {
+
+QVariant SqliteStatement::lastInsertId() const
+{
+    return qlonglong(sqlite3_last_insert_rowid(m_connection));
 }
 
 } // namespace orvane

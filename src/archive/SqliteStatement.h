@@ -26,6 +26,7 @@ public:
     QString columnName(int column) const override;
     void finish() override;
     QSqlError error() const override;
+    QVariant lastInsertId() const override;
 
 private:
     void resetIfRun();
@@ -36,6 +37,7 @@ private:
     sqlite3_stmt* m_statement = nullptr;
     bool m_run = false;
     bool m_rowPending = false;
+    bool m_finished = false;
     QSqlError m_error;
 };
 

@@ -137,8 +137,9 @@ void Table::buildFields()
         stored.append(m_columns[each.index()]);
         marks.append(QStringLiteral("?"));
     }
-    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                      .arg(m_name, stored.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), m_rowIdColumn);
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_name, stored.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+        + database().driver().insertSuffix(m_rowIdColumn);
 }
 
 // ---- fields
@@ -793,8 +794,8 @@ void Table::insertRow()
     }
     SqlStatement& query = database().run(m_insertSql, values, m_name);
     Row row;
-    if (query.next())
-        row.rowId = query.value(0);
+    row.rowId = query.next() ? query.value(0) : query.lastInsertId();
+    database().check(query, m_name);
     query.finish();
     if (m_rowIdField >= 0)
         m_buffer[m_rowIdField] = row.rowId.toInt();
