@@ -53,12 +53,32 @@ void SqliteStatement::bind(int position, const QVariant& value)
     case QMetaType::Double:
         sqlite3_bind_double(m_statement, index, value.toDouble());
         break;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    default:
+        bindText(index, value.toString());
         break;
     }
+}
+
+// Short plain-ASCII texts, nearly every code and name of the archive, are
+// copied into a buffer on the stack instead of a converted heap copy.
+void SqliteStatement::bindText(int index, const QString& text)
+{
+    constexpr qsizetype shortText = 256;
+    if (text.size() <= shortText) {
+        char buffer[shortText];
+        const QChar* characters = text.constData();
+        qsizetype length = 0;
+        while (length < text.size() && characters[length].unicode() < 0x80) {
+            buffer[length] = char(characters[length].unicode());
+            ++length;
+        }
+        if (length == text.size()) {
+            sqlite3_bind_text(m_statement, index, buffer, int(length), SQLITE_TRANSIENT);
+            return;
+        }
     }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 void SqliteStatement::bind(const QString& name, const QVariant& value)

@@ -30,6 +30,7 @@ public:
 
 private:
     void resetIfRun();
+    void bindText(int index, const QString& text);
     bool step();
     void recordError();
 
