@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QTimer;
+
+namespace orvane {
+
+// The suite's main menu: the three cash-desk programs in a list, chosen with
+// the arrows and Enter, their initial letter, or a double click. Each starts
+// as a process of its own; the list shows which ones are running.
+class FinestraMenu : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Programma {
+        QString titolo;      // the title the program publishes
+        QString eseguibile;  // file name beside the menu
+        QString descrizione; // what it is for, in the list
+    };
+    // Starts an executable; false when it could not be started.
+    using Avvio = std::function<bool(const QString& eseguibile)>;
+
+    explicit FinestraMenu(Avvio avvio, QWidget* parent = nullptr);
+
+    static const QList<Programma>& programmi();
+    // Reads again which programs are running.
+    void aggiornaStato();
+    QString testoRiga(int riga) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void avvia(int riga);
+    QString testoProgramma(const Programma& programma, bool inEsecuzione) const;
+
+    Avvio m_avvio;
+    QListWidget* m_lista;
+    QTimer* m_stato;
+};
+
+} // namespace orvane
