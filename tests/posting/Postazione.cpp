@@ -1,6 +1,9 @@
 #include "Postazione.h"
 
+#include "TestArchive.h"
+
 #include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
 #include "archive/Table.h"
 #include "suite/NomeAccAdd.h"
 
@@ -48,6 +51,16 @@ int contatore(Session& session, int cassa)
         .value(0)
         .value(QStringLiteral("NumRegCassa%1").arg(cassa))
         .toInt();
+}
+
+std::unique_ptr<Session> altraPostazione(const TestArchive& archive, const QString& cartellaLocale)
+{
+    std::unique_ptr<Session> session = archive.otherSession();
+    session->addSessionAlias(aliasTelmarLocale, { { "DRIVER", "SQLITE" }, { "PATH", cartellaLocale } });
+    session->setCreateMissing(true);
+    createMissingTables(*session);
+    session->setCreateMissing(false);
+    return session;
 }
 
 void preparaArchivio(Session& session, bool aggancio)

@@ -22,6 +22,11 @@ Righe righeDellaRegistrazione(Session& session, const QString& tabella, int nume
 void aggiungiRiga(Session& session, const QString& alias, const QString& tabella, const QVariantMap& valori);
 int contatore(Session& session, int cassa = 1);
 
+class TestArchive;
+// Another workstation on the same archive: connections of its own and its
+// own work tables, in the given local folder.
+std::unique_ptr<Session> altraPostazione(const TestArchive& archive, const QString& cartellaLocale);
+
 // The agency record, the columns, the reasons and one bank branch that every
 // posting test starts from.
 void preparaArchivio(Session& session, bool aggancio = false);
