@@ -47,6 +47,8 @@ QString unsafeFolderError(const QString& folder)
     return QStringLiteral("La cartella dei programmi in esecuzione %1 non è riservata all'utente.").arg(folder);
 }
 
+// Anyone who can open a file of the folder can lock it and so stop our programs from
+// starting: the folder must be this user's and closed to everybody else.
 QString checkPrivateFolder(const QString& folder, const struct stat& info)
 {
     if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0)

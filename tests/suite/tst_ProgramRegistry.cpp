@@ -10,7 +10,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 class TestProgramRegistry : public QObject {
@@ -20,11 +24,12 @@ private slots:
     void titleIsRunningWhileItsLockIsHeld_data();
     void titleIsRunningWhileItsLockIsHeld();
     void titleIsPublishedOnce();
+    void probeOfAnotherProgramIsNotARunningProgram();
     void fileNameStaysInsideTheFolder_data();
     void fileNameStaysInsideTheFolder();
     void longTitlesGetFilesOfTheirOwn();
     void withoutRuntimeFolderUsesPrivateTemporaryFolder();
-    void folderOthersCanUseIsRefused();
+    void folderOthersCanReadIsRefused();
 };
 
 void TestProgramRegistry::titleIsRunningWhileItsLockIsHeld_data()
@@ -71,6 +76,30 @@ void TestProgramRegistry::titleIsPublishedOnce()
     QVERIFY(first.isPublished());
     QVERIFY(!second.isPublished());
     QCOMPARE(second.errorString(), QStringLiteral("Il programma 'RASTIN' è già in esecuzione."));
+    QFile file(orvane::programRegistryFile(QStringLiteral("Rastin")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Rastin"));
+}
+
+// Another program probing the title holds a shared lock for an instant: the probe is not
+// a running program, and publishing waits for it to end.
+void TestProgramRegistry::probeOfAnotherProgramIsNotARunningProgram()
+{
+    RuntimeFolder runtime;
+    QCOMPARE(orvane::prepareProgramRegistryFolder(), QString());
+    const QByteArray file = QFile::encodeName(orvane::programRegistryFile(QStringLiteral("Rastin")));
+    const int probe = ::open(file.constData(), O_RDONLY | O_CREAT, 0600);
+    QVERIFY(probe >= 0);
+    QCOMPARE(::flock(probe, LOCK_SH), 0);
+
+    QVERIFY(!orvane::findRunningProgram(QStringLiteral("Rastin")).running);
+    std::thread probeEnds([probe] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(probe);
+    });
+    const orvane::PublishedTitle title(QStringLiteral("Rastin"));
+    probeEnds.join();
+    QVERIFY2(title.isPublished(), qPrintable(title.errorString()));
 }
 
 void TestProgramRegistry::fileNameStaysInsideTheFolder_data()
@@ -142,12 +171,12 @@ void TestProgramRegistry::withoutRuntimeFolderUsesPrivateTemporaryFolder()
     QVERIFY(orvane::findRunningProgram(QStringLiteral("Vellor")).running);
 }
 
-void TestProgramRegistry::folderOthersCanUseIsRefused()
+void TestProgramRegistry::folderOthersCanReadIsRefused()
 {
     RuntimeFolder runtime;
     const QString folder = QDir(runtime.path()).filePath(QStringLiteral("orvane"));
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0750) == 0);
 
     const QString expected
         = QStringLiteral("La cartella dei programmi in esecuzione %1 non è riservata all'utente.").arg(folder);
