@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,8 +40,10 @@ FinestraMenu::FinestraMenu(Avvio avvio, QWidget* parent)
     , m_stato(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Orvane - Menu Generale"));
-    setStyleSheet(QStringLiteral("FinestraMenu { background: #000080; }"));
-    setAttribute(Qt::WA_StyledBackground);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0, 0, 128));
+    setPalette(dark);
+    setAutoFillBackground(true);
     m_lista->setStyleSheet(QStringLiteral(
         "QListWidget { background: silver; color: black; font: bold 14pt; }"
         "QListWidget::item { padding: 8px; }"
