@@ -21,21 +21,28 @@ namespace {
 constexpr int lockAttempts = 50;
 constexpr std::chrono::milliseconds pauseBetweenAttempts { 10 };
 
+// Returns 0 or the error number; EWOULDBLOCK when another process keeps the lock.
 int lockExclusively(int descriptor)
 {
     for (int attempt = 1;; ++attempt) {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             return 0;
-        if (errno != EWOULDBLOCK || attempt == lockAttempts)
+        if ((errno != EWOULDBLOCK && errno != EINTR) || attempt == lockAttempts)
             return errno;
         std::this_thread::sleep_for(pauseBetweenAttempts);
     }
 }
 
-bool writeTitle(int descriptor, const QString& title)
+// Returns 0 or the error number.
+int writeTitle(int descriptor, const QString& title)
 {
     const QByteArray text = title.toUtf8();
-    return ::ftruncate(descriptor, 0) == 0 && ::pwrite(descriptor, text.constData(), text.size(), 0) == text.size();
+    if (::ftruncate(descriptor, 0) != 0)
+        return errno;
+    const ssize_t written = ::pwrite(descriptor, text.constData(), text.size(), 0);
+    if (written < 0)
+        return errno;
+    return written == text.size() ? 0 : EIO;
 }
 
 QString fileError(const QString& file, int error)
@@ -83,8 +90,7 @@ QString PublishedTitle::publish(const QString& title)
             return QStringLiteral("Il programma '%1' è già in esecuzione.").arg(title);
         return fileError(file, error);
     }
-    if (!writeTitle(descriptor, title)) {
-        const int error = errno;
+    if (const int error = writeTitle(descriptor, title); error != 0) {
         ::close(descriptor);
         return fileError(file, error);
     }
