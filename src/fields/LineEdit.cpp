@@ -1,0 +1,276 @@
+#include "fields/LineEdit.h"
+
+#include "fields/FieldLink.h"
+#include "fields/FieldText.h"
+
+#include "archive/Field.h"
+#include "archive/StorageError.h"
+#include "suite/Messaggi.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace orvane {
+
+namespace {
+
+constexpr QChar backspace = QLatin1Char('\b');
+constexpr QChar enter = QLatin1Char('\r');
+
+// The character a key types, as the key-press steps see it: printable
+// characters, Backspace, Enter and the control characters of Ctrl+letter
+// (cut, copy, paste, undo); null for keys that type nothing.
+QChar typedCharacter(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Backspace)
+        return backspace;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return enter;
+    const QString text = event.text();
+    if (text.size() != 1)
+        return {};
+    const QChar character = text.front();
+    if (character.isPrint())
+        return character;
+    const bool controlLetter = character.unicode() >= 1 && character.unicode() <= 26 && character != QLatin1Char('\t')
+        && (event.modifiers() & Qt::ControlModifier);
+    return controlLetter ? character : QChar();
+}
+
+// What a number field accepts, beside what the screens' filters let by.
+bool acceptedBy(FieldType type, QChar character)
+{
+    if (!character.isPrint())
+        return true;
+    const bool digitOrSign = character.isDigit() || character == QLatin1Char('+') || character == QLatin1Char('-');
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::AutoIncrement:
+        return digitOrSign;
+    case FieldType::Float:
+        return digitOrSign || character == QLatin1Char('e') || character == QLatin1Char('E')
+            || QString(character) == QLocale().decimalPoint();
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+LineEdit::LineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void LineEdit::setFocusedBackground(const QColor& color)
+{
+    m_focusedBackground = color;
+    if (m_inside && color.isValid())
+        applyBackground(color);
+}
+
+void LineEdit::setFocusedText(const QColor& color)
+{
+    m_focusedText = color;
+    if (m_inside && color.isValid())
+        applyText(color);
+}
+
+void LineEdit::setNormalBackground(const QColor& color)
+{
+    if (m_inside)
+        m_savedBackground = color;
+    else
+        applyBackground(color);
+}
+
+void LineEdit::setNormalText(const QColor& color)
+{
+    if (m_inside)
+        m_savedText = color;
+    else
+        applyText(color);
+}
+
+void LineEdit::applyBackground(const QColor& color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, color);
+    setPalette(colors);
+}
+
+void LineEdit::applyText(const QColor& color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, color);
+    setPalette(colors);
+}
+
+void LineEdit::filterCharacter(QChar&) { }
+
+bool LineEdit::leaving()
+{
+    return writePending();
+}
+
+void LineEdit::enableBinding()
+{
+    m_link = new FieldLink(
+        this, [this] { showValue(); }, [this](Field& field) { writeOrRefuse(field); });
+    connect(this, &QLineEdit::textEdited, this, &LineEdit::edited);
+}
+
+void LineEdit::bind(Table& table, const QString& fieldName)
+{
+    m_link->setTable(&table);
+    m_link->setFieldName(fieldName);
+}
+
+void LineEdit::setDataField(const QString& fieldName)
+{
+    m_link->setFieldName(fieldName);
+}
+
+QString LineEdit::dataField() const
+{
+    return m_link->fieldName();
+}
+
+QString LineEdit::textOf(const QVariant& value) const
+{
+    return fieldText(m_link->fieldType(), value);
+}
+
+void LineEdit::writeTo(Field& field)
+{
+    field.setText(text());
+}
+
+void LineEdit::writeOrRefuse(Field& field)
+{
+    try {
+        writeTo(field);
+    } catch (const StorageError&) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        throw;
+    }
+}
+
+bool LineEdit::writePending()
+{
+    if (!m_link)
+        return true;
+    try {
+        m_link->write();
+        return true;
+    } catch (const StorageError& error) {
+        MostraErrore(error.message());
+        return false;
+    }
+}
+
+void LineEdit::showValue()
+{
+    const Field* field = m_link->field();
+    if (field && field->type() == FieldType::Text && field->size() > 0 && maxLength() == noMaximumLength)
+        setMaxLength(field->size());
+    const QString shown = textOf(m_link->value());
+    if (shown != text())
+        setText(shown);
+}
+
+bool LineEdit::allowsChange()
+{
+    if (!m_link)
+        return true;
+    try {
+        return m_link->edit();
+    } catch (const StorageError& error) {
+        MostraErrore(error.message());
+        return false;
+    }
+}
+
+void LineEdit::edited()
+{
+    if (!m_link->isEditing() && !allowsChange()) {
+        showValue();
+        return;
+    }
+    m_link->setModified();
+}
+
+void LineEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QChar character = typedCharacter(*event);
+    if (!character.isNull()) {
+        typeCharacter(event, character);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && !isReadOnly() && !allowsChange()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LineEdit::typeCharacter(QKeyEvent* event, QChar character)
+{
+    QChar typed = character;
+    filterCharacter(typed);
+    if (m_onKeyPress)
+        m_onKeyPress(typed);
+    const bool changesText = typed != enter && !isReadOnly();
+    if (!typed.isNull() && m_link && changesText && (!acceptedBy(m_link->fieldType(), typed) || !allowsChange()))
+        typed = QChar();
+    if (typed.isNull()) {
+        event->accept();
+        return;
+    }
+    if (m_charCase == CharCase::UpperCase)
+        typed = typed.toUpper();
+    else if (m_charCase == CharCase::LowerCase)
+        typed = typed.toLower();
+    if (typed == character || !typed.isPrint()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced(
+        event->type(), event->key(), event->modifiers(), QString(typed), event->isAutoRepeat(), ushort(event->count()));
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+void LineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_inside)
+        return;
+    m_inside = true;
+    m_savedBackground = palette().color(QPalette::Base);
+    m_savedText = palette().color(QPalette::Text);
+    if (m_focusedBackground.isValid())
+        applyBackground(m_focusedBackground);
+    if (m_focusedText.isValid())
+        applyText(m_focusedText);
+    if (!(m_link && m_link->isQuiet()))
+        emit entered();
+}
+
+void LineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window or a popup taking the focus does not leave the field.
+    if (!m_inside || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    m_inside = false;
+    applyBackground(m_savedBackground);
+    applyText(m_savedText);
+    if (m_link && m_link->isQuiet())
+        return;
+    if (leaving())
+        emit exited();
+}
+
+} // namespace orvane

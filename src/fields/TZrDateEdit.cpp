@@ -1,0 +1,34 @@
+#include "fields/TZrDateEdit.h"
+
+#include "fields/FieldText.h"
+
+#include "suite/ConvertiData.h"
+
+namespace orvane {
+
+TZrDateEdit::TZrDateEdit(QWidget* parent)
+    : ZrLineEdit(parent)
+{
+    setInputMask(dateInputMask());
+}
+
+QDate TZrDateEdit::date() const
+{
+    const QString separator = SeparatoreData();
+    return QDate::fromString(
+        text(), QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy"));
+}
+
+void TZrDateEdit::setDate(const QDate& date)
+{
+    setText(dateText(date));
+}
+
+bool TZrDateEdit::leaving()
+{
+    if (m_completamentoData)
+        setDate(ConvertiData(text()));
+    return ZrLineEdit::leaving();
+}
+
+} // namespace orvane

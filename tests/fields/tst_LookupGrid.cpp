@@ -1,0 +1,124 @@
+#include "FieldsTesting.h"
+#include "TestArchive.h"
+#include "TestRegistry.h"
+
+#include "fields/LookupGrid.h"
+#include "fields/NamedColors.h"
+
+#include "archive/Aliases.h"
+#include "archive/Table.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace orvane;
+using orvane::test::Engine;
+using orvane::test::TestArchive;
+
+// The read-only lookup list over a real table of 300 reasons: it shows the
+// table's rows in its order and filter, its current row is the table's, and
+// Enter, a double click and Esc end the lookup.
+class LookupGridTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestArchive> m_archive;
+    std::unique_ptr<Table> m_causali;
+    std::unique_ptr<LookupGrid> m_grid;
+
+    QString cell(int row, int column) { return m_grid->model()->index(row, column).data().toString(); }
+    QString current() { return m_causali->fieldByName("Causale").asString(); }
+
+private slots:
+    void init()
+    {
+        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        m_causali = std::make_unique<Table>(m_archive->session(), aliasTelmar, "CausaliMastrino.DB");
+        m_causali->open();
+        for (int i = 1; i <= 300; ++i) {
+            m_causali->append();
+            m_causali->fieldByName("Causale").setValue(QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')));
+            m_causali->fieldByName("Descrizione").setValue(QStringLiteral("CAUSALE %1").arg(i));
+            m_causali->post();
+        }
+        m_causali->findKey({ "M150" });
+        m_grid = std::make_unique<LookupGrid>();
+        m_grid->resize(500, 300);
+        m_grid->setColumns({ { "Causale", {}, -1, Qt::AlignCenter }, { "Descrizione", {}, 404 } });
+        m_grid->setTable(m_causali.get());
+        QVERIFY(test::showActive(*m_grid));
+    }
+
+    void cleanup()
+    {
+        m_grid.reset();
+        m_causali.reset();
+        m_archive.reset();
+    }
+
+    void opensOnTheTablesCurrentRow()
+    {
+        QCOMPARE(m_grid->model()->rowCount(), 300);
+        QCOMPARE(m_grid->currentIndex().row(), 149);
+        QCOMPARE(cell(149, 0), QStringLiteral("M150"));
+        QCOMPARE(cell(299, 1), QStringLiteral("CAUSALE 300"));
+        QCOMPARE(m_grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Causale"));
+        QCOMPARE(m_grid->model()->headerData(149, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+        QCOMPARE(m_grid->columnWidth(1), 404);
+        QVERIFY(m_grid->visualRect(m_grid->currentIndex()).isValid());
+    }
+
+    void theListsRowIsTheTablesRow()
+    {
+        QTest::keyClick(m_grid.get(), Qt::Key_Down);
+        QCOMPARE(current(), QStringLiteral("M151"));
+        QTest::keyClick(m_grid.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(current(), QStringLiteral("M300"));
+        QTest::keyClick(m_grid.get(), Qt::Key_PageUp);
+        QCOMPARE(current(), m_grid->model()->index(m_grid->currentIndex().row(), 0).data().toString());
+        QTest::keyClick(m_grid.get(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(current(), QStringLiteral("M001"));
+        m_causali->findKey({ "M222" });
+        QCOMPARE(m_grid->currentIndex().row(), 221);
+        QTest::keyClicks(m_grid.get(), "M1");
+        QCOMPARE(current(), QStringLiteral("M222"));
+    }
+
+    void enterOrADoubleClickChoosesAndEscLeaves()
+    {
+        QSignalSpy chosen(m_grid.get(), &LookupGrid::chosen);
+        QSignalSpy abandoned(m_grid.get(), &LookupGrid::abandoned);
+        QTest::keyClick(m_grid.get(), Qt::Key_Return);
+        QCOMPARE(chosen.count(), 1);
+        QTest::keyClick(m_grid.get(), Qt::Key_Escape);
+        QCOMPARE(abandoned.count(), 1);
+        const QRect row = m_grid->visualRect(m_grid->model()->index(m_grid->currentIndex().row() + 1, 1));
+        QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(chosen.count(), 2);
+        QCOMPARE(current(), QStringLiteral("M151"));
+    }
+
+    void showsTheTablesFilterAndTheScreensColours()
+    {
+        m_causali->setFilter("Causale >= :dal", { { "dal", "M290" } });
+        m_causali->setFiltered(true);
+        QCOMPARE(m_grid->model()->rowCount(), 11);
+        QCOMPARE(cell(0, 0), QStringLiteral("M290"));
+        QCOMPARE(m_grid->currentIndex().row(), 0);
+
+        const QColor grey(224, 224, 224);
+        const QColor blue(210, 210, 255);
+        m_grid->setRowColor([&](int number) { return number % 4 == 1 || number % 4 == 2 ? grey : blue; });
+        const auto background
+            = [&](int row) { return m_grid->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>(); };
+        QCOMPARE((QList<QColor> { background(0), background(1), background(2), background(3), background(4) }),
+            (QList<QColor> { grey, grey, blue, blue, grey }));
+    }
+};
+
+ORVANE_TEST(LookupGridTest)
+
+#include "tst_LookupGrid.moc"
