@@ -33,6 +33,16 @@ QVariantList chiaveDi(const Query& anticipo)
     return chiave;
 }
 
+// Dates come from the archive as it stores them, not as typed text.
+void copiaCampo(const Query& anticipo, int indice, Field& campo)
+{
+    const QVariant valore = anticipo.value(indice);
+    if (campo.type() == FieldType::Date && !valore.isNull())
+        campo.setValue(anticipo.asDate(anticipo.fieldName(indice)));
+    else
+        campo.setValue(valore);
+}
+
 bool saldata(Table& vellor)
 {
     return vellor.fieldByName(QStringLiteral("Esito")).asString() == QLatin1String("S");
@@ -89,14 +99,18 @@ QString TDmVellor::indiceDsColonne() const
 
 // ---- advances
 
+// One transaction on the work tables: the list is rebuilt whole or left as
+// it was.
 void TDmVellor::CaricaAnticipi(const QString& polizza)
 {
     m_tbVellor.close();
+    Transaction transazione(session().database(aliasTelmarLocale));
     m_tbVellor.emptyTable();
     m_tbVellor.open();
     caricaAnticipiDa(aliasTelmar, polizza, false);
     if (AliasEd().AliasExists(aliasTelmarStorico))
         caricaAnticipiDa(aliasTelmarStorico, polizza, true);
+    transazione.commit();
 }
 
 // The fields of the work table that come from Titoli, in their order: all
@@ -129,7 +143,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
             continue;
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)
-            m_tbVellor.field(i).setValue(anticipi.value(i));
+            copiaCampo(anticipi, i, m_tbVellor.field(i));
         m_tbVellor.fieldByName(QStringLiteral("Storico")).setValue(storico);
         m_tbVellor.post();
     }
@@ -151,14 +165,18 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
     TbColonne().open();
     m_tbVellor.open();
     QString ultimoCognome;
+    QList<Quietanza> saldate;
     for (m_tbVellor.first(); !m_tbVellor.eof(); m_tbVellor.next()) {
         ultimoCognome = m_tbVellor.fieldByName(QStringLiteral("Cognome")).asString();
-        if (saldata(m_tbVellor))
-            scriviRigaQuietanza(testata);
+        if (!saldata(m_tbVellor))
+            continue;
+        scriviRigaQuietanza(testata);
+        saldate.append(quietanzaCorrente());
     }
+    m_tbVellor.close();
     if (esito == Compensa)
         scriviRigaCompensazione(testata, squadratura, ultimoCognome);
-    segnaIncassate(m_tbTitoli, quietanzeSaldate());
+    segnaIncassate(m_tbTitoli, saldate);
     m_tbTitoli.close();
     TbColonne().close();
 }
@@ -200,14 +218,19 @@ void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, dou
     colonne.post();
 }
 
+TDmVellor::Quietanza TDmVellor::quietanzaCorrente()
+{
+    return { chiaveDi(m_tbVellor), m_tbVellor.fieldByName(QStringLiteral("Polizza")).asString(),
+        m_tbVellor.fieldByName(QStringLiteral("Quietanza")).asString() };
+}
+
 QList<TDmVellor::Quietanza> TDmVellor::quietanzeSaldate()
 {
     QList<Quietanza> quietanze;
     m_tbVellor.open();
     for (m_tbVellor.first(); !m_tbVellor.eof(); m_tbVellor.next()) {
         if (saldata(m_tbVellor))
-            quietanze.append({ chiaveDi(m_tbVellor), m_tbVellor.fieldByName(QStringLiteral("Polizza")).asString(),
-                m_tbVellor.fieldByName(QStringLiteral("Quietanza")).asString() });
+            quietanze.append(quietanzaCorrente());
     }
     m_tbVellor.close();
     return quietanze;

@@ -55,6 +55,7 @@ private:
     void scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura);
     void scriviRigaQuietanza(const TestataRegistrazione& testata);
     void scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome);
+    Quietanza quietanzaCorrente();
     QList<Quietanza> quietanzeSaldate();
     static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
     void aggiornaArchivioStorico(const QList<Quietanza>& quietanze);

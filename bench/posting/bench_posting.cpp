@@ -1,0 +1,407 @@
+// Measures the posting of one advance settlement (20 settled receipts, cash,
+// 10 cheques, 3 bank transfers) into an archive of 1,000,000 Colonne and
+// 1,000,000 Titoli rows, against the same inserts and updates done directly
+// on the SQLite C API in one transaction, in the same process on the same
+// files. The posting also empties the work tables and starts the next
+// registration, whose header reloads the open advances.
+#include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
+#include "archive/Session.h"
+#include "archive/Table.h"
+#include "posting/TestiTestata.h"
+#include "vellor/SchermoVellor.h"
+#include "vellor/TDmVellor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+
+namespace {
+
+// An optional argument divides the archive's size, for a quick run.
+int archiveRows = 1000000;
+constexpr int rounds = 15;
+constexpr int settled = 20;
+constexpr int cheques = 10;
+constexpr int transfers = 3;
+constexpr int otherAdvances = 30;
+constexpr int counterStart = 100000;
+const char* workingDate = "2026-12-14";
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
+    return statement;
+}
+
+void run(sqlite3_stmt* statement, sqlite3* db)
+{
+    check(sqlite3_step(statement), db);
+    sqlite3_reset(statement);
+}
+
+std::string polizzaOf(int receipt)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08d", receipt / 4);
+    return text;
+}
+
+std::string quietanzaOf(int receipt)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%010d", receipt % 4);
+    return text;
+}
+
+int registrationOf(int receipt)
+{
+    return 1 + receipt / 10;
+}
+
+// Receipts 0-19 are settled by the storage layer's postings, 20-39 by the
+// direct ones, 40-69 stay open; every other receipt is settled long ago.
+bool openAtStart(int receipt)
+{
+    return receipt < 2 * settled + otherAdvances;
+}
+
+void fillArchive(sqlite3* db)
+{
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* titolo = prepare(db,
+        "INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, "
+        "Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito) "
+        "VALUES (1, ?, '2026-11-30', ?, ?, '30', '2026-11-30', '0001', '2026-11-30', ?, 0, '', 'ROSSI MARIO', '', ?)");
+    sqlite3_stmt* colonna = prepare(db,
+        "INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
+        "DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino) "
+        "VALUES (1, ?, '2026-11-30', 'AGEN', ?, ?, 'ROSSI MARIO', ?, '', 'MO34')");
+    sqlite3_stmt* movimento = prepare(db,
+        "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, CausaleMastrino, TotaleOperazione, "
+        "DescrizioneOperazione, Storno, Stornato) VALUES (1, ?, '2026-11-30', 'MO34', 100, 'SALDO ANTICIPI', 0, 0)");
+    for (int i = 0; i < archiveRows; ++i) {
+        const std::string polizza = polizzaOf(i);
+        const std::string quietanza = quietanzaOf(i);
+        sqlite3_bind_int(titolo, 1, registrationOf(i));
+        sqlite3_bind_text(titolo, 2, polizza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(titolo, 3, quietanza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(titolo, 4, 10.0 + i % 1000);
+        sqlite3_bind_text(titolo, 5, openAtStart(i) ? "A" : "I", -1, SQLITE_STATIC);
+        run(titolo, db);
+        sqlite3_bind_int(colonna, 1, registrationOf(i));
+        sqlite3_bind_text(colonna, 2, polizza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(colonna, 3, quietanza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(colonna, 4, 10.0 + i % 1000);
+        run(colonna, db);
+        if (i % 10 == 0) {
+            sqlite3_bind_int(movimento, 1, registrationOf(i));
+            run(movimento, db);
+        }
+    }
+    for (sqlite3_stmt* statement : { titolo, colonna, movimento })
+        sqlite3_finalize(statement);
+    char agency[512];
+    std::snprintf(agency, sizeof agency,
+        "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, NumRegCassa2, DataDiLavoro, "
+        "ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', %d, %d, '%s', 1936.27, 'NO');"
+        "INSERT INTO DsColonne (Colonna, Descrizione, Visualizzazione) VALUES ('AGEN', 'CONTO AGENTI', 1);"
+        "INSERT INTO CausaliMastrino (Causale, Descrizione) VALUES ('MO34', 'SALDO ANTICIPI');"
+        "INSERT INTO Abi (ABI, CAB, Banca, Filiale) VALUES ('3069', '01600', 'BANCA UNO', 'SEDE');"
+        "COMMIT; ANALYZE;",
+        counterStart, counterStart, workingDate);
+    check(sqlite3_exec(db, agency, nullptr, nullptr, nullptr), db);
+}
+
+// The receipts of one kind of posting go back to "A" before each round.
+void reopen(sqlite3* db, int first)
+{
+    sqlite3_stmt* update = prepare(db,
+        "UPDATE Titoli SET Esito = 'A' WHERE Cassa = 1 AND NumeroRegistrazione = ? AND "
+        "DataRegistrazione = '2026-11-30' AND Polizza = ? AND Quietanza = ?");
+    for (int i = first; i < first + settled; ++i) {
+        const std::string polizza = polizzaOf(i);
+        const std::string quietanza = quietanzaOf(i);
+        sqlite3_bind_int(update, 1, registrationOf(i));
+        sqlite3_bind_text(update, 2, polizza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 3, quietanza.c_str(), -1, SQLITE_TRANSIENT);
+        run(update, db);
+    }
+    sqlite3_finalize(update);
+}
+
+// The posting's writes, done directly under desk 2.
+class DirectPosting {
+public:
+    explicit DirectPosting(sqlite3* db)
+        : m_db(db)
+    {
+        m_counter = prepare(db, "SELECT NumRegCassa2 FROM IntestazioneAgenzia");
+        m_movimento = prepare(db,
+            "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, Agente, Zona, CausaleMastrino, "
+            "CausaleC, TotaleOperazione, ImpR, AliR, DataOperazione, OraOperazione, DescrizioneOperazione, Storno, "
+            "Stornato) VALUES (2, ?, ?, '', '', 'MO34', '', ?, '', '', ?, ?, 'SALDO ANTICIPI', 0, 0)");
+        m_colonna = prepare(db,
+            "INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
+            "DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino) "
+            "VALUES (2, ?, ?, 'AGEN', ?, ?, 'ROSSI MARIO', ?, '', 'MO34')");
+        m_titolo = prepare(db,
+            "UPDATE Titoli SET Esito = 'I' WHERE Cassa = 1 AND NumeroRegistrazione = ? AND "
+            "DataRegistrazione = '2026-11-30' AND Polizza = ? AND Quietanza = ?");
+        m_finanziario = prepare(db,
+            "INSERT INTO Finanziario (Cassa, NumeroRegistrazione, DataRegistrazione, ABICAB, NumeroCC, Ragioneria, "
+            "CausaleMastrino, DataValuta, DataEC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro) "
+            "VALUES (2, ?, ?, ?, ?, 1, 'MO34', ?, ?, 0, ?, 0, ?)");
+        m_assegno = prepare(db,
+            "INSERT INTO Assegni (Cassa, NumeroRegistrazione, DataRegistrazione, ABI, CAB, NumeroAssegno, "
+            "FlagDistinta, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) "
+            "VALUES (2, ?, ?, '3069', '01600', ?, '0', 'B', ?, 'BANCA UNO', 'SEDE', 0, 50)");
+        m_increment = prepare(db, "UPDATE IntestazioneAgenzia SET NumRegCassa2 = NumRegCassa2 + 1");
+    }
+    ~DirectPosting()
+    {
+        for (sqlite3_stmt* statement :
+            { m_counter, m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno, m_increment })
+            sqlite3_finalize(statement);
+    }
+
+    void post()
+    {
+        check(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), m_db);
+        check(sqlite3_step(m_counter), m_db);
+        const int numero = sqlite3_column_int(m_counter, 0) + 1;
+        sqlite3_reset(m_counter);
+        sqlite3_bind_int(m_movimento, 1, numero);
+        sqlite3_bind_text(m_movimento, 2, workingDate, -1, SQLITE_STATIC);
+        sqlite3_bind_double(m_movimento, 3, 1000);
+        sqlite3_bind_text(m_movimento, 4, workingDate, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_movimento, 5, "10:00:00", -1, SQLITE_STATIC);
+        run(m_movimento, m_db);
+        for (int i = settled; i < 2 * settled; ++i) {
+            const std::string polizza = polizzaOf(i);
+            const std::string quietanza = quietanzaOf(i);
+            sqlite3_bind_int(m_colonna, 1, numero);
+            sqlite3_bind_text(m_colonna, 2, workingDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_colonna, 3, polizza.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_colonna, 4, quietanza.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(m_colonna, 5, 50);
+            run(m_colonna, m_db);
+        }
+        for (int i = settled; i < 2 * settled; ++i) {
+            const std::string polizza = polizzaOf(i);
+            const std::string quietanza = quietanzaOf(i);
+            sqlite3_bind_int(m_titolo, 1, registrationOf(i));
+            sqlite3_bind_text(m_titolo, 2, polizza.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_titolo, 3, quietanza.c_str(), -1, SQLITE_TRANSIENT);
+            run(m_titolo, m_db);
+        }
+        for (int row = 0; row <= transfers; ++row) {
+            sqlite3_bind_int(m_finanziario, 1, numero);
+            sqlite3_bind_text(m_finanziario, 2, workingDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_finanziario, 3, row == 0 ? "000000001" : "306901600", -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_finanziario, 4, row == 0 ? "00000000000000000000" : "000000000001", -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_finanziario, 5, workingDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_finanziario, 6, workingDate, -1, SQLITE_STATIC);
+            sqlite3_bind_double(m_finanziario, 7, row == 0 ? 200 : 100);
+            sqlite3_bind_double(m_finanziario, 8, row == 0 ? 500 : 0);
+            run(m_finanziario, m_db);
+        }
+        for (int row = 0; row < cheques; ++row) {
+            const std::string numeroAssegno = std::to_string(row);
+            sqlite3_bind_int(m_assegno, 1, numero);
+            sqlite3_bind_text(m_assegno, 2, workingDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_assegno, 3, numeroAssegno.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_assegno, 4, workingDate, -1, SQLITE_STATIC);
+            run(m_assegno, m_db);
+        }
+        run(m_increment, m_db);
+        check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_counter;
+    sqlite3_stmt* m_movimento;
+    sqlite3_stmt* m_colonna;
+    sqlite3_stmt* m_titolo;
+    sqlite3_stmt* m_finanziario;
+    sqlite3_stmt* m_assegno;
+    sqlite3_stmt* m_increment;
+};
+
+// The main screen as the data module needs it; its reload takes every open
+// advance, as after a posting.
+class Screen : public SchermoVellor {
+public:
+    explicit Screen(TDmVellor& dm)
+        : m_dm(dm)
+    {
+    }
+    int CassaOperativa() const override { return 1; }
+    bool AggancioAbilitato() const override { return false; }
+    void MostraNumero(const QString& testo) override { m_numero = testo; }
+    QString TestoNumero() const override { return m_numero; }
+    void MostraData(const QString& testo) override { m_data = testo; }
+    QString TestoData() const override { return m_data; }
+    QString TestoDescrizione() const override { return {}; }
+    QString TestoCausale() const override { return QStringLiteral("MO34"); }
+    double CalcolaSquadratura() override { return 0; }
+    void NuovaTestata() override { }
+    // Called once the registration is booked and the work tables emptied,
+    // right before the next header is started.
+    void PulisciCampi() override { m_booked = double(m_clock.nsecsElapsed()) / 1e9; }
+    void CaricaAnticipi() override { m_dm.CaricaAnticipi(QString()); }
+
+    void startClock() { m_clock.start(); }
+    double booked() const { return m_booked; }
+
+private:
+    TDmVellor& m_dm;
+    QElapsedTimer m_clock;
+    double m_booked = 0;
+    QString m_numero;
+    QString m_data;
+};
+
+// What the operator enters before F9: the marks, the drawer, the transfers
+// and the cheques.
+void enterRegistration(TDmVellor& dm)
+{
+    dm.CaricaAnticipi(QString());
+    Table& vellor = dm.TbVellor();
+    for (vellor.first(); !vellor.eof(); vellor.next()) {
+        if (vellor.fieldByName("Polizza").asString().toInt() * 4 + vellor.fieldByName("Quietanza").asString().toInt()
+            >= settled)
+            continue;
+        vellor.edit();
+        vellor.fieldByName("Esito").setValue("S");
+        vellor.post();
+    }
+    dm.TbMovimentiTmp().fieldByName("CausaleMastrino").setValue("MO34");
+    dm.TbMovimentiTmp().fieldByName("DescrizioneOperazione").setValue("SALDO ANTICIPI");
+    Table& cassetto = dm.TbCassettoTmp();
+    cassetto.open();
+    cassetto.edit();
+    cassetto.fieldByName("ContanteEuro").setValue(200.0);
+    cassetto.fieldByName("AssegnoEuro").setValue(500.0);
+    cassetto.post();
+    Table& bonifici = dm.TbFinanziarioTmp();
+    bonifici.open();
+    for (int row = 0; row < transfers; ++row) {
+        if (bonifici.state() != Table::State::Insert)
+            bonifici.append();
+        bonifici.fieldByName("ABICAB").setValue("306901600");
+        bonifici.fieldByName("NumeroCC").setValue("000000000001");
+        bonifici.fieldByName("ContanteEuro").setValue(100.0);
+        bonifici.post();
+    }
+    Table& assegni = dm.TbAssegniTmp();
+    assegni.open();
+    for (int row = 0; row < cheques; ++row) {
+        assegni.append();
+        assegni.fieldByName("ABI").setValue("3069");
+        assegni.fieldByName("CAB").setValue("01600");
+        assegni.fieldByName("NumeroAssegno").setValue(QString::number(row));
+        assegni.fieldByName("TipoPagamento").setValue("B");
+        assegni.fieldByName("ImportoEuro").setValue(50.0);
+        assegni.post();
+    }
+}
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc > 1)
+        archiveRows /= std::max(1, std::atoi(argv[1]));
+
+    QTemporaryDir folder;
+    Session session { ArchiveConfiguration() };
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
+        session.addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + alias } });
+    session.setCreateMissing(true);
+    createMissingTables(session);
+    session.setCreateMissing(false);
+
+    sqlite3* db = nullptr;
+    check(sqlite3_open((folder.path() + "/Telmar/tabelle.sqlite").toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
+              nullptr, nullptr),
+        db);
+    std::printf("filling %d Colonne and %d Titoli rows...\n", archiveRows, archiveRows);
+    fillArchive(db);
+
+    std::vector<double> ours;
+    std::vector<double> booked;
+    std::vector<double> direct;
+    {
+        TDmVellor dm(session);
+        Screen screen(dm);
+        dm.collegaSchermo(&screen);
+        dm.InizializzaTabelle();
+        dm.TbMovimentiTmp().append();
+        DirectPosting directPosting(db);
+        for (int round = 0; round < rounds; ++round) {
+            reopen(db, 0);
+            enterRegistration(dm);
+            screen.startClock();
+            ours.push_back(seconds([&] {
+                if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
+                    std::exit(1);
+            }));
+            booked.push_back(screen.booked());
+            reopen(db, settled);
+            direct.push_back(seconds([&] { directPosting.post(); }));
+        }
+        if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + rounds + 1))
+            std::printf("  unexpected next number %s\n", qPrintable(screen.TestoNumero()));
+    }
+    sqlite3_close(db);
+
+    const double directMedian = median(direct);
+    std::printf("posting 20 receipts, 10 cheques, 3 transfers (median of %d rounds):\n", rounds);
+    std::printf("  %-52s %8.3f ms\n", "direct SQL, one transaction", directMedian * 1000);
+    const std::pair<const char*, const std::vector<double>*> measures[] {
+        { "ScriviRegistrazione, booked and work tables emptied", &booked },
+        { "ScriviRegistrazione, with the next header", &ours }
+    };
+    for (const auto& [what, times] : measures)
+        std::printf("  %-52s %8.3f ms   ratio %5.2f\n", what, median(*times) * 1000, median(*times) / directMedian);
+    return 0;
+}
