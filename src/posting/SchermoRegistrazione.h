@@ -32,7 +32,9 @@ public:
     // A new header row has just been started: the screen resets its own
     // markers (the modify flag, the reason-first flag).
     virtual void NuovaTestata() = 0;
-    // A registration has been posted: the screen clears its display fields.
+    // A registration has been posted: the screen clears its display fields
+    // (Vellor: the policy, with the squaring shown as 0; Rastin: squaring,
+    // total, statement number, zone, agent and reason descriptions).
     virtual void PulisciCampi() = 0;
 };
 

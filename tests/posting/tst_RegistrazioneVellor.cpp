@@ -197,6 +197,23 @@ private slots:
         QCOMPARE(m_vellor->schermo.numero, QString("00043"));
         QVERIFY(!anticipiElencati(session()).join(",").contains("/S"));
     }
+
+    void aFailureAfterTheCommitNeverLeavesTheRegistrationToBePostedAgain()
+    {
+        avvia();
+        m_vellor->schermo.ricarica = [] { throw StorageError(StorageError::Kind::Sql, "disco pieno"); };
+
+        QVERIFY(dm().ScriviRegistrazione(TDmVellor::Quadrata, 125, 0));
+
+        QCOMPARE(righeDellaRegistrazione(session(), "Movimenti", 42).size(), 1);
+        QCOMPARE(contatore(session()), contatoreIniziale + 1);
+        QCOMPARE(m_messaggi->messages().size(), 1);
+        const QString errore = m_messaggi->texts().first();
+        QVERIFY2(errore.contains("00042") && errore.contains("disco pieno") && errore.contains("Non ripetere"),
+            qPrintable(errore));
+        for (const char* tabella : { "CassettoTmp", "FinanziarioTmp", "AssegniTmp", "ColonneTmp", "MovimentiTmp" })
+            QVERIFY2(leggiRighe(session(), aliasTelmarLocale, tabella).isEmpty(), tabella);
+    }
 };
 
 ORVANE_TEST(RegistrazioneVellorTest)
