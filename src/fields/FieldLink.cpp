@@ -106,11 +106,6 @@ void FieldLink::write()
     m_modified = false;
 }
 
-void FieldLink::reset()
-{
-    refresh();
-}
-
 void FieldLink::refresh()
 {
     m_modified = false;

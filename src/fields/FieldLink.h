@@ -51,12 +51,10 @@ public:
     // Puts the current row in edit; false when the control cannot change it.
     bool edit();
     bool isEditing() const;
+    // The operator changed what the control holds.
     void setModified();
-    bool isModified() const { return m_modified; }
     // Writes what the control holds, if the operator changed it.
     void write();
-    // Drops what the operator typed and shows the field again.
-    void reset();
 
     // While quiet the control changes its colours on focus but runs none of
     // its entering or leaving steps: a grid is moving the focus between the

@@ -54,6 +54,10 @@ void LookupGrid::setTable(Table* table)
             if (!m_movingTable)
                 reload();
         });
+        connect(table, &Table::stateChanged, this, [this, table] {
+            if (table->isOpen() != m_model->showsOpenTable())
+                reload();
+        });
     }
     fitColumns();
     followTable();

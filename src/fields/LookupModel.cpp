@@ -107,7 +107,8 @@ void LookupModel::reload()
     m_pages.clear();
     m_pageUse.clear();
     resolveColumns();
-    m_rowCount = m_table && m_table->isOpen() ? m_table->recordCount() : 0;
+    m_showsOpenTable = m_table && m_table->isOpen();
+    m_rowCount = m_showsOpenTable ? m_table->recordCount() : 0;
     endResetModel();
 }
 

@@ -54,6 +54,8 @@ public:
     int currentRow() const { return m_currentRow; }
     // Counts the rows again and forgets every row read.
     void reload();
+    // Whether the rows shown are those of an open table.
+    bool showsOpenTable() const { return m_showsOpenTable; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -76,6 +78,7 @@ private:
     QVector<int> m_fieldIndexes;
     RowColor m_rowColor;
     int m_rowCount = 0;
+    bool m_showsOpenTable = false;
     int m_currentRow = -1;
     mutable QHash<int, std::vector<QVector<QVariant>>> m_pages;
     mutable QList<int> m_pageUse; // most recently used last

@@ -130,7 +130,6 @@ void TSWDBCtrlGrid::buildPanels()
     for (int i = 0; i < panelCount(); ++i) {
         Panel panel;
         panel.frame = new QFrame(m_area);
-        panel.frame->setFrameShape(QFrame::Box);
         panel.frame->setAutoFillBackground(true);
         m_builder(*panel.frame);
         panel.frame->installEventFilter(this);
@@ -478,9 +477,11 @@ bool TSWDBCtrlGrid::moveField(QWidget* from, bool forward)
     from->clearFocus();
     if (!QApplication::focusWidget()) {
         bool moved = false;
-        perform([this, forward, &moved] { moveRecords(forward ? 1 : -1, &moved); });
+        const bool done = perform([this, forward, &moved] { moveRecords(forward ? 1 : -1, &moved); });
         if (!QApplication::focusWidget()) {
-            QWidget* target = moved ? tabStop(m_panels[size_t(m_current)], -1, forward) : outsideNeighbour(forward);
+            QWidget* target = !done ? from
+                : moved             ? tabStop(m_panels[size_t(m_current)], -1, forward)
+                                    : outsideNeighbour(forward);
             (target ? target : from)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         }
     }
@@ -578,6 +579,8 @@ void TSWDBCtrlGrid::showPanel(int index, const Layout& shown)
     const bool live = index == shown.current;
     const std::optional<QVector<QVariant>>& row = shown.rows[size_t(index)];
     panel.frame->setVisible(live || row.has_value());
+    // The current row's panel stands out, raised.
+    panel.frame->setFrameStyle(live ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Plain);
     panel.frame->setLineWidth(live ? 2 : 1);
     for (size_t i = 0; i < panel.widgets.size(); ++i)
         panel.widgets[i]->setFocusPolicy(live ? panel.policies[i] : Qt::NoFocus);

@@ -56,15 +56,20 @@ void fillReasons(Table& causali)
     causali.first();
 }
 
+void paintYellow(QWidget& widget)
+{
+    QPalette yellow = widget.palette();
+    yellow.setColor(QPalette::WindowText, QColor(colors::yellow));
+    widget.setPalette(yellow);
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    QPalette yellow = label->palette();
-    yellow.setColor(QPalette::WindowText, QColor(colors::yellow));
-    label->setPalette(yellow);
+    paintYellow(*label);
     return label;
 }
 
@@ -100,6 +105,7 @@ TSWDBCtrlGrid* bankGrid(Table& banche, QWidget* parent)
         importo->setGeometry(420, 6, 110, 22);
         auto* euro = new QLabel(QStringLiteral("€"), &panel);
         euro->setGeometry(536, 6, 16, 22);
+        paintYellow(*euro);
     });
     grid->setTable(&banche);
     return grid;
@@ -147,6 +153,7 @@ std::unique_ptr<QWidget> buildFieldsDemo(Session& session)
 
     layout->addWidget(caption("Polizza", window.get()), 1, 0);
     auto* polizza = new TZrEdit(window.get());
+    polizza->setObjectName("polizza");
     polizza->setTipoEdit(TZrEdit::TTipiEdit::Intero);
     polizza->setMaxLength(8);
     polizza->setText("12345678");
@@ -163,6 +170,7 @@ std::unique_ptr<QWidget> buildFieldsDemo(Session& session)
 
     auto* trasferito = new TZrDBRadioGroup(window.get());
     trasferito->setTitle("Trasferito");
+    paintYellow(*trasferito);
     trasferito->setItems({ "&NO", "&SI'" });
     trasferito->setValues({ "0", "1" });
     trasferito->setColumns(2);

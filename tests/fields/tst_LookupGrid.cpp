@@ -103,8 +103,12 @@ private slots:
 
     void showsTheTablesFilterAndTheScreensColours()
     {
+        // As the searches do: close, set the condition, open again.
+        m_causali->close();
+        QCOMPARE(m_grid->model()->rowCount(), 0);
         m_causali->setFilter("Causale >= :dal", { { "dal", "M290" } });
         m_causali->setFiltered(true);
+        m_causali->open();
         QCOMPARE(m_grid->model()->rowCount(), 11);
         QCOMPARE(cell(0, 0), QStringLiteral("M290"));
         QCOMPARE(m_grid->currentIndex().row(), 0);

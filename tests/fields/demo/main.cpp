@@ -1,5 +1,7 @@
 // Shows the data-entry widgets over a throw-away archive for a number of
 // seconds (the first argument, 30 when absent), to look at or to capture.
+// The focus starts in the grid's amount, or in the widget whose object name
+// is the second argument.
 #include "FieldsDemo.h"
 #include "TestArchive.h"
 
@@ -19,8 +21,11 @@ int main(int argc, char** argv)
     std::unique_ptr<QWidget> demo = orvane::test::buildFieldsDemo(archive.session());
     demo->move(0, 0);
     demo->show();
-    if (QWidget* amount = demo->findChild<orvane::TSWDBCtrlGrid*>()->fieldControl("ContanteEuro"))
-        amount->setFocus();
+    demo->activateWindow();
+    QWidget* focused = argc > 2 ? demo->findChild<QWidget*>(QString::fromLocal8Bit(argv[2]))
+                                : demo->findChild<orvane::TSWDBCtrlGrid*>()->fieldControl("ContanteEuro");
+    if (focused)
+        focused->setFocus();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     const int result = app.exec();
     demo.reset();
