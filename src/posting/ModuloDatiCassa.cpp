@@ -202,20 +202,32 @@ bool ModuloDatiCassa::registra(double totale, const PassoColonne& scriviColonne)
     const std::optional<TestataRegistrazione> testata = scriviInArchivio(totale, scriviColonne);
     if (!testata)
         return false;
-    try {
+    concludi(*testata, [&] {
         avvisaNumeroCambiato(*testata, LeggiNumeroRegistrazione(schermo().TestoNumero()));
         dopoArchivio(*testata);
         aggancioContabile(*testata);
+    });
+    concludi(*testata, [&] {
         chiudiESvuotaTabelleLavoro();
         schermo().PulisciCampi();
         avviaNuovaTestata();
-    } catch (const StorageError& errore) {
-        MostraErrore(QStringLiteral("La registrazione numero %1 è stata scritta in archivio, ma la preparazione della "
-                                    "registrazione successiva non è riuscita: %2\nNon ripetere la registrazione: "
-                                    "abbandonarla con ESC.")
-                         .arg(FormattaNumeroRegistrazione(testata->numero), errore.message()));
-    }
+    });
     return true;
+}
+
+// A step after the commit: its failure is shown, the registration stays
+// booked and the following steps still run, so that the work tables are
+// emptied and the registration cannot be posted twice.
+void ModuloDatiCassa::concludi(const TestataRegistrazione& testata, const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const StorageError& errore) {
+        MostraErrore(QStringLiteral("La registrazione numero %1 è stata scritta in archivio, ma in seguito si è "
+                                    "verificato un errore: %2\nNon ripetere la registrazione: se è ancora sullo "
+                                    "schermo, abbandonarla con ESC.")
+                         .arg(FormattaNumeroRegistrazione(testata.numero), errore.message()));
+    }
 }
 
 // Steps 1 to 6 and the counter. The work rows still in edit are stored

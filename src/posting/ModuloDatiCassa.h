@@ -93,6 +93,7 @@ private:
     void scriviChiaveMostrata(Table& tabella);
     void assestaTabelleLavoro();
     std::optional<TestataRegistrazione> scriviInArchivio(double totale, const PassoColonne& scriviColonne);
+    void concludi(const TestataRegistrazione& testata, const std::function<void()>& passo);
     void chiudiTabelleArchivio();
     void avvisaNumeroCambiato(const TestataRegistrazione& testata, int numeroMostrato);
     void aggancioContabile(const TestataRegistrazione& testata);

@@ -99,18 +99,23 @@ QString TDmVellor::indiceDsColonne() const
 
 // ---- advances
 
-// One transaction on the work tables: the list is rebuilt whole or left as
-// it was.
+// One transaction on the work tables: the list is rebuilt whole or, when
+// reading an archive fails, left as it was.
 void TDmVellor::CaricaAnticipi(const QString& polizza)
 {
     m_tbVellor.close();
-    Transaction transazione(session().database(aliasTelmarLocale));
-    m_tbVellor.emptyTable();
-    m_tbVellor.open();
-    caricaAnticipiDa(aliasTelmar, polizza, false);
-    if (AliasEd().AliasExists(aliasTelmarStorico))
-        caricaAnticipiDa(aliasTelmarStorico, polizza, true);
-    transazione.commit();
+    try {
+        Transaction transazione(session().database(aliasTelmarLocale));
+        m_tbVellor.emptyTable();
+        m_tbVellor.open();
+        caricaAnticipiDa(aliasTelmar, polizza, false);
+        if (AliasEd().AliasExists(aliasTelmarStorico))
+            caricaAnticipiDa(aliasTelmarStorico, polizza, true);
+        transazione.commit();
+    } catch (const StorageError&) {
+        m_tbVellor.close();
+        throw;
+    }
 }
 
 // The fields of the work table that come from Titoli, in their order: all
