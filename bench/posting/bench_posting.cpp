@@ -31,7 +31,7 @@ namespace {
 
 // An optional argument divides the archive's size, for a quick run.
 int archiveRows = 1000000;
-constexpr int rounds = 15;
+constexpr int rounds = 25;
 constexpr int settled = 20;
 constexpr int cheques = 10;
 constexpr int transfers = 3;
