@@ -1,0 +1,113 @@
+#include "suite/ControlliArchivio.h"
+
+#include "archive/Aliases.h"
+#include "archive/ArchiveConfiguration.h"
+#include "archive/Database.h"
+#include "archive/Session.h"
+#include "archive/SqlDriver.h"
+#include "archive/StorageError.h"
+#include "archive/Table.h"
+#include "suite/Messaggi.h"
+#include "suite/NumeriCassa.h"
+
+namespace orvane {
+
+namespace {
+
+// Created by the data modules at start and deleted at exit: between two runs
+// they do not exist.
+const QStringList tabelleCreateDaiModuli { QStringLiteral("CassettoTmp"), QStringLiteral("Vellor") };
+
+const QString tabellaAgenzia = QStringLiteral("IntestazioneAgenzia");
+
+QList<Location> luoghiDaControllare(Session& session, const QList<Location>& richiesti)
+{
+    QList<Location> luoghi = richiesti;
+    if (!session.findAlias(aliasTelmarStorico))
+        luoghi.removeAll(Location::Historical);
+    return luoghi;
+}
+
+// "Telmar (SQLite, /srv/orvane/archivio)": where the operator looks for the table.
+QString descrizioneArchivio(Session& session, const QString& alias)
+{
+    return SqlDriver::forAlias(alias, *session.findAlias(alias))->description();
+}
+
+void controllaTabelle(Session& session, Location luogo)
+{
+    const QString alias = aliasOf(luogo);
+    Database& archivio = session.database(alias);
+    for (const TableDefinition& definizione : tableDefinitions()) {
+        if (!definizione.locations.contains(luogo) || tabelleCreateDaiModuli.contains(definizione.name))
+            continue;
+        if (!archivio.tableExists(definizione.name))
+            throw StorageError(StorageError::Kind::MissingTable,
+                QStringLiteral("Tabella %1 non trovata nell'archivio %2: eseguire orvane-admin init")
+                    .arg(definizione.name, descrizioneArchivio(session, alias)));
+    }
+}
+
+bool cassaConContatore(int cassa)
+{
+    return findTableDefinition(tabellaAgenzia)->findField(campoNumRegCassa(cassa)) != nullptr;
+}
+
+void controllaAgenzia(const DatiAgenzia& agenzia)
+{
+    if (agenzia.valoreEuro == 0)
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral(
+                "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare nella tabella IntestazioneAgenzia "
+                "quante lire vale un euro"));
+    if (!cassaConContatore(agenzia.cassa))
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("La cassa operativa (CassaOperativa) dell'agenzia è %1: le casse con un "
+                           "numeratore delle registrazioni sono 1, 2, 3, 4 e 9")
+                .arg(agenzia.cassa));
+}
+
+DatiAgenzia leggiAgenzia(Session& session, bool obbligatoria)
+{
+    Table agenzia(session, aliasTelmar, tabellaAgenzia);
+    const std::optional<DatiAgenzia> dati = LeggiDatiAgenzia(agenzia);
+    if (!obbligatoria)
+        return dati.value_or(DatiAgenzia {});
+    if (!dati)
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("Manca il record dell'agenzia nella tabella IntestazioneAgenzia"));
+    controllaAgenzia(*dati);
+    return *dati;
+}
+
+} // namespace
+
+std::unique_ptr<Session> SessioneInstallata()
+{
+    const QString file = ArchiveConfiguration::locateFile();
+    if (file.isEmpty()) {
+        ErroreApertura(QStringLiteral("Manca la configurazione degli archivi (%1): eseguire orvane-admin init")
+                           .arg(ArchiveConfiguration::userFilePath()));
+        return nullptr;
+    }
+    try {
+        return std::make_unique<Session>(ArchiveConfiguration::load(file));
+    } catch (const StorageError& errore) {
+        ErroreApertura(errore.message());
+        return nullptr;
+    }
+}
+
+std::optional<DatiAgenzia> ArchivioPronto(Session& session, const RequisitiArchivio& requisiti)
+{
+    try {
+        for (const Location luogo : luoghiDaControllare(session, requisiti.luoghi))
+            controllaTabelle(session, luogo);
+        return leggiAgenzia(session, requisiti.agenziaObbligatoria);
+    } catch (const StorageError& errore) {
+        ErroreApertura(errore.message());
+    }
+    return std::nullopt;
+}
+
+} // namespace orvane

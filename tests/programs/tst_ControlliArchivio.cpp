@@ -1,0 +1,218 @@
+#include "TestArchive.h"
+#include "TestRegistry.h"
+
+#include "archive/Aliases.h"
+#include "archive/ArchiveDemo.h"
+#include "archive/Database.h"
+#include "suite/ControlliArchivio.h"
+#include "suite/RecordingMessages.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+using namespace orvane;
+
+namespace {
+
+const RequisitiArchivio vellor { { Location::Archive, Location::Local, Location::Historical }, true };
+const RequisitiArchivio quenbo { { Location::Archive, Location::Local }, false };
+
+QString startupError()
+{
+    return QStringLiteral("Errore apertura programma");
+}
+
+// The text with its "%1" replaced by the folder, when it has one.
+QString withFolder(const QString& text, const QString& folder)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(folder) : text;
+}
+
+} // namespace
+
+// The archive checks that run before a program creates its data module, on the
+// demo archive of orvane-admin with one thing broken at a time.
+class ControlliArchivioTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestArchive> m_archive;
+
+    void execute(const QString& alias, const QString& sql) { m_archive->session().database(alias).execute(sql); }
+
+    QString folderOf(const QString& alias) const { return m_archive->folder() + QLatin1Char('/') + alias; }
+
+    // A session on the test archive's locations with one alias left out
+    // (empty path) or pointed at another folder.
+    std::unique_ptr<Session> sessionWith(const QString& alias, const QString& path) const
+    {
+        auto session = std::make_unique<Session>(ArchiveConfiguration());
+        for (const QString& name : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico }) {
+            AliasParams params = m_archive->params(name);
+            if (name == alias && path.isEmpty())
+                continue;
+            if (name == alias)
+                params.insert(QStringLiteral("PATH"), path);
+            session->addSessionAlias(name, params);
+        }
+        return session;
+    }
+
+    void verifyOneStartupError(const RecordingMessages& messages, const QString& text)
+    {
+        QCOMPARE(messages.texts(), QStringList { text });
+        QCOMPARE(messages.messages().first().caption, startupError());
+    }
+
+private slots:
+    void init()
+    {
+        m_archive = std::make_unique<test::TestArchive>(test::Engine::Sqlite);
+        fillDemoArchive(m_archive->session());
+    }
+    void cleanup() { m_archive.reset(); }
+
+    void aReadyArchiveGivesTheAgencyValues()
+    {
+        // Made and deleted by the data modules: absent between two runs.
+        execute(aliasTelmarLocale, QStringLiteral("drop table CassettoTmp"));
+        execute(aliasTelmarLocale, QStringLiteral("drop table Vellor"));
+        RecordingMessages messages;
+        const std::optional<DatiAgenzia> agenzia = ArchivioPronto(m_archive->session(), vellor);
+        QVERIFY(messages.messages().isEmpty());
+        QVERIFY(agenzia);
+        QCOMPARE(agenzia->descrizione, QStringLiteral("AGENZIA ORVANE DI PROVA"));
+        QCOMPARE(agenzia->cassa, 1);
+        QCOMPARE(agenzia->dataCassa, QDate::currentDate());
+        QCOMPARE(agenzia->testoCassa, "Cassa 1 - " + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(agenzia->valoreEuro, 1936.27);
+        QVERIFY(agenzia->aggancioAbilitato);
+    }
+
+    void whatTheArchiveLacksStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no agency record") << aliasTelmar << "delete from IntestazioneAgenzia"
+                                          << "Manca il record dell'agenzia nella tabella IntestazioneAgenzia";
+        QTest::newRow("euro value zero")
+            << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = 0"
+            << "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare nella tabella IntestazioneAgenzia "
+               "quante lire vale un euro";
+        QTest::newRow("euro value never set") << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = null"
+                                              << "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare "
+                                                 "nella tabella IntestazioneAgenzia quante lire vale un euro";
+        QTest::newRow("cash desk without a counter")
+            << aliasTelmar << "update IntestazioneAgenzia set CassaOperativa = 5"
+            << "La cassa operativa (CassaOperativa) dell'agenzia è 5: le casse con un numeratore delle "
+               "registrazioni sono 1, 2, 3, 4 e 9";
+        QTest::newRow("archive table missing") << aliasTelmar << "drop table Movimenti"
+                                               << "Tabella Movimenti non trovata nell'archivio Telmar (SQLite, %1): "
+                                                  "eseguire orvane-admin init";
+        QTest::newRow("work table missing") << aliasTelmarLocale << "drop table MovimentiTmp"
+                                            << "Tabella MovimentiTmp non trovata nell'archivio TelmarLocale (SQLite, "
+                                               "%1): eseguire orvane-admin init";
+        QTest::newRow("historical table missing") << aliasTelmarStorico << "drop table Titoli"
+                                                  << "Tabella Titoli non trovata nell'archivio TelmarStorico (SQLite, "
+                                                     "%1): eseguire orvane-admin init";
+    }
+    void whatTheArchiveLacksStopsTheStart()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        execute(alias, sql);
+        RecordingMessages messages;
+        QVERIFY(!ArchivioPronto(m_archive->session(), vellor));
+        verifyOneStartupError(messages, withFolder(message, folderOf(alias)));
+    }
+
+    void anUnusableAliasStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("work-table alias missing")
+            << aliasTelmarLocale << ""
+            << "Alias sconosciuto: TelmarLocale (non definito nella configurazione degli archivi)";
+        QTest::newRow("archive folder missing") << aliasTelmar << "%1/nessuna"
+                                                << "La cartella %1/nessuna dell'alias Telmar non esiste";
+        QTest::newRow("historical archive never created")
+            << aliasTelmarStorico << "%1"
+            << "L'archivio dell'alias TelmarStorico non esiste in %1: crearlo con orvane-admin init";
+        QTest::newRow("no historical archive: nothing to check") << aliasTelmarStorico << ""
+                                                                 << "";
+    }
+    void anUnusableAliasStopsTheStart()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        const QTemporaryDir empty;
+        std::unique_ptr<Session> session = sessionWith(alias, withFolder(path, empty.path()));
+        RecordingMessages messages;
+        const std::optional<DatiAgenzia> agenzia = ArchivioPronto(*session, vellor);
+        if (message.isEmpty()) {
+            QVERIFY(agenzia);
+            QVERIFY(messages.messages().isEmpty());
+        } else {
+            QVERIFY(!agenzia);
+            verifyOneStartupError(messages, withFolder(message, empty.path()));
+        }
+    }
+
+    // Quenbo reads the agency record only for its status bar.
+    void quenboStartsWithoutTheAgencyRecord()
+    {
+        execute(aliasTelmar, QStringLiteral("delete from IntestazioneAgenzia"));
+        RecordingMessages messages;
+        const std::optional<DatiAgenzia> agenzia = ArchivioPronto(m_archive->session(), quenbo);
+        QVERIFY(agenzia);
+        QVERIFY(agenzia->descrizione.isEmpty());
+        QVERIFY(agenzia->testoCassa.isEmpty());
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    void theConfigurationFileIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no configuration file")
+            << ""
+            << "Manca la configurazione degli archivi (%1): eseguire orvane-admin init";
+        QTest::newRow("alias without driver") << "[Telmar]\nPATH=/srv\n"
+                                              << "Il file di configurazione %1 non indica il DRIVER dell'alias Telmar";
+        QTest::newRow("readable configuration") << "[Telmar]\nDRIVER=SQLITE\nPATH=/srv\n"
+                                                << "";
+    }
+    void theConfigurationFileIsLookedUp()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        const QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + "/etc"));
+        const QString file = home.path() + "/config/orvane/archivi.ini";
+        if (!content.isEmpty()) {
+            QVERIFY(QDir().mkpath(home.path() + "/config/orvane"));
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(content.toUtf8());
+        }
+        RecordingMessages messages;
+        std::unique_ptr<Session> session = SessioneInstallata();
+        if (message.isEmpty()) {
+            QVERIFY(session);
+            QVERIFY(session->findAlias(aliasTelmar));
+            QVERIFY(messages.messages().isEmpty());
+        } else {
+            QVERIFY(!session);
+            verifyOneStartupError(messages, withFolder(message, file));
+        }
+    }
+};
+
+ORVANE_TEST(ControlliArchivioTest)
+
+#include "tst_ControlliArchivio.moc"
