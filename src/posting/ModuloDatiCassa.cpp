@@ -16,10 +16,9 @@ namespace orvane {
 
 namespace {
 
-const QString colonnaAgenti = QStringLiteral("AGEN");
-const QString marcaAccAdd = QStringLiteral("(Acc/Add)");
-const QString polizzaCompensazione = QStringLiteral("99999999");
-const QString quietanzaCompensazione = QStringLiteral("9999999999");
+constexpr char colonnaAgenti[] = "AGEN";
+// The description of the agent compensation row ends so.
+constexpr char marcaAccAdd[] = "(Acc/Add)";
 
 } // namespace
 
@@ -293,9 +292,9 @@ void ModuloDatiCassa::aggancioContabile(const TestataRegistrazione& testata)
     if (!schermo().AggancioAbilitato() || testata.numero == 0)
         return;
     for (const RigaColonna& riga : righeRegistrate(testata)) {
-        if (riga.colonna != colonnaAgenti || (riga.entrata == 0 && riga.uscita == 0))
+        if (riga.colonna != QLatin1String(colonnaAgenti) || (riga.entrata == 0 && riga.uscita == 0))
             continue;
-        const QString agente = riga.descrizione.contains(marcaAccAdd) ? QString() : testata.agente;
+        const QString agente = riga.descrizione.contains(QLatin1String(marcaAccAdd)) ? QString() : testata.agente;
         if (!m_aggancio) {
             MostraErrore(QStringLiteral("Aggancio contabile non disponibile: la registrazione numero %1 non è stata "
                                         "riportata in contabilità generale.")

@@ -10,8 +10,8 @@ namespace orvane {
 
 namespace {
 
-const QString abicabCassetto = QStringLiteral("000000001");
-const QString contoCassetto = QStringLiteral("00000000000000000000");
+constexpr char abicabCassetto[] = "000000001";
+constexpr char contoCassetto[] = "00000000000000000000";
 
 void copia(Table& da, Table& a, const QStringList& campi)
 {
@@ -87,8 +87,8 @@ void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistr
     const QDate oggi = QDate::currentDate();
     finanziario.append();
     scriviChiave(finanziario, testata);
-    finanziario.fieldByName(QStringLiteral("ABICAB")).setValue(abicabCassetto);
-    finanziario.fieldByName(QStringLiteral("NumeroCC")).setValue(contoCassetto);
+    finanziario.fieldByName(QStringLiteral("ABICAB")).setValue(QLatin1String(abicabCassetto));
+    finanziario.fieldByName(QStringLiteral("NumeroCC")).setValue(QLatin1String(contoCassetto));
     finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
     finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
     finanziario.fieldByName(QStringLiteral("DataValuta")).setValue(oggi);

@@ -14,22 +14,21 @@ namespace orvane {
 
 namespace {
 
-const QStringList campiChiave { QStringLiteral("Cassa"), QStringLiteral("NumeroRegistrazione"),
-    QStringLiteral("DataRegistrazione"), QStringLiteral("Polizza"), QStringLiteral("Quietanza") };
+constexpr const char* campiChiave[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
 
 QVariantList chiaveDi(Table& tabella)
 {
     QVariantList chiave;
-    for (const QString& campo : campiChiave)
-        chiave.append(tabella.fieldByName(campo).value());
+    for (const char* campo : campiChiave)
+        chiave.append(tabella.fieldByName(QLatin1String(campo)).value());
     return chiave;
 }
 
 QVariantList chiaveDi(const Query& anticipo)
 {
     QVariantList chiave;
-    for (const QString& campo : campiChiave)
-        chiave.append(anticipo.value(campo));
+    for (const char* campo : campiChiave)
+        chiave.append(anticipo.value(QLatin1String(campo)));
     return chiave;
 }
 

@@ -67,7 +67,7 @@ void preparaArchivio(Session& session, bool aggancio)
 {
     aggiungiRiga(session, aliasTelmar, "IntestazioneAgenzia",
         { { "CassaOperativa", 1 }, { "DescrizioneAG", "AGENZIA DI PROVA" }, { "NumRegCassa1", contatoreIniziale },
-            { "NumRegCassa2", 7 }, { "DataDiLavoro", dataDiLavoro }, { "ValoreEuro", 1936.27 },
+            { "NumRegCassa2", 7 }, { "DataDiLavoro", dataDiLavoro() }, { "ValoreEuro", 1936.27 },
             { "FlagCoge", aggancio ? "SI" : "NO" } });
     for (const auto& [colonna, descrizione, posizione] : { std::tuple { "PREM", "PREMI", 1 },
              { "AGEN", "CONTO AGENTI", 2 }, { "VARI", "VARIE", 3 }, { "BOLL", "BOLLI", 4 } })
@@ -84,7 +84,7 @@ void aggiungiTitolo(Session& session, const QString& alias, const QString& poliz
     double premio, const QString& cognome, const QString& esito)
 {
     aggiungiRiga(session, alias, "Titoli",
-        { { "Cassa", 1 }, { "NumeroRegistrazione", 5 }, { "DataRegistrazione", dataTitoli }, { "Polizza", polizza },
+        { { "Cassa", 1 }, { "NumeroRegistrazione", 5 }, { "DataRegistrazione", dataTitoli() }, { "Polizza", polizza },
             { "Quietanza", quietanza }, { "Ramo", "03" }, { "Premio", premio }, { "Cognome", cognome },
             { "Esito", esito } });
 }
@@ -93,7 +93,7 @@ QString esitoTitolo(Session& session, const QString& alias, const QString& poliz
 {
     Table titoli(session, alias, "Titoli");
     titoli.open();
-    if (!titoli.findKey({ 1, 5, dataTitoli, polizza, quietanza }))
+    if (!titoli.findKey({ 1, 5, dataTitoli(), polizza, quietanza }))
         return QStringLiteral("assente");
     return titoli.fieldByName("Esito").asString();
 }

@@ -10,10 +10,16 @@
 namespace orvane::test {
 
 // The working date of every desk in these tests, and the counter of desk 1.
-inline const QDate dataDiLavoro(2026, 12, 14);
+inline QDate dataDiLavoro()
+{
+    return { 2026, 12, 14 };
+}
 inline constexpr int contatoreIniziale = 41;
 // The registration key of the receipts of the test archives.
-inline const QDate dataTitoli(2026, 11, 30);
+inline QDate dataTitoli()
+{
+    return { 2026, 11, 30 };
+}
 
 // Rows of a table as field name -> value, in the table's order.
 using Righe = QList<QVariantMap>;

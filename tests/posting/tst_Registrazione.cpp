@@ -4,7 +4,6 @@
 
 #include "archive/Aliases.h"
 #include "archive/Table.h"
-#include "suite/NomeAccAdd.h"
 #include "suite/RecordingMessages.h"
 
 #include <QTest>
@@ -64,7 +63,7 @@ private slots:
         const Righe movimenti = righeDellaRegistrazione(session(), "Movimenti", 42);
         QCOMPARE(movimenti.size(), 1);
         const QVariantMap testata = movimenti.first();
-        QCOMPARE(testata.value("DataRegistrazione").toDate(), dataDiLavoro);
+        QCOMPARE(testata.value("DataRegistrazione").toDate(), dataDiLavoro());
         QCOMPARE(testata.value("Agente").toString(), QString("0012"));
         QCOMPARE(testata.value("Zona").toString(), QString("Z001"));
         QCOMPARE(testata.value("CausaleMastrino").toString(), QString("MO25"));
@@ -85,7 +84,7 @@ private slots:
         QCOMPARE(varie.value("Colonna").toString(), QString("VARI"));
         QCOMPARE(varie.value("ColonnaEntrata").toDouble(), 0.0);
         QCOMPARE(varie.value("ColonnaUscita").toDouble(), 15.0);
-        QCOMPARE(varie.value("DataRegistrazione").toDate(), dataDiLavoro);
+        QCOMPARE(varie.value("DataRegistrazione").toDate(), dataDiLavoro());
         QCOMPARE(varie.value("Polizza").toString(), QString("00000000"));
         QCOMPARE(varie.value("DescrizioneOperazione").toString(), m_rastin->schermo.descrizione);
         QCOMPARE(varie.value("CausaleMastrino").toString(), QString("MO25"));
@@ -162,7 +161,7 @@ private slots:
         const Righe assegni = righeDellaRegistrazione(session(), "Assegni", 42);
         QCOMPARE(assegni.size(), 1);
         const QVariantMap assegno = assegni.first();
-        QCOMPARE(assegno.value("DataRegistrazione").toDate(), dataDiLavoro);
+        QCOMPARE(assegno.value("DataRegistrazione").toDate(), dataDiLavoro());
         QCOMPARE(assegno.value("FlagDistinta").toString(), QString("0"));
         QCOMPARE(assegno.value("NumeroAssegno").toString(), QString("000012345678"));
         QCOMPARE(assegno.value("TipoPagamento").toString(), QString("C"));
@@ -218,7 +217,7 @@ private slots:
 
         QList<ChiamataAggancio> attese;
         if (aggancio)
-            attese = { { 1, 42, dataDiLavoro, 50, 0, "0012" }, { 1, 42, dataDiLavoro, 0, 12.5, "" } };
+            attese = { { 1, 42, dataDiLavoro(), 50, 0, "0012" }, { 1, 42, dataDiLavoro(), 0, 12.5, "" } };
         QCOMPARE(m_rastin->aggancio.chiamate, attese);
         const Righe colonne = righeDellaRegistrazione(session(), "Colonne", 42);
         QCOMPARE(colonne.size(), 3);

@@ -151,7 +151,7 @@ private slots:
             });
         else
             aggiungiRiga(session(), aliasTelmar, "Movimenti",
-                { { "Cassa", 1 }, { "NumeroRegistrazione", 42 }, { "DataRegistrazione", dataDiLavoro },
+                { { "Cassa", 1 }, { "NumeroRegistrazione", 42 }, { "DataRegistrazione", dataDiLavoro() },
                     { "DescrizioneOperazione", "ALTRA" } });
 
         QVERIFY(!vellor.dm.ScriviRegistrazione(TDmVellor::Quadrata, 160, 0));
@@ -170,7 +170,7 @@ private slots:
         } else {
             Table movimenti(session(), aliasTelmar, "Movimenti");
             movimenti.open();
-            QVERIFY(movimenti.findKey({ 1, 42, dataDiLavoro }));
+            QVERIFY(movimenti.findKey({ 1, 42, dataDiLavoro() }));
             movimenti.remove();
         }
         m_messaggi->clear();

@@ -130,7 +130,7 @@ private slots:
         QFETCH(QStringList, esiti);
         avvia(storico);
         aggiungiRiga(session(), aliasTelmarLocale, "Vellor",
-            { { "Cassa", 1 }, { "NumeroRegistrazione", 5 }, { "DataRegistrazione", dataTitoli },
+            { { "Cassa", 1 }, { "NumeroRegistrazione", 5 }, { "DataRegistrazione", dataTitoli() },
                 { "Polizza", "00000005" }, { "Quietanza", "0000000001" }, { "Premio", 5.0 }, { "Cognome", "GIALLI" },
                 { "Esito", "S" } });
 
@@ -158,8 +158,8 @@ private slots:
 
         QVERIFY(dm().ScriviRegistrazione(TDmVellor::Compensa, 125, 7.5));
 
-        const QList<ChiamataAggancio> attese { { 1, 42, dataDiLavoro, 100, 0, "" }, { 1, 42, dataDiLavoro, 25, 0, "" },
-            { 1, 42, dataDiLavoro, 0, 7.5, "" } };
+        const QList<ChiamataAggancio> attese { { 1, 42, dataDiLavoro(), 100, 0, "" },
+            { 1, 42, dataDiLavoro(), 25, 0, "" }, { 1, 42, dataDiLavoro(), 0, 7.5, "" } };
         QCOMPARE(m_vellor->aggancio.chiamate, attese);
     }
 

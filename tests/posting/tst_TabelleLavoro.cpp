@@ -84,7 +84,7 @@ private slots:
         Table& testata = vellor.dm.TbMovimentiTmp();
         QCOMPARE(testata.fieldByName("Cassa").asInteger(), 1);
         QCOMPARE(testata.fieldByName("NumeroRegistrazione").asInteger(), 42);
-        QCOMPARE(testata.fieldByName("DataRegistrazione").asDate(), dataDiLavoro);
+        QCOMPARE(testata.fieldByName("DataRegistrazione").asDate(), dataDiLavoro());
         for (Table* tabella :
             { &vellor.dm.TbAssegniTmp(), &vellor.dm.TbCassettoTmp(), &vellor.dm.TbFinanziarioTmp() }) {
             QVERIFY2(!tabella->isOpen(), qPrintable(tabella->tableName()));
@@ -311,7 +311,7 @@ private slots:
         std::sort(caricati.begin(), caricati.end());
         QCOMPARE(caricati, anticipi);
         const QVariantMap primo = righe.first();
-        QCOMPARE(primo.value("DataRegistrazione").toDate(), dataTitoli);
+        QCOMPARE(primo.value("DataRegistrazione").toDate(), dataTitoli());
         QCOMPARE(primo.value("Premio").toDouble(), 100.5);
         QCOMPARE(primo.value("Ramo").toString(), QString("03"));
         QCOMPARE(primo.value("Cognome").toString(), QString("ROSSI"));
