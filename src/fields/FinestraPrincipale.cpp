@@ -1,0 +1,137 @@
+#include "fields/FinestraPrincipale.h"
+
+#include "fields/FinestraAiuto.h"
+#include "fields/NamedColors.h"
+#include "fields/TZrColorBtn.h"
+#include "fields/TZrVersionCaptionForm.h"
+#include "suite/BarraDiStato.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+constexpr int secondo = 1000;
+constexpr int puntiBanner = 20;
+// Where the window is placed when shown: its frame's top just above the screen.
+constexpr QPoint posizione { 0, -4 };
+
+void colora(QWidget* widget, QRgb sfondo, QRgb testo)
+{
+    QPalette colori = widget->palette();
+    colori.setColor(QPalette::Window, QColor(sfondo));
+    colori.setColor(QPalette::WindowText, QColor(testo));
+    widget->setPalette(colori);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+FinestraPrincipale::FinestraPrincipale(
+    const QString& titolo, int argomentoAiuto, const DatiAgenzia& agenzia, QWidget* parent)
+    : QWidget(parent)
+    , m_agenzia(agenzia)
+    , m_argomentoAiuto(argomentoAiuto)
+    , m_area(new QWidget(this))
+    , m_barra(new BarraDiStato(this))
+    , m_orologio(new QTimer(this))
+{
+    setWindowTitle(titolo);
+    setFixedSize(larghezza, altezza);
+    colora(this, colors::navy, colors::yellow);
+    colora(m_barra, colors::silver, colors::black);
+    disponi(creaBanner(titolo), creaPulsanteUscita());
+
+    m_versione = new TZrVersionCaptionForm(this);
+    m_versione->setInfoPrefix(QStringLiteral("Vers."));
+    m_versione->setShowParentheses(true);
+
+    connect(m_barra, &BarraDiStato::helpRequested, this, &FinestraPrincipale::MostraAiuto);
+    connect(m_orologio, &QTimer::timeout, this, [this] { AggiornaOrologio(*m_barra); });
+    AggiornaOrologio(*m_barra);
+    m_orologio->start(secondo);
+}
+
+QLabel* FinestraPrincipale::creaBanner(const QString& titolo)
+{
+    auto* banner = new QLabel(titolo.toUpper(), this);
+    QFont carattere = banner->font();
+    carattere.setBold(true);
+    carattere.setPointSize(puntiBanner);
+    banner->setFont(carattere);
+    banner->setAlignment(Qt::AlignCenter);
+    return banner;
+}
+
+TZrColorBtn* FinestraPrincipale::creaPulsanteUscita()
+{
+    auto* uscita = new TZrColorBtn(QStringLiteral("&Uscita"), this);
+    uscita->setColor(QColor(colors::silver));
+    uscita->setFontColor(QColor(colors::black));
+    uscita->setFocusPolicy(Qt::NoFocus);
+    connect(uscita, &TZrColorBtn::clicked, this, &FinestraPrincipale::close);
+    return uscita;
+}
+
+void FinestraPrincipale::disponi(QLabel* banner, TZrColorBtn* uscita)
+{
+    auto* piede = new QHBoxLayout;
+    piede->addStretch();
+    piede->addWidget(uscita);
+
+    auto* contenuto = new QVBoxLayout;
+    contenuto->setContentsMargins(8, 10, 8, 8);
+    contenuto->addWidget(banner);
+    contenuto->addWidget(m_area, 1);
+    contenuto->addLayout(piede);
+
+    auto* finestra = new QVBoxLayout(this);
+    finestra->setContentsMargins(0, 0, 0, 0);
+    finestra->setSpacing(0);
+    finestra->addLayout(contenuto, 1);
+    finestra->addWidget(m_barra);
+}
+
+void FinestraPrincipale::MostraAiuto()
+{
+    if (!m_aiuto)
+        m_aiuto = FinestraAiuto::apri(m_argomentoAiuto, this);
+    if (m_aiuto) {
+        m_aiuto->raise();
+        m_aiuto->activateWindow();
+    }
+}
+
+bool FinestraPrincipale::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        m_versione->apply();
+    return QWidget::event(event);
+}
+
+// Once, when first shown: the place, the version in the caption even before
+// an activation, the agency and desk panels and the widths of the bar.
+void FinestraPrincipale::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_giaMostrata)
+        return;
+    m_giaMostrata = true;
+    move(posizione);
+    m_versione->apply();
+    mostraAgenziaInBarra();
+}
+
+void FinestraPrincipale::mostraAgenziaInBarra()
+{
+    m_barra->setPanelText(BarraDiStato::Agency, m_agenzia.descrizione);
+    m_barra->setPanelText(BarraDiStato::Desk, m_agenzia.testoCassa);
+    DimensionaBarraDiStato(*m_barra);
+}
+
+} // namespace orvane

@@ -1,0 +1,237 @@
+#include "TestRegistry.h"
+#include "VncKeyboard.h"
+
+#include "archive/Aliases.h"
+#include "archive/ArchiveConfiguration.h"
+#include "archive/Database.h"
+#include "archive/Session.h"
+#include "suite/ControlliAvvio.h"
+#include "suite/ProgramRegistry.h"
+#include "suite/PublishedTitle.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+
+namespace {
+
+constexpr int startTimeoutMs = 15000;
+
+// A workstation's home: its configuration points at the demo archive that
+// orvane-admin makes there.
+class DemoHome {
+public:
+    bool prepare()
+    {
+        QProcess admin;
+        admin.setProcessEnvironment(environment(QStringLiteral("offscreen")));
+        admin.start(QStringLiteral(ORVANE_ADMIN), { QStringLiteral("demo") });
+        return admin.waitForFinished(60000) && admin.exitCode() == 0;
+    }
+
+    QString configFile() const { return m_dir.path() + QStringLiteral("/config/orvane/archivi.ini"); }
+
+    // The programs run in the test's runtime folder, where the test publishes
+    // the menu's title.
+    QProcessEnvironment environment(const QString& platform) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir.path() + QStringLiteral("/etc"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        return environment;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One of the suite's programs started as the menu starts it. On the VNC
+// platform the test can answer its message boxes with Enter, as the operator.
+// While it runs the test watches whether its title is published.
+class StartedProgram {
+public:
+    enum class Screen { Offscreen, Vnc };
+
+    StartedProgram(const QString& executable, QString title, const DemoHome& home, Screen screen)
+        : m_title(std::move(title))
+    {
+        QString platform = QStringLiteral("offscreen");
+        if (screen == Screen::Vnc) {
+            m_port = VncKeyboard::freePort();
+            platform = QStringLiteral("vnc:port=%1:size=800x600").arg(m_port);
+        }
+        m_process.setProcessEnvironment(home.environment(platform));
+        m_process.start(executable);
+        m_process.waitForStarted();
+    }
+
+    ~StartedProgram() { kill(); }
+
+    // Waits until the program publishes its title; false when it ends first
+    // or takes too long.
+    bool publishes()
+    {
+        watchFor(startTimeoutMs, [this] { return m_titleSeen; });
+        return m_titleSeen;
+    }
+
+    // Still running after the time given: it waits for its operator.
+    bool stillRunningAfter(int milliseconds)
+    {
+        watchFor(milliseconds, [] { return false; });
+        return m_process.state() == QProcess::Running;
+    }
+
+    // Answers each message box with Enter until the program ends; its exit
+    // code, or -1 when it does not end.
+    int answerUntilItEnds() { return pressUntilItEnds(VncKeyboard::enter); }
+
+    // Presses the key until the program ends; its exit code, or -1 when it
+    // does not end.
+    int pressUntilItEnds(quint32 keysym, quint32 modifier = 0)
+    {
+        if (!m_keyboard.connect(m_port, startTimeoutMs))
+            return -1;
+        const QDeadlineTimer deadline(startTimeoutMs);
+        while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+            m_keyboard.press(keysym, modifier);
+            watchFor(300, [] { return false; });
+        }
+        if (m_process.state() == QProcess::Running || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+    bool titleWasPublished() const { return m_titleSeen; }
+
+    // SIGKILL: the program gets no chance to clean up after itself.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    template <typename Done> void watchFor(int milliseconds, Done done)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired() && !done()) {
+            m_titleSeen = m_titleSeen || findRunningProgram(m_title).running;
+            if (m_process.state() != QProcess::Running)
+                return;
+            m_process.waitForFinished(20);
+        }
+    }
+
+    QString m_title;
+    QProcess m_process;
+    quint16 m_port = 0;
+    VncKeyboard m_keyboard;
+    bool m_titleSeen = false;
+};
+
+} // namespace
+
+// The real vellor, rastin and quenbo executables, each a process of its own,
+// on a demo archive: the suite's checks at start, the running-program guard
+// between them and the exit codes.
+class ProgrammiAvviatiTest : public QObject {
+    Q_OBJECT
+
+    DemoHome m_home;
+    QTemporaryDir m_runtime;
+    QByteArray m_previousRuntime;
+
+    // Which of the work tables that Vellor makes at start exist now.
+    QStringList localTables() const
+    {
+        Session session(ArchiveConfiguration::load(m_home.configFile()));
+        QStringList present;
+        for (const QString& table : { QStringLiteral("CassettoTmp"), QStringLiteral("Vellor") }) {
+            if (session.database(aliasTelmarLocale).tableExists(table))
+                present.append(table);
+        }
+        return present;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QVERIFY(m_home.prepare());
+    }
+    void cleanupTestCase() { qputenv("XDG_RUNTIME_DIR", m_previousRuntime); }
+
+    void withoutTheMenuOnlyQuenboStarts()
+    {
+        StartedProgram vellor(
+            QStringLiteral(ORVANE_VELLOR), QStringLiteral("Vellor"), m_home, StartedProgram::Screen::Vnc);
+        QVERIFY(vellor.stillRunningAfter(1000));
+        QCOMPARE(vellor.answerUntilItEnds(), 0);
+        QVERIFY(!vellor.titleWasPublished());
+
+        StartedProgram quenbo(
+            QStringLiteral(ORVANE_QUENBO), QStringLiteral("Quenbo"), m_home, StartedProgram::Screen::Offscreen);
+        QVERIFY(quenbo.publishes());
+    }
+
+    void theGuardKeepsVellorAndRastinApart()
+    {
+        const PublishedTitle menu(QString::fromUtf8(TitoloMenuGenerale));
+        QVERIFY(menu.isPublished());
+        StartedProgram rastin(
+            QStringLiteral(ORVANE_RASTIN), QStringLiteral("Rastin"), m_home, StartedProgram::Screen::Offscreen);
+        QVERIFY(rastin.publishes());
+        StartedProgram quenbo(
+            QStringLiteral(ORVANE_QUENBO), QStringLiteral("Quenbo"), m_home, StartedProgram::Screen::Offscreen);
+        QVERIFY(quenbo.publishes());
+
+        StartedProgram vellor(
+            QStringLiteral(ORVANE_VELLOR), QStringLiteral("Vellor"), m_home, StartedProgram::Screen::Vnc);
+        QVERIFY(vellor.stillRunningAfter(1000));
+        QCOMPARE(vellor.answerUntilItEnds(), 0);
+        QVERIFY(!vellor.titleWasPublished());
+
+        rastin.kill();
+        StartedProgram again(
+            QStringLiteral(ORVANE_RASTIN), QStringLiteral("Rastin"), m_home, StartedProgram::Screen::Offscreen);
+        QVERIFY(again.publishes());
+    }
+
+    void altUEndsVellorAndItsWorkTablesGo()
+    {
+        const PublishedTitle menu(QString::fromUtf8(TitoloMenuGenerale));
+        StartedProgram vellor(
+            QStringLiteral(ORVANE_VELLOR), QStringLiteral("Vellor"), m_home, StartedProgram::Screen::Vnc);
+        QVERIFY(vellor.publishes());
+        QCOMPARE(localTables(), (QStringList { "CassettoTmp", "Vellor" }));
+
+        QCOMPARE(vellor.pressUntilItEnds('u', VncKeyboard::alt), 0);
+        QCOMPARE(localTables(), QStringList {});
+    }
+
+    void anArchiveThatIsNotReadyEndsTheProgramWithAnError()
+    {
+        DemoHome home;
+        QVERIFY(home.prepare());
+        {
+            Session session(ArchiveConfiguration::load(home.configFile()));
+            session.database(aliasTelmar).execute(QStringLiteral("update IntestazioneAgenzia set ValoreEuro = 0"));
+        }
+        const PublishedTitle menu(QString::fromUtf8(TitoloMenuGenerale));
+        StartedProgram rastin(
+            QStringLiteral(ORVANE_RASTIN), QStringLiteral("Rastin"), home, StartedProgram::Screen::Vnc);
+        QVERIFY(rastin.stillRunningAfter(1000));
+        QCOMPARE(rastin.answerUntilItEnds(), 1);
+    }
+};
+
+ORVANE_TEST(ProgrammiAvviatiTest)
+
+#include "tst_ProgrammiAvviati.moc"
