@@ -99,6 +99,8 @@ void Database::fail(const QSqlError& error, const QString& table) const
 
 bool Database::tableExists(const QString& table)
 {
+    if (m_columns.count(table.toLower()) > 0)
+        return true;
     SqlStatement& query = run(m_driver->tableExistsSql(), QVariantList { table });
     const bool found = query.next();
     query.finish();
@@ -107,17 +109,24 @@ bool Database::tableExists(const QString& table)
 
 QStringList Database::columnNames(const QString& table)
 {
+    const QString key = table.toLower();
+    if (auto known = m_columns.find(key); known != m_columns.end())
+        return known->second;
     SqlStatement& query = run(m_driver->columnNamesSql(), QVariantList { table });
     QStringList names;
     while (query.next())
         names.append(query.value(0).toString());
+    check(query, table);
     query.finish();
+    if (!names.isEmpty())
+        m_columns.emplace(key, names);
     return names;
 }
 
 void Database::createTable(const TableDefinition& definition)
 {
     const QString table = checkedIdentifier(definition.name);
+    m_columns.erase(table.toLower());
     const QString autoIncrement = definition.autoIncrementField();
     QStringList columns;
     if (autoIncrement.isEmpty())
@@ -143,6 +152,7 @@ void Database::createTable(const TableDefinition& definition)
 void Database::dropTable(const QString& table)
 {
     m_statements.clear();
+    m_columns.erase(table.toLower());
     execute(QStringLiteral("DROP TABLE IF EXISTS ") + checkedIdentifier(table), table);
 }
 
@@ -157,13 +167,16 @@ void Database::beginTransaction()
 
 void Database::commit()
 {
-    m_inTransaction = false;
+    // A commit that fails leaves the transaction open: the caller's
+    // Transaction then rolls it back.
     execute(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
 }
 
 void Database::rollback()
 {
     m_inTransaction = false;
+    m_columns.clear(); // tables created inside the transaction are gone
     execute(QStringLiteral("ROLLBACK"));
 }
 

@@ -37,6 +37,9 @@ public:
     void execute(const QString& sql, const QString& table = {});
     [[noreturn]] void fail(const QSqlError& error, const QString& table) const;
 
+    // What the catalogue says of a table, remembered once read: tables are
+    // created and dropped only through this connection or by the
+    // administrator, between sessions.
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
     void createTable(const TableDefinition& definition);
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<SqlDriver> m_driver;
     std::unordered_map<QString, std::unique_ptr<SqlStatement>> m_statements;
     bool m_inTransaction = false;
+    std::unordered_map<QString, QStringList> m_columns; // by lower-case table name
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "Field.h"
 
+#include "ShortDate.h"
 #include "StorageError.h"
 #include "Table.h"
 
@@ -37,7 +38,7 @@ QVariant textToNumber(const FieldDefinition& definition, const QString& text, co
 QVariant textToDate(const FieldDefinition& definition, const QString& text, const QString& table)
 {
     const QLocale locale;
-    QDate date = locale.toDate(text, locale.dateFormat(QLocale::ShortFormat));
+    QDate date = locale.toDate(text, shortDateFormat());
     if (!date.isValid())
         date = locale.toDate(text, QStringLiteral("d/M/yyyy"));
     if (!date.isValid())
@@ -111,9 +112,8 @@ QVariant Field::convert(const FieldDefinition& definition, const QVariant& value
         return convertText(definition, value.toString(), table);
     switch (definition.type) {
     case FieldType::Text: {
-        const QString text = value.typeId() == QMetaType::QDate
-            ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
-            : value.toString();
+        const QString text = value.typeId() == QMetaType::QDate ? QLocale().toString(value.toDate(), shortDateFormat())
+                                                                : value.toString();
         return definition.size > 0 ? text.left(definition.size) : text;
     }
     case FieldType::Integer:
@@ -162,7 +162,7 @@ QString Field::asString() const
         return {};
     switch (type()) {
     case FieldType::Date:
-        return QLocale().toString(current.toDate(), QLocale::ShortFormat);
+        return QLocale().toString(current.toDate(), shortDateFormat());
     case FieldType::Float: {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);

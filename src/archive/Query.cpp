@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Session.h"
+#include "SqlDriver.h"
 #include "SqlStatement.h"
 #include "StorageError.h"
 
@@ -41,6 +42,10 @@ void Query::open()
         m_statement->bind(param.key(), param.value());
     if (!m_statement->exec())
         database.fail(m_statement->error(), {});
+    for (int column = 0; column < m_statement->columnCount(); ++column) {
+        if (m_statement->columnName(column).compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) != 0)
+            m_columns.append(column);
+    }
     next();
     database.check(*m_statement);
 }
@@ -48,6 +53,7 @@ void Query::open()
 void Query::close()
 {
     m_statement.reset();
+    m_columns.clear();
     m_eof = true;
 }
 
@@ -58,12 +64,12 @@ void Query::next()
 
 int Query::fieldCount() const
 {
-    return m_statement ? m_statement->columnCount() : 0;
+    return int(m_columns.size());
 }
 
 QString Query::fieldName(int index) const
 {
-    return m_statement ? m_statement->columnName(index) : QString();
+    return m_statement ? m_statement->columnName(m_columns.value(index)) : QString();
 }
 
 int Query::columnIndex(const QString& name) const
@@ -84,7 +90,7 @@ QVariant Query::value(int index) const
 {
     if (m_eof)
         return QVariant();
-    return m_statement->value(index);
+    return m_statement->value(m_columns.value(index));
 }
 
 QString Query::asString(const QString& name) const

@@ -13,6 +13,7 @@ class SqlStatement;
 
 // A select over one table of an alias, with named parameters (":Polizza")
 // bound as values. Rows are read one at a time; a sum over no rows reads 0.
+// The storage layer's hidden row id never shows among the fields.
 class Query {
 public:
     Query(Session& session, QString alias, QString sql = {});
@@ -46,6 +47,7 @@ private:
     QString m_sql;
     QVariantMap m_params;
     std::unique_ptr<SqlStatement> m_statement;
+    QList<int> m_columns; // the statement's columns shown, without the hidden row id
     bool m_eof = true;
 };
 

@@ -24,8 +24,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_open = false;
     m_database.commit();
+    m_open = false;
 }
 
 } // namespace orvane

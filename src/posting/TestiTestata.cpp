@@ -1,22 +1,10 @@
 #include "posting/TestiTestata.h"
 
+#include "archive/ShortDate.h"
+
 #include <QLocale>
 
 namespace orvane {
-
-namespace {
-
-// The short date format with the year always written in full: "dd/MM/yy"
-// becomes "dd/MM/yyyy", since a two-digit year reads back as the 1900s.
-QString formatoData()
-{
-    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!formato.contains(QLatin1String("yyyy")))
-        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return formato;
-}
-
-} // namespace
 
 QString FormattaNumeroRegistrazione(int numero)
 {
@@ -25,7 +13,7 @@ QString FormattaNumeroRegistrazione(int numero)
 
 QString FormattaDataRegistrazione(const QDate& data)
 {
-    return QLocale().toString(data, formatoData());
+    return QLocale().toString(data, shortDateFormat());
 }
 
 int LeggiNumeroRegistrazione(const QString& testo)
@@ -35,7 +23,7 @@ int LeggiNumeroRegistrazione(const QString& testo)
 
 QDate LeggiDataRegistrazione(const QString& testo)
 {
-    return QLocale().toDate(testo.trimmed(), formatoData());
+    return QLocale().toDate(testo.trimmed(), shortDateFormat());
 }
 
 } // namespace orvane

@@ -291,6 +291,9 @@ private slots:
         QCOMPARE(cheques.fieldByName("ImportoEuro").asFloat(), 1234.56);
         cheques.fieldByName("DataAssegno").setText("03/02/2026");
         QCOMPARE(cheques.fieldByName("DataAssegno").asDate(), QDate(2026, 2, 3));
+        QCOMPARE(cheques.fieldByName("DataAssegno").asString(), QStringLiteral("03/02/2026"));
+        cheques.fieldByName("DataAssegno").setText(cheques.fieldByName("DataAssegno").asString());
+        QCOMPARE(cheques.fieldByName("DataAssegno").asDate(), QDate(2026, 2, 3));
         cheques.post();
         cheques.first();
         QCOMPARE(cheques.fieldByName("DataAssegno").asDate(), QDate(2026, 2, 3));
@@ -451,6 +454,19 @@ private slots:
             QCOMPARE(error.kind(), StorageError::Kind::UnknownAlias);
             QVERIFY(error.message().contains("TelmarAltro"));
         }
+    }
+
+    void selectAllShowsTheTableFieldsOnly()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 7.5);
+        Query all(session(), aliasTelmar, "Select * from Titoli where Esito = 'A'");
+        all.open();
+        QCOMPARE(all.fieldCount(), titoli.fieldCount());
+        for (int i = 0; i < all.fieldCount(); ++i)
+            QCOMPARE(all.fieldName(i).toLower(), titoli.field(i).name().toLower());
+        QCOMPARE(all.value(9).toDouble(), 7.5);
     }
 
     void sumsOverNoRowsReadZero()
