@@ -110,8 +110,7 @@ double Query::asFloat(const QString& name) const
 
 QDate Query::asDate(const QString& name) const
 {
-    const QVariant current = value(name);
-    return current.typeId() == QMetaType::QDate ? current.toDate() : QDate::fromString(current.toString(), Qt::ISODate);
+    return m_session.database(m_alias).driver().fromStorage(FieldType::Date, value(name)).toDate();
 }
 
 } // namespace orvane

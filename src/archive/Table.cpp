@@ -9,6 +9,9 @@ namespace orvane {
 namespace {
 
 constexpr int pageSize = 64;
+// A table is often opened only to append or to find one row: the first page
+// read on opening is kept short, the pages that follow a walk are full.
+constexpr int firstPageSize = 8;
 
 QString placeholder(QVariantMap& binds, const QVariant& value)
 {
@@ -109,6 +112,7 @@ void Table::buildFields()
     const QStringList columns = database().columnNames(m_name);
     const QString autoIncrement = m_definition ? m_definition->autoIncrementField() : QString();
     m_fields.clear();
+    m_fieldIndex.clear();
     m_columns.clear();
     m_rowIdField = -1;
     m_rowIdColumn = QString::fromLatin1(rowIdColumn);
@@ -121,6 +125,7 @@ void Table::buildFields()
             m_rowIdField = int(m_fields.size());
             m_rowIdColumn = definition.name;
         }
+        m_fieldIndex.insert(definition.name.toLower(), int(m_fields.size()));
         m_fields.emplace_back(*this, int(m_fields.size()), definition);
         m_columns.append(checkedIdentifier(column));
     }
@@ -160,11 +165,7 @@ Field& Table::field(int index)
 
 int Table::indexOfField(const QString& name) const
 {
-    for (const Field& candidate : m_fields) {
-        if (candidate.name().compare(name, Qt::CaseInsensitive) == 0)
-            return candidate.index();
-    }
-    return -1;
+    return m_fieldIndex.value(name.toLower(), -1);
 }
 
 Field* Table::findField(const QString& name)
@@ -498,7 +499,7 @@ void Table::scrolling(const std::function<void()>& move)
 void Table::first()
 {
     scrolling([this] {
-        showRows(fetchFrom(nullptr, Direction::Forward, pageSize), 0);
+        showRows(fetchFrom(nullptr, Direction::Forward, firstPageSize), 0);
         m_bof = true;
         m_eof = m_window.empty();
         m_recNo = m_window.empty() ? -1 : 1;
@@ -508,7 +509,7 @@ void Table::first()
 void Table::last()
 {
     scrolling([this] {
-        std::vector<Row> rows = fetchFrom(nullptr, Direction::Backward, pageSize);
+        std::vector<Row> rows = fetchFrom(nullptr, Direction::Backward, firstPageSize);
         const int position = int(rows.size()) - 1;
         showRows(std::move(rows), position);
         m_eof = true;

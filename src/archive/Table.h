@@ -174,6 +174,7 @@ private:
     const TableDefinition* m_definition = nullptr;
     State m_state = State::Inactive;
     std::deque<Field> m_fields;
+    QHash<QString, int> m_fieldIndex; // by lower-case name
     QStringList m_columns;
     QString m_rowIdColumn;
     int m_rowIdField = -1;
