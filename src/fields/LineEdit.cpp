@@ -17,6 +17,15 @@ namespace {
 constexpr QChar backspace = QLatin1Char('\b');
 constexpr QChar enter = QLatin1Char('\r');
 
+// Whether a typed character changes the text: printable characters,
+// Backspace, and cut, paste, undo and redo; not Enter, not copy.
+bool changesText(QChar character)
+{
+    const ushort control = character.unicode();
+    return character.isPrint() || character == backspace || control == 0x18 || control == 0x16 || control == 0x1A
+        || control == 0x19;
+}
+
 // The character a key types, as the key-press steps see it: printable
 // characters, Backspace, Enter and the control characters of Ctrl+letter
 // (cut, copy, paste, undo); null for keys that type nothing.
@@ -221,8 +230,8 @@ void LineEdit::typeCharacter(QKeyEvent* event, QChar character)
     filterCharacter(typed);
     if (m_onKeyPress)
         m_onKeyPress(typed);
-    const bool changesText = typed != enter && !isReadOnly();
-    if (!typed.isNull() && m_link && changesText && (!acceptedBy(m_link->fieldType(), typed) || !allowsChange()))
+    if (!typed.isNull() && m_link && changesText(typed) && !isReadOnly()
+        && (!acceptedBy(m_link->fieldType(), typed) || !allowsChange()))
         typed = QChar();
     if (typed.isNull()) {
         event->accept();
