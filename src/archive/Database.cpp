@@ -2,6 +2,7 @@
 
 #include "StorageError.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace orvane {
@@ -78,6 +79,10 @@ void Database::check(const SqlStatement& statement, const QString& table) const
 
 void Database::execute(const QString& sql, const QString& table)
 {
+    static const QRegularExpression changesCatalogue(
+        QStringLiteral("^\\s*(CREATE|DROP|ALTER)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (changesCatalogue.match(sql).hasMatch())
+        m_columns.clear();
     QSqlQuery query(connection());
     if (!query.exec(sql))
         fail(query.lastError(), table);
@@ -126,7 +131,6 @@ QStringList Database::columnNames(const QString& table)
 void Database::createTable(const TableDefinition& definition)
 {
     const QString table = checkedIdentifier(definition.name);
-    m_columns.erase(table.toLower());
     const QString autoIncrement = definition.autoIncrementField();
     QStringList columns;
     if (autoIncrement.isEmpty())
@@ -152,7 +156,6 @@ void Database::createTable(const TableDefinition& definition)
 void Database::dropTable(const QString& table)
 {
     m_statements.clear();
-    m_columns.erase(table.toLower());
     execute(QStringLiteral("DROP TABLE IF EXISTS ") + checkedIdentifier(table), table);
 }
 

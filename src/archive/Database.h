@@ -37,9 +37,9 @@ public:
     void execute(const QString& sql, const QString& table = {});
     [[noreturn]] void fail(const QSqlError& error, const QString& table) const;
 
-    // What the catalogue says of a table, remembered once read: tables are
-    // created and dropped only through this connection or by the
-    // administrator, between sessions.
+    // What the catalogue says of a table, remembered once read and forgotten
+    // when this connection creates, drops or alters a table: other programs
+    // never restructure a table while the suite runs.
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
     void createTable(const TableDefinition& definition);

@@ -1,5 +1,6 @@
 #include "suite/DatiAgenzia.h"
 
+#include "archive/ShortDate.h"
 #include "archive/Table.h"
 #include "suite/NumeriCassa.h"
 
@@ -8,15 +9,6 @@
 namespace orvane {
 
 namespace {
-
-// "dd/MM/yy" becomes "dd/MM/yyyy": the header shows the same date in full.
-QString dataBreve(const QDate& data)
-{
-    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!formato.contains(QLatin1String("yyyy")))
-        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return QLocale().toString(data, formato);
-}
 
 DatiAgenzia leggiRecord(Table& agenzia)
 {
@@ -47,7 +39,7 @@ std::optional<DatiAgenzia> LeggiDatiAgenzia(Table& agenzia)
 
 QString TestoCassa(int cassa, const QDate& data)
 {
-    return QStringLiteral("Cassa %1 - %2").arg(cassa).arg(dataBreve(data));
+    return QStringLiteral("Cassa %1 - %2").arg(cassa).arg(QLocale().toString(data, shortDateFormat()));
 }
 
 } // namespace orvane
