@@ -19,13 +19,6 @@ void copia(Table& da, Table& a, const QStringList& campi)
         a.fieldByName(campo).setValue(da.fieldByName(campo).value());
 }
 
-void scriviChiave(Table& riga, const TestataRegistrazione& testata)
-{
-    riga.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
-    riga.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
-    riga.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
-}
-
 bool cassettoVuoto(Table& cassettoTmp)
 {
     for (const char* campo : { "ContanteLire", "ContanteEuro", "AssegnoLire", "AssegnoEuro" }) {
@@ -36,6 +29,13 @@ bool cassettoVuoto(Table& cassettoTmp)
 }
 
 } // namespace
+
+void ScriviChiaveRegistrazione(Table& riga, const TestataRegistrazione& testata)
+{
+    riga.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
+    riga.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
+    riga.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
+}
 
 int NumeroRegistrazioneBloccato(Table& agenzia, int cassa)
 {
@@ -86,7 +86,7 @@ void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistr
         return;
     const QDate oggi = QDate::currentDate();
     finanziario.append();
-    scriviChiave(finanziario, testata);
+    ScriviChiaveRegistrazione(finanziario, testata);
     finanziario.fieldByName(QStringLiteral("ABICAB")).setValue(QLatin1String(abicabCassetto));
     finanziario.fieldByName(QStringLiteral("NumeroCC")).setValue(QLatin1String(contoCassetto));
     finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
@@ -105,7 +105,7 @@ void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegi
     finanziarioTmp.open();
     for (finanziarioTmp.first(); !finanziarioTmp.eof(); finanziarioTmp.next()) {
         finanziario.append();
-        scriviChiave(finanziario, testata);
+        ScriviChiaveRegistrazione(finanziario, testata);
         copia(finanziarioTmp, finanziario,
             { QStringLiteral("ABICAB"), QStringLiteral("NumeroCC"), QStringLiteral("DataValuta"),
                 QStringLiteral("DataEC"), QStringLiteral("ContanteEuro") });
@@ -125,7 +125,7 @@ void ScriviAssegni(Table& assegniTmp, Table& assegni, const TestataRegistrazione
     assegniTmp.open();
     for (assegniTmp.first(); !assegniTmp.eof(); assegniTmp.next()) {
         assegni.append();
-        scriviChiave(assegni, testata);
+        ScriviChiaveRegistrazione(assegni, testata);
         copia(assegniTmp, assegni,
             { QStringLiteral("ABI"), QStringLiteral("CAB"), QStringLiteral("NumeroAssegno"),
                 QStringLiteral("TipoPagamento"), QStringLiteral("DataAssegno"), QStringLiteral("Banca"),

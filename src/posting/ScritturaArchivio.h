@@ -9,6 +9,9 @@ class Table;
 // The archive rows that every registration writes from the work tables. Each
 // row is appended and stored at once; the caller holds the transaction.
 
+// The registration key of the stored Movimenti row into a row being added.
+void ScriviChiaveRegistrazione(Table& riga, const TestataRegistrazione& testata);
+
 // The desk's counter plus one, read with the agency record locked against
 // other workstations until the transaction ends.
 int NumeroRegistrazioneBloccato(Table& agenzia, int cassa);

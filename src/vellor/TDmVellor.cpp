@@ -5,6 +5,7 @@
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "archive/Transaction.h"
+#include "posting/ScritturaArchivio.h"
 #include "posting/TestiTestata.h"
 #include "suite/Messaggi.h"
 #include "suite/NomeAccAdd.h"
@@ -189,9 +190,7 @@ void TDmVellor::scriviRigaQuietanza(const TestataRegistrazione& testata)
 {
     Table& colonne = TbColonne();
     colonne.append();
-    colonne.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
-    colonne.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
-    colonne.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
+    ScriviChiaveRegistrazione(colonne, testata);
     colonne.fieldByName(QStringLiteral("Colonna")).setValue(QStringLiteral("AGEN"));
     colonne.fieldByName(QStringLiteral("Polizza")).setValue(m_tbVellor.fieldByName(QStringLiteral("Polizza")).value());
     colonne.fieldByName(QStringLiteral("Quietanza"))
@@ -209,9 +208,7 @@ void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, dou
 {
     Table& colonne = TbColonne();
     colonne.append();
-    colonne.fieldByName(QStringLiteral("Cassa")).setValue(testata.cassa);
-    colonne.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
-    colonne.fieldByName(QStringLiteral("DataRegistrazione")).setValue(testata.data);
+    ScriviChiaveRegistrazione(colonne, testata);
     colonne.fieldByName(QStringLiteral("Colonna")).setValue(QStringLiteral("AGEN"));
     colonne.fieldByName(QStringLiteral("ColonnaUscita")).setValue(squadratura);
     colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).setValue(NomeAccAdd(cognome));
