@@ -4,6 +4,7 @@
 //  - 10,000 key finds in a table of 1,000,000 receipts;
 //  - the advances query over 1,000,000 receipts of which 10,000 open, read
 //    row by row.
+#include "BenchSupport.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Database.h"
@@ -25,6 +26,8 @@
 #include <string>
 
 using namespace orvane;
+using orvane::bench::freshArchive;
+using orvane::bench::seconds;
 
 namespace {
 
@@ -55,14 +58,6 @@ Receipt receiptNumber(int i, int openEvery)
 const char* dateOf(int)
 {
     return "2026-12-01";
-}
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void check(int rc, sqlite3* db)
@@ -223,17 +218,6 @@ double advancesThroughQuery(Session& session)
         total += query.asFloat(QStringLiteral("Premio"));
     }
     return total;
-}
-
-std::unique_ptr<Session> freshArchive(const QString& folder)
-{
-    auto session = std::make_unique<Session>(ArchiveConfiguration());
-    for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
-        session->addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
-    session->setCreateMissing(true);
-    createMissingTables(*session);
-    session->setCreateMissing(false);
-    return session;
 }
 
 sqlite3* openDirect(const QString& folder)

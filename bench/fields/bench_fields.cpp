@@ -12,6 +12,7 @@
 #include "fields/TZrDBDateEdit.h"
 #include "fields/TZrDBEdit.h"
 
+#include "BenchSupport.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Session.h"
@@ -32,24 +33,13 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::freshArchive;
+using orvane::bench::median;
+using orvane::bench::seconds;
 
 namespace {
 
 constexpr int runs = 5;
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void check(int rc, sqlite3* db)
 {
@@ -97,17 +87,6 @@ int readDirect(sqlite3* db, const char* sql)
     }
     sqlite3_finalize(statement);
     return rows;
-}
-
-std::unique_ptr<Session> freshArchive(const QString& folder)
-{
-    auto session = std::make_unique<Session>(ArchiveConfiguration());
-    for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
-        session->addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
-    session->setCreateMissing(true);
-    createMissingTables(*session);
-    session->setCreateMissing(false);
-    return session;
 }
 
 void report(const char* what, double ours, double direct)

@@ -4,6 +4,7 @@
 // on the SQLite C API in one transaction, in the same process on the same
 // files. The posting also empties the work tables and starts the next
 // registration, whose header reloads the open advances.
+#include "BenchSupport.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Session.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::median;
+using orvane::bench::seconds;
 
 namespace {
 
@@ -326,20 +329,6 @@ void enterRegistration(TDmVellor& dm)
         assegni.fieldByName("ImportoEuro").setValue(50.0);
         assegni.post();
     }
-}
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

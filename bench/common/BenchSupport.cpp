@@ -1,0 +1,37 @@
+#include "BenchSupport.h"
+
+#include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace orvane::bench {
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::unique_ptr<Session> freshArchive(const QString& folder)
+{
+    auto session = std::make_unique<Session>(ArchiveConfiguration());
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
+        session->addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
+    session->setCreateMissing(true);
+    createMissingTables(*session);
+    session->setCreateMissing(false);
+    return session;
+}
+
+} // namespace orvane::bench
