@@ -1,8 +1,6 @@
-#include "archive/StorageError.h"
-#include "fields/FinestraPrincipale.h"
 #include "programs/avvio/AvvioProgramma.h"
+#include "programs/avvio/EseguiConModulo.h"
 #include "rastin/TDmRendiconti.h"
-#include "suite/Messaggi.h"
 
 #include <QApplication>
 
@@ -25,17 +23,5 @@ int main(int argc, char** argv)
     if (!avvio.avvia())
         return avvio.codiceUscita();
 
-    // The window goes first when the program ends, then the data module,
-    // which deletes the work tables it created.
-    std::unique_ptr<orvane::TDmRendiconti> modulo;
-    std::unique_ptr<orvane::FinestraPrincipale> finestra;
-    try {
-        modulo = std::make_unique<orvane::TDmRendiconti>(avvio.session());
-        finestra = std::make_unique<orvane::FinestraPrincipale>(avvio.titolo(), argomentoAiuto, avvio.agenzia());
-    } catch (const orvane::StorageError& errore) {
-        orvane::ErroreApertura(errore.message());
-        return orvane::AvvioProgramma::uscitaErrore;
-    }
-    finestra->show();
-    return QApplication::exec();
+    return orvane::eseguiConModulo<orvane::TDmRendiconti>(avvio, argomentoAiuto);
 }

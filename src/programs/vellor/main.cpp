@@ -1,7 +1,5 @@
-#include "archive/StorageError.h"
-#include "fields/FinestraPrincipale.h"
 #include "programs/avvio/AvvioProgramma.h"
-#include "suite/Messaggi.h"
+#include "programs/avvio/EseguiConModulo.h"
 #include "vellor/TDmVellor.h"
 
 #include <QApplication>
@@ -27,17 +25,5 @@ int main(int argc, char** argv)
     if (!avvio.avvia())
         return avvio.codiceUscita();
 
-    // The window goes first when the program ends, then the data module,
-    // which deletes the work tables it created.
-    std::unique_ptr<orvane::TDmVellor> modulo;
-    std::unique_ptr<orvane::FinestraPrincipale> finestra;
-    try {
-        modulo = std::make_unique<orvane::TDmVellor>(avvio.session());
-        finestra = std::make_unique<orvane::FinestraPrincipale>(avvio.titolo(), argomentoAiuto, avvio.agenzia());
-    } catch (const orvane::StorageError& errore) {
-        orvane::ErroreApertura(errore.message());
-        return orvane::AvvioProgramma::uscitaErrore;
-    }
-    finestra->show();
-    return QApplication::exec();
+    return orvane::eseguiConModulo<orvane::TDmVellor>(avvio, argomentoAiuto);
 }
