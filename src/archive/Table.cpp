@@ -484,16 +484,22 @@ bool Table::isEmpty() const
     return m_window.empty();
 }
 
-void Table::scrolling(const std::function<void()>& move)
+// Settles the row being left, then moves. When storing that row makes a rule
+// start a new one (a work table that always ends in a fresh row), the table
+// stays on the new row and the move is not made.
+bool Table::scrolling(const std::function<void()>& move)
 {
     requireOpen();
     checkBrowseMode();
+    if (m_state != State::Browse)
+        return false;
     if (m_beforeScroll)
         m_beforeScroll(*this);
     move();
     notifyCurrent();
     if (m_afterScroll)
         m_afterScroll(*this);
+    return true;
 }
 
 void Table::first()
@@ -695,12 +701,11 @@ bool Table::locateWhere(const QString& condition, const QVariantMap& binds)
     std::vector<Row> rows = fetch(condition, binds, Direction::Forward, 1);
     if (rows.empty())
         return false;
-    scrolling([this, &rows] {
+    return scrolling([this, &rows] {
         showRows(std::move(rows), 0);
         m_bof = m_eof = false;
         m_recNo = -1;
     });
-    return true;
 }
 
 void Table::refresh(bool lock)

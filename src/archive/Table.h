@@ -162,7 +162,7 @@ private:
     void startNewRow();
     void insertRow();
     void updateRow();
-    void scrolling(const std::function<void()>& move);
+    bool scrolling(const std::function<void()>& move);
     void notifyCurrent();
     void notifyRows();
     void setState(State state);

@@ -274,6 +274,26 @@ private slots:
         QVERIFY(cheques.fieldByName("Riga").asInteger() > 0);
     }
 
+    void aRuleThatStartsANewRowStopsTheMove()
+    {
+        Table transfers(session(), aliasTelmarLocale, "FinanziarioTmp.DB");
+        transfers.setAfterPost([](Table& t) { t.append(); });
+        transfers.open();
+        transfers.append();
+        transfers.fieldByName("ContanteEuro").setValue(10.0);
+        transfers.post();
+        QCOMPARE(transfers.state(), Table::State::Insert);
+        transfers.fieldByName("ContanteEuro").setValue(20.0);
+        transfers.first(); // stores 20 and starts a fresh row again
+        QCOMPARE(transfers.state(), Table::State::Insert);
+        QVERIFY(transfers.fieldByName("ContanteEuro").isNull());
+        transfers.cancel();
+        Query sum(session(), aliasTelmarLocale, "select sum(ContanteEuro) as S, count(*) as N from FinanziarioTmp");
+        sum.open();
+        QCOMPARE(sum.asFloat("S"), 30.0);
+        QCOMPARE(sum.asInteger("N"), 2);
+    }
+
     void typedTextUsesTheSystemSeparatorAndRefusesWhatIsNoNumber()
     {
         Table cheques(session(), aliasTelmarLocale, "AssegniTmp.DB");
