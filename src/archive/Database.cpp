@@ -148,7 +148,6 @@ void Database::createTable(const TableDefinition& definition)
     for (const IndexDefinition& index : definition.indexes)
         statements
             += m_driver->indexSql(table, checkedIdentifier(index.name), index.fields + QStringList { rowId }, false);
-    statements += m_driver->afterCreateSql(definition);
     for (const QString& statement : statements)
         execute(statement, table);
 }

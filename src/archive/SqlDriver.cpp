@@ -38,11 +38,6 @@ QString SqlDriver::insertSuffix(const QString& rowIdColumn) const
     return QStringLiteral(" RETURNING ") + rowIdColumn;
 }
 
-QStringList SqlDriver::afterCreateSql(const TableDefinition&) const
-{
-    return {};
-}
-
 QVariant SqlDriver::fromStorage(FieldType type, const QVariant& value) const
 {
     if (value.isNull())

@@ -48,7 +48,6 @@ public:
     virtual QString rowIdDefinition() const = 0;
     virtual QStringList indexSql(
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const = 0;
-    virtual QStringList afterCreateSql(const TableDefinition& definition) const;
     // Whether rows of a unique order still need the row id to be told apart.
     virtual bool uniqueOrderNeedsRowId() const = 0;
     virtual QString orderTerm(const QString& column, bool descending) const = 0;
