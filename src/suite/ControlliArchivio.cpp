@@ -48,6 +48,11 @@ void controllaTabelle(Session& session, Location luogo)
     }
 }
 
+QString campoDataCassa(int cassa)
+{
+    return cassa == 4 || cassa == 9 ? QStringLiteral("DataCassa%1").arg(cassa) : QStringLiteral("DataDiLavoro");
+}
+
 bool cassaConContatore(int cassa)
 {
     return findTableDefinition(tabellaAgenzia)->findField(campoNumRegCassa(cassa)) != nullptr;
@@ -60,6 +65,12 @@ void controllaAgenzia(const DatiAgenzia& agenzia)
             QStringLiteral(
                 "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare nella tabella IntestazioneAgenzia "
                 "quante lire vale un euro"));
+    if (!agenzia.dataCassa.isValid())
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("La data di lavoro della cassa %1 non è impostata: indicarla nel campo %2 della tabella "
+                           "IntestazioneAgenzia")
+                .arg(agenzia.cassa)
+                .arg(campoDataCassa(agenzia.cassa)));
     if (!cassaConContatore(agenzia.cassa))
         throw StorageError(StorageError::Kind::Configuration,
             QStringLiteral("La cassa operativa (CassaOperativa) dell'agenzia è %1: le casse con un "

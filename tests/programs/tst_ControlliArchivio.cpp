@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("euro value never set") << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = null"
                                               << "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare "
                                                  "nella tabella IntestazioneAgenzia quante lire vale un euro";
+        QTest::newRow("working date never set")
+            << aliasTelmar << "update IntestazioneAgenzia set DataDiLavoro = null"
+            << "La data di lavoro della cassa 1 non è impostata: indicarla nel campo DataDiLavoro della tabella "
+               "IntestazioneAgenzia";
         QTest::newRow("cash desk without a counter")
             << aliasTelmar << "update IntestazioneAgenzia set CassaOperativa = 5"
             << "La cassa operativa (CassaOperativa) dell'agenzia è 5: le casse con un numeratore delle "
