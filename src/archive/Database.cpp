@@ -38,9 +38,17 @@ QSqlDatabase Database::connection() const
 
 SqlStatement& Database::prepared(const QString& sql)
 {
+    // The statements of a connection are few shapes run again and again; a
+    // program that keeps making new ones (filters typed over a long day)
+    // starts the cache afresh rather than let it grow without end. No
+    // statement is in use between two calls, so none is dropped while read.
+    constexpr size_t statementCacheLimit = 256;
     auto found = m_statements.find(sql);
-    if (found == m_statements.end())
+    if (found == m_statements.end()) {
+        if (m_statements.size() >= statementCacheLimit)
+            m_statements.clear();
         found = m_statements.emplace(sql, prepare(sql)).first;
+    }
     return *found->second;
 }
 
