@@ -18,6 +18,7 @@ class Field {
 public:
     Field(Table& table, int index, FieldDefinition definition);
 
+    const FieldDefinition& definition() const { return m_definition; }
     const QString& name() const { return m_definition.name; }
     FieldType type() const { return m_definition.type; }
     int size() const { return m_definition.size; }

@@ -343,18 +343,23 @@ QVariantList Table::anchorValues(const Row& row) const
     return values;
 }
 
+// "field = value", the value converted as the field holds it and bound;
+// a blank value matches blank fields.
+QString Table::equalsCondition(const QString& fieldName, const QVariant& value, QVariantMap& binds) const
+{
+    const Field& field = m_fields[size_t(indexOfField(fieldName))];
+    const QVariant stored
+        = database().driver().toStorage(field.type(), Field::convert(field.definition(), value, m_name));
+    return stored.isNull() ? field.name() + QStringLiteral(" IS NULL")
+                           : field.name() + QStringLiteral(" = ") + placeholder(binds, stored);
+}
+
 QString Table::whereClause(QVariantMap& binds, const QString& extra) const
 {
     QStringList conditions;
     const QStringList fields = indexFields();
-    const SqlDriver& driver = database().driver();
-    for (int i = 0; i < m_range.size(); ++i) {
-        const Field& rangeField = m_fields[size_t(indexOfField(fields[i]))];
-        const QVariant value = driver.toStorage(rangeField.type(),
-            Field::convert({ rangeField.name(), rangeField.type(), rangeField.size() }, m_range[i], m_name));
-        conditions.append(value.isNull() ? fields[i] + QStringLiteral(" IS NULL")
-                                         : fields[i] + QStringLiteral(" = ") + placeholder(binds, value));
-    }
+    for (int i = 0; i < m_range.size(); ++i)
+        conditions.append(equalsCondition(fields[i], m_range[i], binds));
     if (m_filtered) {
         conditions.append(QLatin1Char('(') + m_filter + QLatin1Char(')'));
         binds.insert(m_filterValues);
@@ -655,16 +660,11 @@ bool Table::findKey(const QVariantList& values)
     if (values.isEmpty() || values.size() > fields.size())
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("Ricerca sulla tabella %1 con un numero di valori non valido").arg(m_name));
+    requireOpen();
     QVariantMap binds;
     QStringList conditions;
-    const SqlDriver& driver = database().driver();
-    for (int i = 0; i < values.size(); ++i) {
-        Field& keyField = fieldByName(fields[i]);
-        const FieldDefinition definition { keyField.name(), keyField.type(), keyField.size() };
-        const QVariant value = driver.toStorage(keyField.type(), Field::convert(definition, values[i], m_name));
-        conditions.append(value.isNull() ? fields[i] + QStringLiteral(" IS NULL")
-                                         : fields[i] + QStringLiteral(" = ") + placeholder(binds, value));
-    }
+    for (int i = 0; i < values.size(); ++i)
+        conditions.append(equalsCondition(fields[i], values[i], binds));
     return locateWhere(conditions.join(QStringLiteral(" AND ")), binds);
 }
 

@@ -149,6 +149,7 @@ private:
     const QString& orderClause(Direction direction) const;
     void forgetOrder();
     QVariantList anchorValues(const Row& row) const;
+    QString equalsCondition(const QString& fieldName, const QVariant& value, QVariantMap& binds) const;
     QString whereClause(QVariantMap& binds, const QString& extra = {}) const;
     QString keysetCondition(const Row& anchor, Direction direction, QVariantMap& binds) const;
     std::vector<Row> fetch(const QString& extraCondition, QVariantMap binds, Direction direction, int limit,
