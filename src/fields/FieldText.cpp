@@ -100,12 +100,15 @@ QString formatNumber(double value, const QString& pattern)
     return text;
 }
 
+QString dateFormat()
+{
+    const QString separator = SeparatoreData();
+    return QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy");
+}
+
 QString dateText(const QDate& date)
 {
-    if (!date.isValid())
-        return {};
-    const QString separator = SeparatoreData();
-    return date.toString(QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy"));
+    return date.isValid() ? date.toString(dateFormat()) : QString();
 }
 
 QString dateInputMask()

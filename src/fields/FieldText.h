@@ -16,6 +16,10 @@ namespace orvane {
 // system's.
 QString formatNumber(double value, const QString& pattern);
 
+// The format of the date fields: day, month and four-digit year with the
+// system's date separator.
+QString dateFormat();
+
 // A date as the date fields show it: day, month and four-digit year with the
 // system's date separator; empty for no date.
 QString dateText(const QDate& date);

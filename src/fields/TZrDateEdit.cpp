@@ -14,9 +14,7 @@ TZrDateEdit::TZrDateEdit(QWidget* parent)
 
 QDate TZrDateEdit::date() const
 {
-    const QString separator = SeparatoreData();
-    return QDate::fromString(
-        text(), QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy"));
+    return QDate::fromString(text(), dateFormat());
 }
 
 void TZrDateEdit::setDate(const QDate& date)
