@@ -52,6 +52,9 @@ public:
     Table& TbZone() { return m_tbZone; }
     Table& TbDsColonne() { return m_tbDsColonne; }
     Table& TbAbi() { return m_tbAbi; }
+    // The agency's bank accounts, for the bank list of the giro-conto and its
+    // account lookup.
+    Table& TbContiCorrentiBancari() { return m_tbContiCorrentiBancari; }
     Table& TbMovimentiTmp() { return m_tbMovimentiTmp; }
     Table& TbColonneTmp() { return m_tbColonneTmp; }
     Table& TbFinanziarioTmp() { return m_tbFinanziarioTmp; }
@@ -115,6 +118,7 @@ private:
     Table m_tbZone;
     Table m_tbDsColonne;
     Table m_tbAbi;
+    Table m_tbContiCorrentiBancari;
     Table m_tbMovimentiTmp;
     Table m_tbColonneTmp;
     Table m_tbFinanziarioTmp;
