@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace orvane::test {
+
+// The keyboard of the operator: every key goes to the widget that has the
+// focus at that moment.
+inline void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
+{
+    QWidget* destinatario = QApplication::focusWidget();
+    QVERIFY2(destinatario, "nessun campo ha il fuoco");
+    QTest::keyClick(destinatario, tasto, modificatori);
+}
+
+inline void scrivi(const QString& testo)
+{
+    for (const QChar carattere : testo) {
+        QWidget* destinatario = QApplication::focusWidget();
+        QVERIFY2(destinatario, "nessun campo ha il fuoco");
+        QTest::keyClick(destinatario, carattere.toLatin1());
+    }
+}
+
+inline bool mostraAttiva(QWidget& finestra)
+{
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    return QTest::qWaitForWindowActive(&finestra);
+}
+
+// Acts on the next modal dialog of type T once it is shown and active, as an
+// operator does when a window opens; gives up after about two seconds.
+template <typename T> void quandoAppare(std::function<void(T&)> azione, int tentativi = 200)
+{
+    QTimer::singleShot(10, [azione = std::move(azione), tentativi]() mutable {
+        auto* dialogo = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialogo && dialogo->isVisible() && QApplication::activeWindow() == dialogo) {
+            azione(*dialogo);
+            return;
+        }
+        if (tentativi > 0)
+            quandoAppare<T>(std::move(azione), tentativi - 1);
+        else if (auto* aperto = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            aperto->reject();
+    });
+}
+
+} // namespace orvane::test
