@@ -17,14 +17,16 @@ namespace {
             .arg(value.toString(), definition.name, table));
 }
 
+// A typed number is read with the system's decimal separator only: a group
+// separator or the other separator makes it no number, so "1.500" can never
+// be read as 1500 where the separator is ",", nor "1.50" as 1.5.
 QVariant textToNumber(const FieldDefinition& definition, const QString& text, const QString& table)
 {
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     if (definition.type == FieldType::Float) {
-        double number = locale.toDouble(text, &ok);
-        if (!ok)
-            number = text.toDouble(&ok);
+        const double number = locale.toDouble(text, &ok);
         if (ok)
             return number;
     } else {

@@ -23,6 +23,7 @@ public:
 
 protected:
     QString textOf(const QVariant& value) const override;
+    QString displayPattern() const override { return m_displayFormat; }
 
 private:
     QString m_displayFormat;

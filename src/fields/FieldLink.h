@@ -53,6 +53,7 @@ public:
     bool isEditing() const;
     // The operator changed what the control holds.
     void setModified();
+    bool modified() const { return m_modified; }
     // Writes what the control holds, if the operator changed it.
     void write();
 

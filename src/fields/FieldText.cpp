@@ -100,6 +100,11 @@ QString formatNumber(double value, const QString& pattern)
     return text;
 }
 
+int patternDecimals(const QString& pattern)
+{
+    return pattern.isEmpty() ? -1 : readPattern(pattern).maximumDecimals;
+}
+
 QString dateFormat()
 {
     const QString separator = SeparatoreData();

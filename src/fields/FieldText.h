@@ -16,6 +16,10 @@ namespace orvane {
 // system's.
 QString formatNumber(double value, const QString& pattern);
 
+// How many decimals a display pattern writes at most ("#,##0.00": 2,
+// "#,###": 0); -1 for no pattern.
+int patternDecimals(const QString& pattern);
+
 // The format of the date fields: day, month and four-digit year with the
 // system's date separator.
 QString dateFormat();

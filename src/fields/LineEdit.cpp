@@ -1,5 +1,6 @@
 #include "fields/LineEdit.h"
 
+#include "fields/FieldEntryError.h"
 #include "fields/FieldLink.h"
 #include "fields/FieldText.h"
 
@@ -9,10 +10,23 @@
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLoggingCategory>
+
+#include <cmath>
 
 namespace orvane {
 
+Q_LOGGING_CATEGORY(logCampi, "orvane.campi")
+
 namespace {
+
+const char* const importoNonValido = "%1: importo non valido '%2'";
+const char* const numeroNonValido = "%1: numero non valido '%2'";
+const char* const dataNonValida = "%1: data non valida '%2'";
+const char* const oraNonValida = "%1: ora non valida '%2'";
+const char* const valoreNonValido = "%1: valore non valido '%2'";
+const char* const troppiDecimali = "%1: importo non valido '%2' (al massimo %3 decimali)";
+const char* const senzaDecimali = "%1: importo non valido '%2' (senza decimali)";
 
 constexpr QChar backspace = QLatin1Char('\b');
 constexpr QChar enter = QLatin1Char('\r');
@@ -62,6 +76,36 @@ bool acceptedBy(FieldType type, QChar character)
     default:
         return true;
     }
+}
+
+const char* refusalText(FieldType type)
+{
+    switch (type) {
+    case FieldType::Float:
+        return importoNonValido;
+    case FieldType::Integer:
+    case FieldType::AutoIncrement:
+        return numeroNonValido;
+    case FieldType::Date:
+        return dataNonValida;
+    case FieldType::Time:
+        return oraNonValida;
+    case FieldType::Text:
+    case FieldType::Boolean:
+        break;
+    }
+    return valoreNonValido;
+}
+
+bool hasMoreDecimals(double number, int decimals)
+{
+    const double scaled = number * std::pow(10.0, decimals);
+    return std::abs(scaled - std::round(scaled)) > 1e-7 * std::max(1.0, std::abs(scaled));
+}
+
+bool isNumber(FieldType type)
+{
+    return type == FieldType::Float || type == FieldType::Integer;
 }
 
 } // namespace
@@ -155,15 +199,50 @@ void LineEdit::writeTo(Field& field)
     field.setText(text());
 }
 
+// A refused value is reported with what the operator sees, and the operator
+// is taken back to the field.
 void LineEdit::writeOrRefuse(Field& field)
 {
     try {
+        checkDecimals(field);
         writeTo(field);
-    } catch (const StorageError&) {
+    } catch (const FieldEntryError&) {
         setFocus(Qt::OtherFocusReason);
         selectAll();
         throw;
+    } catch (const StorageError& error) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        if (error.kind() != StorageError::Kind::Conversion)
+            throw;
+        qCInfo(logCampi).noquote() << error.message();
+        throw FieldEntryError(
+            QString::fromUtf8(refusalText(field.type())).arg(shownCaption(), text().trimmed()), error.message());
     }
+}
+
+// An amount takes no more decimals than its display pattern shows: euro
+// cents, whole lire.
+void LineEdit::checkDecimals(const Field& field) const
+{
+    const int decimals = patternDecimals(displayPattern());
+    if (field.type() != FieldType::Float || decimals < 0)
+        return;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double number = locale.toDouble(text().trimmed(), &ok);
+    if (!ok || !hasMoreDecimals(number, decimals))
+        return;
+    const QString message = decimals == 0
+        ? QString::fromUtf8(senzaDecimali).arg(shownCaption(), text().trimmed())
+        : QString::fromUtf8(troppiDecimali).arg(shownCaption(), text().trimmed()).arg(decimals);
+    throw FieldEntryError(message, message);
+}
+
+QString LineEdit::shownCaption() const
+{
+    return m_caption.isEmpty() && m_link ? m_link->fieldName() : m_caption;
 }
 
 bool LineEdit::writePending()
@@ -184,7 +263,10 @@ void LineEdit::showValue()
     const Field* field = m_link->field();
     if (field && field->type() == FieldType::Text && field->size() > 0 && maxLength() == noMaximumLength)
         setMaxLength(field->size());
-    const QString shown = textOf(m_link->value());
+    const FieldType type = m_link->fieldType();
+    const QVariant value = m_link->value();
+    const bool asTyped = m_inside && isNumber(type) && !displayPattern().isEmpty();
+    const QString shown = asTyped ? fieldText(type, value) : textOf(value);
     if (shown != text())
         setText(shown);
 }
@@ -263,6 +345,7 @@ void LineEdit::focusInEvent(QFocusEvent* event)
         applyBackground(m_focusedBackground);
     if (m_focusedText.isValid())
         applyText(m_focusedText);
+    showAsTyped();
     if (!(m_link && m_link->isQuiet()))
         emit entered();
 }
@@ -276,10 +359,26 @@ void LineEdit::focusOutEvent(QFocusEvent* event)
     m_inside = false;
     applyBackground(m_savedBackground);
     applyText(m_savedText);
-    if (m_link && m_link->isQuiet())
+    if (m_link && m_link->isQuiet()) {
+        showAsTyped();
         return;
-    if (leaving())
-        emit exited();
+    }
+    if (!leaving())
+        return;
+    showAsTyped();
+    emit exited();
+}
+
+// A number shows as typed while the field has the focus and with its display
+// pattern otherwise; what the operator is typing is never replaced.
+void LineEdit::showAsTyped()
+{
+    if (!m_link || m_link->modified() || displayPattern().isEmpty())
+        return;
+    const bool allSelected = hasSelectedText() && selectedText() == text();
+    showValue();
+    if (allSelected)
+        selectAll();
 }
 
 } // namespace orvane

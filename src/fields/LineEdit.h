@@ -18,6 +18,7 @@ class Table;
 class LineEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(orvane::LineEdit::CharCase CharCase READ charCase WRITE setCharCase)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
 
 public:
     enum class CharCase { Normal, UpperCase, LowerCase };
@@ -33,6 +34,11 @@ public:
     CharCase charCase() const { return m_charCase; }
     void setCharCase(CharCase charCase) { m_charCase = charCase; }
     void setOnKeyPress(KeyPressHandler handler) { m_onKeyPress = std::move(handler); }
+
+    // What the operator sees as the field's name ("Contanti €"): a value the
+    // bound field refuses is reported with it. Empty: the field's name.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
 
     // Binding, for the data-aware fields; null for the others.
     FieldLink* fieldLink() const { return m_link; }
@@ -68,8 +74,11 @@ protected:
     void bind(Table& table, const QString& fieldName);
     void setDataField(const QString& fieldName);
     QString dataField() const;
-    // The text that shows a field value.
+    // The text that shows a field value while the field is not focused;
+    // while it is, a number shows without display pattern, as it is typed.
     virtual QString textOf(const QVariant& value) const;
+    // The display pattern of a number; it also bounds the decimals typed.
+    virtual QString displayPattern() const { return {}; }
     // Writes what the field holds into the bound field.
     virtual void writeTo(Field& field);
     // Writes what the operator typed, if anything; a value the field cannot
@@ -90,8 +99,12 @@ private:
     void typeCharacter(QKeyEvent* event, QChar character);
     void edited();
     void writeOrRefuse(Field& field);
+    void checkDecimals(const Field& field) const;
+    void showAsTyped();
+    QString shownCaption() const;
 
     CharCase m_charCase = CharCase::Normal;
+    QString m_caption;
     KeyPressHandler m_onKeyPress;
     QColor m_focusedBackground;
     QColor m_focusedText;

@@ -28,6 +28,7 @@ public:
 protected:
     void filterCharacter(QChar& character) override;
     QString textOf(const QVariant& value) const override;
+    QString displayPattern() const override { return m_displayFormat; }
 
 private:
     QString m_displayFormat;

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "fields/DBEntryEdit.h"
+#include "fields/FieldEntryError.h"
 #include "fields/TZrDBDateEdit.h"
 #include "fields/TZrDBEdit.h"
 #include "fields/TZrDBRadioGroup.h"
@@ -12,6 +13,8 @@
 #include "archive/Table.h"
 #include "suite/RecordingMessages.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +32,7 @@ class BindingTest : public QObject {
     Q_OBJECT
 
 private:
+    const QLocale m_locale;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<Table> m_colonne;
     std::unique_ptr<QWidget> m_window;
@@ -95,6 +99,7 @@ private slots:
 
     void cleanup()
     {
+        QLocale::setDefault(m_locale);
         m_window.reset();
         m_colonne.reset();
         m_archive.reset();
@@ -102,6 +107,10 @@ private slots:
 
     void showsAndFollowsTheCurrentRow()
     {
+        // Focused, an amount shows as it is typed; left, with its pattern.
+        m_entrata->setFocus();
+        QCOMPARE(m_entrata->text(), QStringLiteral("1234,5"));
+        m_descrizione->setFocus();
         QCOMPARE(m_entrata->text(), QStringLiteral("1.234,50"));
         QCOMPARE(m_descrizione->text(), QStringLiteral("PRIMA"));
         QCOMPARE(m_data->text(), QStringLiteral("01/03/2026"));
@@ -163,10 +172,10 @@ private slots:
     void aValueTheFieldCannotHoldIsRefused()
     {
         RecordingMessages messages;
+        m_entrata->setCaption("Entrata €");
         typeOver(m_entrata, "1-2");
         QTest::keyClick(m_entrata, Qt::Key_Tab);
-        QCOMPARE(messages.texts(),
-            QStringList { "'1-2' non è un valore valido per il campo ColonnaEntrata della tabella ColonneTmp" });
+        QCOMPARE(messages.texts(), QStringList { "Entrata €: importo non valido '1-2'" });
         QCOMPARE(messages.messages().at(0).caption, QStringLiteral("Errore"));
         QVERIFY(m_entrata->hasFocus());
         QCOMPARE(m_entrata->selectedText(), QStringLiteral("1-2"));
@@ -174,7 +183,16 @@ private slots:
 
         m_descrizione->setFocus();
         QVERIFY(m_entrata->hasFocus());
-        QVERIFY_THROWS_EXCEPTION(StorageError, m_colonne->post());
+        // Whoever stores the row gets the operator's text; the storage
+        // layer's own message stays with it.
+        try {
+            m_colonne->post();
+            QFAIL("the row was stored");
+        } catch (const FieldEntryError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Entrata €: importo non valido '1-2'"));
+            QCOMPARE(error.storageMessage(),
+                QStringLiteral("'1-2' non è un valore valido per il campo ColonnaEntrata della tabella ColonneTmp"));
+        }
         QCOMPARE(m_entrata->text(), QStringLiteral("1-2"));
         QCOMPARE(stored(0, "ColonnaEntrata").toDouble(), 1234.5);
 
@@ -217,6 +235,58 @@ private slots:
         typeOver(edit, before);
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), after);
+    }
+
+    // A typed amount is read with the system's decimal separator only, and
+    // takes no more decimals than its pattern shows.
+    void amountsAsTheSystemReadsThem_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("message");
+        const QVariant refused;
+        QTest::newRow("comma: 1.500 is no number") << "it_IT" << "#,##0.00" << "1.500" << refused
+                                                   << "Entrata €: importo non valido '1.500'";
+        QTest::newRow("comma: 1.50 is no number") << "it_IT" << "#,##0.00" << "1.50" << refused
+                                                  << "Entrata €: importo non valido '1.50'";
+        QTest::newRow("comma: 1500,25") << "it_IT" << "#,##0.00" << "1500,25" << QVariant(1500.25) << "";
+        QTest::newRow("comma: three decimals in euro") << "it_IT" << "#,##0.00" << "1,234" << refused
+                                                       << "Entrata €: importo non valido '1,234' (al massimo 2 decimali)";
+        QTest::newRow("comma: trailing zeros are no decimals") << "it_IT" << "#,##0.00" << "2,500" << QVariant(2.5)
+                                                               << "";
+        QTest::newRow("comma: lire are whole") << "it_IT" << "#,###" << "1000,5" << refused
+                                               << "Entrata €: importo non valido '1000,5' (senza decimali)";
+        QTest::newRow("point: 1,500 is no number") << "en_US" << "#,##0.00" << "1,500" << refused
+                                                   << "Entrata €: importo non valido '1,500'";
+        QTest::newRow("point: 1.5") << "en_US" << "#,##0.00" << "1.5" << QVariant(1.5) << "";
+        QTest::newRow("point: three decimals in euro") << "en_US" << "#,##0.00" << "0.125" << refused
+                                                       << "Entrata €: importo non valido '0.125' (al massimo 2 decimali)";
+    }
+
+    void amountsAsTheSystemReadsThem()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, pattern);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        QLocale::setDefault(QLocale(locale));
+        RecordingMessages messages;
+        m_entrata->setCaption("Entrata €");
+        m_entrata->setDisplayFormat(pattern);
+        // Pasted: the field's own filter would turn a typed point into the
+        // decimal comma.
+        QApplication::clipboard()->setText(typed);
+        typeOver(m_entrata, "");
+        QTest::sendKeyEvent(
+            QTest::Click, QApplication::focusWidget(), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+        QCOMPARE(m_entrata->text(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(m_entrata->hasFocus(), !stored.isValid());
+        QCOMPARE(m_colonne->fieldByName("ColonnaEntrata").asFloat(), stored.isValid() ? stored.toDouble() : 1234.5);
     }
 
     void textFieldsTakeTheirWidth()
