@@ -182,7 +182,8 @@ private slots:
         QTest::newRow("empty stores 0") << "" << 0.0 << false;
         QTest::newRow("blanks store 0") << "  " << 0.0 << false;
         QTest::newRow("decimal comma") << "12,50" << 12.5 << false;
-        QTest::newRow("thousands") << "1.234,5" << 1234.5 << false;
+        QTest::newRow("a thousands separator is no number") << "1.234,5" << 7.0 << true;
+        QTest::newRow("a point is no decimal separator") << "1.50" << 7.0 << true;
         QTest::newRow("no number keeps the value") << "12a" << 7.0 << true;
     }
 
