@@ -3,10 +3,20 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
+class QKeyEvent;
+class QLabel;
+
 namespace orvane {
 
 class ChiamanteGiroConto;
+class DBEntryEdit;
+class EntryEdit;
+class LineEdit;
 class ModuloDatiCassa;
+class Table;
+class TSWDBCtrlGrid;
 
 // "GiroConto Finanziario": how the money of one registration came in, the
 // cash-drawer line of CassettoTmp and the bank transfers of FinanziarioTmp,
@@ -25,7 +35,84 @@ public:
     void Esegui(const QString& cassa, const QString& ragioneria, const QString& totaleColonne, double squadratura);
 
     // Lire for one euro, as taken from the caller when the dialog is shown.
-    double ValoreEuro() const;
+    double ValoreEuro() const { return m_valoreEuro; }
+    // The squaring as last computed, the amount the cheque list proposes.
+    double UltimaSquadratura() const { return m_ultimaSquadratura; }
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    enum class Campo { ContantiEuro, ContantiLire, Dst, AssegniEuro, AssegniLire };
+
+    void creaTestata();
+    void creaCassetto();
+    void creaListaBanche();
+    void costruisciRiga(QWidget& pannello);
+    DBEntryEdit* creaImporto(Campo campo, const QString& nomeCampo, const QString& formato, const QString& etichetta);
+
+    // Drawer line.
+    void entraCassetto(Campo campo);
+    void esceImporto();
+    void esceAssegniLire();
+    void esceDst();
+    bool tastoCassetto(Campo campo, const QKeyEvent& tasto);
+    void vaiAlleBanche();
+    bool preparaBanche();
+    void cassettoInModifica();
+    void registraCassetto();
+    void AggiornaTotali();
+    void MostraLegenda(int numero);
+
+    // Bank list.
+    void entraListaBanche();
+    void esceListaBanche();
+    void entraNumeroCC();
+    void cercaConto();
+    void apriRicerca();
+    bool tastoBanche(const QKeyEvent& tasto);
+    bool lasciaRigaSenzaConto(bool consuma);
+    QString numeroDigitato() const;
+    void bancaInModifica();
+    void sistemaRigaBanca();
+    void Fine();
+    void TornaAlCassetto();
+    void Abbandona();
+
+    void chiudiConsentito();
+    bool esegui(const std::function<void()>& passo);
+    void mettiFuoco(QWidget* campo);
+    Table& banche() const;
+    Table& cassetto() const;
+
+    ModuloDatiCassa& m_dati;
+    ChiamanteGiroConto& m_chiamante;
+    double m_importoDovuto = 0;
+    double m_valoreEuro = 0;
+    double m_ultimaSquadratura = 0;
+    bool m_chiusuraConsentita = false;
+    bool m_modoBanche = false;
+    bool m_dstEraS = false;
+
+    QLabel* m_cassa = nullptr;
+    QLabel* m_ragioneria = nullptr;
+    EntryEdit* m_totColonne = nullptr;
+    EntryEdit* m_sqColonne = nullptr;
+    QLabel* m_totale = nullptr;
+    DBEntryEdit* m_contantiEuro = nullptr;
+    DBEntryEdit* m_contantiLire = nullptr;
+    EntryEdit* m_dst = nullptr;
+    DBEntryEdit* m_assegniEuro = nullptr;
+    DBEntryEdit* m_assegniLire = nullptr;
+    TSWDBCtrlGrid* m_griglia = nullptr;
+    QLabel* m_suggerimento = nullptr;
+    QLabel* m_legenda = nullptr;
+    QLabel* m_funzioni = nullptr;
 };
 
 } // namespace orvane
