@@ -53,6 +53,7 @@ TFrmConfermaReg::TFrmConfermaReg(QWidget* parent)
 {
     setFixedSize(dimensione);
     colora(this, colors::navy, colors::yellow);
+    m_legenda->setObjectName(QStringLiteral("Legenda"));
     colora(m_legenda, colors::yellow, colors::navy);
 
     auto* etichetta = new QLabel(QString::fromUtf8(testoSquadratura), this);
