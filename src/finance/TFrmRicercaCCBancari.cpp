@@ -19,8 +19,10 @@ namespace {
 const char* const titolo = "Ricerca Conti Correnti Bancari";
 const char* const tastiTitolo = "(INVIO Conferma - ESC Abbandona)";
 constexpr QSize dimensione { 799, 429 };
-// Room the window manager takes for its own part of the title bar.
-constexpr int margineTitolo = 40;
+// Room the window manager takes for its buttons and the title's bold face.
+constexpr int margineTitolo = 160;
+// The platform grid's standard column width.
+constexpr int larghezzaStandard = 64;
 
 QList<LookupColumn> colonne()
 {
@@ -28,8 +30,8 @@ QList<LookupColumn> colonne()
     constexpr Qt::Alignment sinistra = Qt::AlignLeft | Qt::AlignVCenter;
     return {
         { QStringLiteral("NumeroCC"), QStringLiteral("Numero C/C"), 145, centro, centro, {}, {} },
-        { QStringLiteral("ABI"), {}, -1, centro, centro, {}, {} },
-        { QStringLiteral("CAB"), {}, -1, centro, centro, {}, {} },
+        { QStringLiteral("ABI"), {}, larghezzaStandard, centro, centro, {}, {} },
+        { QStringLiteral("CAB"), {}, larghezzaStandard, centro, centro, {}, {} },
         { QStringLiteral("Descrizione"), {}, 448, sinistra, centro, {}, {} },
         { QStringLiteral("Ragioneria"), QStringLiteral("Rag."), 23, centro, centro, {}, {} },
     };
