@@ -159,11 +159,13 @@ private slots:
         QFETCH(QString, squadratura);
         QFETCH(QString, totale);
         apri([&](TFrmGCF& dialogo) {
+            // Enter moves on as Tab does; F2 on the last drawer field goes on
+            // into the bank list the same way.
             for (int i = 0; i < importi.size(); ++i) {
                 scrivi(importi[i]);
-                premi(Qt::Key_Tab);
+                premi(i + 1 < importi.size() ? Qt::Key_Return : Qt::Key_F2);
                 if (i == 1)
-                    premi(Qt::Key_Tab); // over the cheque flag
+                    premi(Qt::Key_Return); // over the cheque flag
             }
             QCOMPARE(campoConFuoco(), QString("NumeroCC"));
             QCOMPARE(testo(dialogo, "edSQColonne"), squadratura);
