@@ -16,7 +16,8 @@ void ScriviContoBancario(Table& conti, Table& banche)
     }
     banche.fieldByName(QStringLiteral("NumeroCC")).setValue(conti.fieldByName(QStringLiteral("NumeroCC")).asString());
     banche.fieldByName(QStringLiteral("ABICAB"))
-        .setValue(conti.fieldByName(QStringLiteral("ABI")).asString() + conti.fieldByName(QStringLiteral("CAB")).asString());
+        .setValue(
+            conti.fieldByName(QStringLiteral("ABI")).asString() + conti.fieldByName(QStringLiteral("CAB")).asString());
     banche.fieldByName(QStringLiteral("Ragioneria")).setValue(conti.fieldByName(QStringLiteral("Ragioneria")).value());
 }
 

@@ -63,8 +63,8 @@ TFrmConfermaReg::TFrmConfermaReg(QWidget* parent)
 
     auto* riga = new QHBoxLayout;
     for (const Pannello& pannello : pannelli) {
-        PannelloFocus* creato = creaPannello(
-            QString::fromUtf8(pannello.testo), QString::fromUtf8(pannello.legenda), pannello.scelta);
+        PannelloFocus* creato
+            = creaPannello(QString::fromUtf8(pannello.testo), QString::fromUtf8(pannello.legenda), pannello.scelta);
         creato->setFont(grassetto);
         riga->addWidget(creato);
         if (!m_torna)

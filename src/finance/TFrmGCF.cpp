@@ -225,7 +225,8 @@ void TFrmGCF::creaCassetto()
     setTabOrder(m_assegniEuro, m_assegniLire);
 }
 
-DBEntryEdit* TFrmGCF::creaImporto(Campo campo, const QString& nomeCampo, const QString& formato, const QString& etichetta)
+DBEntryEdit* TFrmGCF::creaImporto(
+    Campo campo, const QString& nomeCampo, const QString& formato, const QString& etichetta)
 {
     auto* importo = new DBEntryEdit(this);
     importo->setObjectName(QStringLiteral("ed") + nomeCampo);
@@ -305,10 +306,12 @@ void TFrmGCF::costruisciRiga(QWidget& pannello)
             creato->setFocusPolicy(Qt::ClickFocus);
             creato->setAlignment(Qt::AlignCenter);
             if (campo == QStringLiteral("Ragioneria"))
-                connect(creato, &LineEdit::entered, this, [this] { QMetaObject::invokeMethod(this, &TFrmGCF::cercaConto, Qt::QueuedConnection); });
+                connect(creato, &LineEdit::entered, this,
+                    [this] { QMetaObject::invokeMethod(this, &TFrmGCF::cercaConto, Qt::QueuedConnection); });
         } else if (campo == QStringLiteral("DataValuta")) {
             creato->setCaption(QStringLiteral("Data Valuta"));
-            connect(creato, &LineEdit::entered, this, [this] { QMetaObject::invokeMethod(this, &TFrmGCF::cercaConto, Qt::QueuedConnection); });
+            connect(creato, &LineEdit::entered, this,
+                [this] { QMetaObject::invokeMethod(this, &TFrmGCF::cercaConto, Qt::QueuedConnection); });
         } else if (campo == QStringLiteral("DataEC")) {
             creato->setCaption(QStringLiteral("Data E/C"));
         }
@@ -481,7 +484,8 @@ void TFrmGCF::esceDst()
     const QString flag = m_dst->text();
     if (flag != dstNo && flag != dstSi) {
         m_dst->clear();
-        QMetaObject::invokeMethod(this, [this] { mettiFuoco(m_dst); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { mettiFuoco(m_dst); }, Qt::QueuedConnection);
     }
     if (m_dst->text() != dstSi) {
         esegui([this] {
@@ -516,9 +520,9 @@ bool TFrmGCF::eventFilter(QObject* oggetto, QEvent* evento)
     if (evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(oggetto, evento);
     const auto& tasto = *static_cast<QKeyEvent*>(evento);
-    const std::pair<QObject*, Campo> campi[] = { { m_contantiEuro, Campo::ContantiEuro },
-        { m_contantiLire, Campo::ContantiLire }, { m_dst, Campo::Dst }, { m_assegniEuro, Campo::AssegniEuro },
-        { m_assegniLire, Campo::AssegniLire } };
+    const std::pair<QObject*, Campo> campi[]
+        = { { m_contantiEuro, Campo::ContantiEuro }, { m_contantiLire, Campo::ContantiLire }, { m_dst, Campo::Dst },
+              { m_assegniEuro, Campo::AssegniEuro }, { m_assegniLire, Campo::AssegniLire } };
     for (const auto& [campo, quale] : campi) {
         if (campo == oggetto)
             return tastoCassetto(quale, tasto);

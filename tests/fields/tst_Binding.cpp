@@ -247,22 +247,36 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("message");
         const QVariant refused;
-        QTest::newRow("comma: 1.500 is no number") << "it_IT" << "#,##0.00" << "1.500" << refused
-                                                   << "Entrata €: importo non valido '1.500'";
-        QTest::newRow("comma: 1.50 is no number") << "it_IT" << "#,##0.00" << "1.50" << refused
-                                                  << "Entrata €: importo non valido '1.50'";
-        QTest::newRow("comma: 1500,25") << "it_IT" << "#,##0.00" << "1500,25" << QVariant(1500.25) << "";
-        QTest::newRow("comma: three decimals in euro") << "it_IT" << "#,##0.00" << "1,234" << refused
-                                                       << "Entrata €: importo non valido '1,234' (al massimo 2 decimali)";
-        QTest::newRow("comma: trailing zeros are no decimals") << "it_IT" << "#,##0.00" << "2,500" << QVariant(2.5)
-                                                               << "";
-        QTest::newRow("comma: lire are whole") << "it_IT" << "#,###" << "1000,5" << refused
-                                               << "Entrata €: importo non valido '1000,5' (senza decimali)";
-        QTest::newRow("point: 1,500 is no number") << "en_US" << "#,##0.00" << "1,500" << refused
-                                                   << "Entrata €: importo non valido '1,500'";
-        QTest::newRow("point: 1.5") << "en_US" << "#,##0.00" << "1.5" << QVariant(1.5) << "";
-        QTest::newRow("point: three decimals in euro") << "en_US" << "#,##0.00" << "0.125" << refused
-                                                       << "Entrata €: importo non valido '0.125' (al massimo 2 decimali)";
+        QTest::newRow("comma: 1.500 is no number") << "it_IT"
+                                                   << "#,##0.00"
+                                                   << "1.500" << refused << "Entrata €: importo non valido '1.500'";
+        QTest::newRow("comma: 1.50 is no number") << "it_IT"
+                                                  << "#,##0.00"
+                                                  << "1.50" << refused << "Entrata €: importo non valido '1.50'";
+        QTest::newRow("comma: 1500,25") << "it_IT"
+                                        << "#,##0.00"
+                                        << "1500,25" << QVariant(1500.25) << "";
+        QTest::newRow("comma: three decimals in euro")
+            << "it_IT"
+            << "#,##0.00"
+            << "1,234" << refused << "Entrata €: importo non valido '1,234' (al massimo 2 decimali)";
+        QTest::newRow("comma: trailing zeros are no decimals") << "it_IT"
+                                                               << "#,##0.00"
+                                                               << "2,500" << QVariant(2.5) << "";
+        QTest::newRow("comma: lire are whole")
+            << "it_IT"
+            << "#,###"
+            << "1000,5" << refused << "Entrata €: importo non valido '1000,5' (senza decimali)";
+        QTest::newRow("point: 1,500 is no number") << "en_US"
+                                                   << "#,##0.00"
+                                                   << "1,500" << refused << "Entrata €: importo non valido '1,500'";
+        QTest::newRow("point: 1.5") << "en_US"
+                                    << "#,##0.00"
+                                    << "1.5" << QVariant(1.5) << "";
+        QTest::newRow("point: three decimals in euro")
+            << "en_US"
+            << "#,##0.00"
+            << "0.125" << refused << "Entrata €: importo non valido '0.125' (al massimo 2 decimali)";
     }
 
     void amountsAsTheSystemReadsThem()

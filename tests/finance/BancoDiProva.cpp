@@ -23,8 +23,8 @@ void aggiungi(Session& session, const QString& tabella, const QVariantMap& valor
 
 double somma(Session& session, const QString& espressione, const QString& tabella)
 {
-    Query query(session, aliasTelmarLocale,
-        QStringLiteral("Select Sum(%1) as Totale From %2").arg(espressione, tabella));
+    Query query(
+        session, aliasTelmarLocale, QStringLiteral("Select Sum(%1) as Totale From %2").arg(espressione, tabella));
     query.open();
     return query.asFloat(QStringLiteral("Totale"));
 }
@@ -38,7 +38,8 @@ double ChiamanteFinto::CalcolaSquadratura()
     const double assegnoEuro = somma(m_session, QStringLiteral("AssegnoEuro"), QStringLiteral("CassettoTmp"));
     const double contanteLire = somma(m_session, QStringLiteral("ContanteLire"), QStringLiteral("CassettoTmp"));
     const double assegnoLire = somma(m_session, QStringLiteral("AssegnoLire"), QStringLiteral("CassettoTmp"));
-    return Arrotonda(dovuto - banche - contanteEuro - assegnoEuro - contanteLire / valoreEuro - assegnoLire / valoreEuro);
+    return Arrotonda(
+        dovuto - banche - contanteEuro - assegnoEuro - contanteLire / valoreEuro - assegnoLire / valoreEuro);
 }
 
 ModuloProva::ModuloProva(Session& session, SchermoRegistrazione& schermo)

@@ -11,7 +11,6 @@ using namespace orvane::test;
 
 Q_DECLARE_METATYPE(orvane::SceltaConferma)
 
-
 // The confirmation of an unbalanced registration, chosen by the keyboard and
 // the mouse.
 class ConfermaRegTest : public QObject {

@@ -146,11 +146,16 @@ private slots:
         QTest::addColumn<QStringList>("importi"); // Contanti €, Contanti L., Assegni €, Assegni L.
         QTest::addColumn<QString>("squadratura");
         QTest::addColumn<QString>("totale");
-        QTest::newRow("cash in euro") << QStringList { "60", "", "", "" } << "40,00" << "60,00";
-        QTest::newRow("both currencies at once") << QStringList { "50", "19363", "", "" } << "40,00" << "60,00";
-        QTest::newRow("lire rounding to zero") << QStringList { "50", "", "", "96814" } << "0,00" << "100,00";
-        QTest::newRow("lire one cent short") << QStringList { "50", "", "", "96800" } << "0,01" << "99,99";
-        QTest::newRow("more than due") << QStringList { "", "", "120,5", "" } << "-20,50" << "120,50";
+        QTest::newRow("cash in euro") << QStringList { "60", "", "", "" } << "40,00"
+                                      << "60,00";
+        QTest::newRow("both currencies at once") << QStringList { "50", "19363", "", "" } << "40,00"
+                                                 << "60,00";
+        QTest::newRow("lire rounding to zero") << QStringList { "50", "", "", "96814" } << "0,00"
+                                               << "100,00";
+        QTest::newRow("lire one cent short") << QStringList { "50", "", "", "96800" } << "0,01"
+                                             << "99,99";
+        QTest::newRow("more than due") << QStringList { "", "", "120,5", "" } << "-20,50"
+                                       << "120,50";
     }
 
     void squadraturaDelCassetto()
@@ -179,12 +184,24 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("mostrato");
-        QTest::newRow("comma: a point becomes the comma") << "it_IT" << "12.5" << "12,5";
-        QTest::newRow("comma: a second separator is refused") << "it_IT" << "12,5.,9" << "12,59";
-        QTest::newRow("comma: a second minus is refused") << "it_IT" << "-1-2" << "-12";
-        QTest::newRow("comma: letters and blanks are refused") << "it_IT" << "1 a2e" << "12";
-        QTest::newRow("point: a comma becomes the point") << "en_US" << "12,5" << "12.5";
-        QTest::newRow("point: a second separator is refused") << "en_US" << "1.5,9" << "1.59";
+        QTest::newRow("comma: a point becomes the comma") << "it_IT"
+                                                          << "12.5"
+                                                          << "12,5";
+        QTest::newRow("comma: a second separator is refused") << "it_IT"
+                                                              << "12,5.,9"
+                                                              << "12,59";
+        QTest::newRow("comma: a second minus is refused") << "it_IT"
+                                                          << "-1-2"
+                                                          << "-12";
+        QTest::newRow("comma: letters and blanks are refused") << "it_IT"
+                                                               << "1 a2e"
+                                                               << "12";
+        QTest::newRow("point: a comma becomes the point") << "en_US"
+                                                          << "12,5"
+                                                          << "12.5";
+        QTest::newRow("point: a second separator is refused") << "en_US"
+                                                              << "1.5,9"
+                                                              << "1.59";
     }
 
     void filtroImporto()
@@ -211,8 +228,9 @@ private slots:
         QTest::addColumn<Qt::Key>("tasto");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("three decimals in euro, Tab") << 0 << "1,234" << Qt::Key_Tab << "edContanteEuro"
-                                                     << "Contanti €: importo non valido '1,234' (al massimo 2 decimali)";
+        QTest::newRow("three decimals in euro, Tab")
+            << 0 << "1,234" << Qt::Key_Tab << "edContanteEuro"
+            << "Contanti €: importo non valido '1,234' (al massimo 2 decimali)";
         QTest::newRow("three decimals in euro, F2") << 0 << "1,234" << Qt::Key_F2 << "edContanteEuro"
                                                     << "Contanti €: importo non valido '1,234' (al massimo 2 decimali)";
         QTest::newRow("decimals in lire") << 1 << "1000,5" << Qt::Key_Tab << "edContanteLire"
@@ -326,8 +344,10 @@ private slots:
     {
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("fuoco");
-        QTest::newRow("a number typed stays, and so does the focus") << "999" << "DataValuta";
-        QTest::newRow("no number: back to the number") << "" << "NumeroCC";
+        QTest::newRow("a number typed stays, and so does the focus") << "999"
+                                                                     << "DataValuta";
+        QTest::newRow("no number: back to the number") << ""
+                                                       << "NumeroCC";
     }
 
     void ricercaAbbandonata()
@@ -424,8 +444,12 @@ private slots:
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("fuoco");
-        QTest::newRow("S to N deletes the cheques") << "N" << "N" << "edAssegnoEuro";
-        QTest::newRow("another letter is cleared and the focus stays") << "X" << "" << "edDST";
+        QTest::newRow("S to N deletes the cheques") << "N"
+                                                    << "N"
+                                                    << "edAssegnoEuro";
+        QTest::newRow("another letter is cleared and the focus stays") << "X"
+                                                                       << ""
+                                                                       << "edDST";
     }
 
     void flagAssegni()
@@ -443,7 +467,8 @@ private slots:
             premi(Qt::Key_Tab);
             premi(Qt::Key_Tab);
             QCOMPARE(campoConFuoco(), QString("edDST"));
-            QCOMPARE(righeInBasso(dialogo).value(0), QString("S = Crea (varia se esiste) - N = Salta (annulla se esiste)"));
+            QCOMPARE(
+                righeInBasso(dialogo).value(0), QString("S = Crea (varia se esiste) - N = Salta (annulla se esiste)"));
             // F2 and Esc do nothing on the flag.
             premi(Qt::Key_F2);
             premi(Qt::Key_Escape);
