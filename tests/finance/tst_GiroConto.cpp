@@ -408,6 +408,29 @@ private slots:
             QCOMPARE(banche()[0].value("ContanteEuro").toDouble(), 55.0);
     }
 
+    // Clearing the number of a stored row and moving off it undoes the
+    // change: the row keeps its account.
+    void numeroCancellatoSuUnaRigaRegistrata()
+    {
+        apri([&](TFrmGCF& dialogo) {
+            premi(Qt::Key_F2);
+            scrivi("CC7788");
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Down);
+            premi(Qt::Key_Up);
+            QCOMPARE(testo(dialogo, "NumeroCC"), QString("CC7788"));
+            premi(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(campoConFuoco(), QString("NumeroCC"));
+            qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+            premi(Qt::Key_Backspace);
+            premi(Qt::Key_Down);
+            QCOMPARE(testo(dialogo, "NumeroCC"), QString("CC7788"));
+            premi(Qt::Key_F2);
+        });
+        QCOMPARE(banche().size(), 1);
+        QCOMPARE(banche()[0].value("NumeroCC").toString(), QString("CC7788"));
+    }
+
     void esc_data()
     {
         QTest::addColumn<bool>("nelleBanche");
