@@ -24,34 +24,45 @@ QUrl indirizzoDi(const QString& pagina)
 
 } // namespace
 
-FinestraAiuto* FinestraAiuto::apri(int argomento, QWidget* parent)
+FinestraAiuto* FinestraAiuto::apri(int argomento, QWidget* parent, const QString& ancora)
 {
     const QString pagina = PaginaAiuto(argomento);
     if (!QFileInfo::exists(pagina)) {
         MostraAvviso(QStringLiteral("L'argomento %1 della guida non è disponibile (%2)").arg(argomento).arg(pagina));
         return nullptr;
     }
-    auto* finestra = new FinestraAiuto(pagina, parent);
+    auto* finestra = new FinestraAiuto(pagina, ancora, parent);
     finestra->show();
+    finestra->activateWindow();
     return finestra;
 }
 
-FinestraAiuto::FinestraAiuto(const QString& pagina, QWidget* parent)
+FinestraAiuto::FinestraAiuto(const QString& pagina, const QString& ancora, QWidget* parent)
     : QDialog(parent)
     , m_pagina(new QTextBrowser(this))
+    , m_ancora(ancora)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Aiuto - %1").arg(TitoloApplicazione()));
     resize(dimensione);
-    m_pagina->setSource(indirizzoDi(pagina));
+    QUrl indirizzo = indirizzoDi(pagina);
+    if (!ancora.isEmpty())
+        indirizzo.setFragment(ancora);
+    m_pagina->setSource(indirizzo);
     auto* disposizione = new QVBoxLayout(this);
     disposizione->setContentsMargins(0, 0, 0, 0);
     disposizione->addWidget(m_pagina);
+    m_pagina->setFocus();
 }
 
 QString FinestraAiuto::testo() const
 {
     return m_pagina->toPlainText();
+}
+
+QUrl FinestraAiuto::indirizzo() const
+{
+    return m_pagina->source();
 }
 
 } // namespace orvane

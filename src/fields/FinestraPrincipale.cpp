@@ -1,6 +1,6 @@
 #include "fields/FinestraPrincipale.h"
 
-#include "fields/FinestraAiuto.h"
+#include "fields/AiutoF1.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrColorBtn.h"
 #include "fields/TZrVersionCaptionForm.h"
@@ -18,7 +18,8 @@ namespace {
 
 constexpr int secondo = 1000;
 constexpr int puntiBanner = 20;
-// Where the window is placed when shown: its frame's top just above the screen.
+// Where the window is placed: the top-left corner of its frame, whose top
+// border may leave the screen; the title bar stays on it.
 constexpr QPoint posizione { 0, -4 };
 
 void colora(QWidget* widget, QRgb sfondo, QRgb testo)
@@ -36,13 +37,16 @@ FinestraPrincipale::FinestraPrincipale(
     const QString& titolo, int argomentoAiuto, const DatiAgenzia& agenzia, QWidget* parent)
     : QWidget(parent)
     , m_agenzia(agenzia)
-    , m_argomentoAiuto(argomentoAiuto)
     , m_area(new QWidget(this))
     , m_barra(new BarraDiStato(this))
     , m_orologio(new QTimer(this))
+    , m_aiuto(new AiutoF1(argomentoAiuto, this))
 {
     setWindowTitle(titolo);
     setFixedSize(larghezza, altezza);
+    // Before the window exists, so that the window manager is told from the
+    // start that the position is that of the frame, not of the client area.
+    move(posizione);
     colora(this, colors::navy, colors::yellow);
     colora(m_barra, colors::silver, colors::black);
     disponi(creaBanner(titolo), creaPulsanteUscita());
@@ -99,12 +103,7 @@ void FinestraPrincipale::disponi(QLabel* banner, TZrColorBtn* uscita)
 
 void FinestraPrincipale::MostraAiuto()
 {
-    if (!m_aiuto)
-        m_aiuto = FinestraAiuto::apri(m_argomentoAiuto, this);
-    if (m_aiuto) {
-        m_aiuto->raise();
-        m_aiuto->activateWindow();
-    }
+    m_aiuto->mostra(this);
 }
 
 bool FinestraPrincipale::event(QEvent* event)
@@ -114,15 +113,14 @@ bool FinestraPrincipale::event(QEvent* event)
     return QWidget::event(event);
 }
 
-// Once, when first shown: the place, the version in the caption even before
-// an activation, the agency and desk panels and the widths of the bar.
+// Once, when first shown: the version in the caption even before an
+// activation, the agency and desk panels and the widths of the bar.
 void FinestraPrincipale::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_giaMostrata)
         return;
     m_giaMostrata = true;
-    move(posizione);
     m_versione->apply();
     mostraAgenziaInBarra();
 }

@@ -2,7 +2,6 @@
 
 #include "suite/DatiAgenzia.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -10,8 +9,8 @@ class QTimer;
 
 namespace orvane {
 
+class AiutoF1;
 class BarraDiStato;
-class FinestraAiuto;
 class TZrColorBtn;
 class TZrVersionCaptionForm;
 
@@ -20,6 +19,8 @@ class TZrVersionCaptionForm;
 // area, the "&Uscita" button (Alt+U) that closes the window and so ends the
 // program, and the status bar with the agency, the cash desk and its working
 // date, the clock and the "Aiuto" panel that opens the program's help topic.
+// F1 opens the topic too, in this window and in every dialog of the program
+// (see AiutoF1 for how a dialog names its section of the page).
 // The caption is the program's title followed by its file version, put back
 // at each activation. A screen derives from it and fills areaSchermo().
 class FinestraPrincipale : public QWidget {
@@ -41,6 +42,7 @@ public:
 
     // Opens the help topic of the program, or brings its open page to the front.
     void MostraAiuto();
+    AiutoF1& aiuto() const { return *m_aiuto; }
 
 protected:
     bool event(QEvent* event) override;
@@ -53,12 +55,11 @@ private:
     void mostraAgenziaInBarra();
 
     DatiAgenzia m_agenzia;
-    int m_argomentoAiuto;
     QWidget* m_area;
     BarraDiStato* m_barra;
     QTimer* m_orologio;
     TZrVersionCaptionForm* m_versione;
-    QPointer<FinestraAiuto> m_aiuto;
+    AiutoF1* m_aiuto;
     bool m_giaMostrata = false;
 };
 

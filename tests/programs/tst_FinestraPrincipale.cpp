@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 
+#include "fields/AiutoF1.h"
 #include "fields/FinestraAiuto.h"
 #include "fields/FinestraPrincipale.h"
 #include "fields/NamedColors.h"
@@ -8,10 +9,14 @@
 #include "suite/FileAiuto.h"
 #include "suite/RecordingMessages.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 using namespace orvane;
 
@@ -46,6 +51,31 @@ class FinestraPrincipaleTest : public QObject {
                 return label;
         }
         return nullptr;
+    }
+
+    // A key as the keyboard gives it: to the widget that has the focus.
+    static void press(Qt::Key key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key);
+    }
+
+    // The window of the widget that has the focus, if any.
+    static QWidget* focusWindow()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->window() : nullptr;
+    }
+
+    // The main window with a field in its area, which takes the focus.
+    std::unique_ptr<FinestraPrincipale> shownWithField(const QString& title, int topic)
+    {
+        auto window = shown(title, topic);
+        auto* field = new QLineEdit(window->areaSchermo());
+        field->show();
+        field->setFocus();
+        return window;
     }
 
     static void clickHelpPanel(FinestraPrincipale& window)
@@ -158,9 +188,76 @@ private slots:
         clickHelpPanel(*window);
         QCOMPARE(window->findChildren<FinestraAiuto*>().size(), 1);
 
-        QTest::keyClick(help, Qt::Key_Escape);
+        QTRY_COMPARE(focusWindow(), help.data());
+        press(Qt::Key_Escape);
         QTRY_VERIFY(!help);
         QVERIFY(window->isVisible());
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    void f1OpensTheProgramTopicFromTheMainWindow()
+    {
+        RecordingMessages messages;
+        auto window = shownWithField(QStringLiteral("Rastin"), 8);
+        press(Qt::Key_F1);
+        QPointer<FinestraAiuto> help = window->findChild<FinestraAiuto*>();
+        QVERIFY(help);
+        QVERIFY(help->testo().contains("Incasso dei rendiconti"));
+        QCOMPARE(help->indirizzo(), QUrl("qrc:/aiuto/8.html"));
+        QTRY_COMPARE(focusWindow(), help.data());
+        press(Qt::Key_F1);
+        QCOMPARE(window->findChildren<FinestraAiuto*>().size(), 1);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!help);
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    // A modal dialog of the program, with or without a section of its own in
+    // the page: F1 opens the page over it, where the keys reach it, and Esc
+    // closes the page, not the dialog.
+    void f1InAModalDialogOpensItsSectionOverIt_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("dialog naming its section") << "giroconto"
+                                                   << "qrc:/aiuto/12.html#giroconto";
+        QTest::newRow("dialog without a section") << ""
+                                                  << "qrc:/aiuto/12.html";
+    }
+    void f1InAModalDialogOpensItsSectionOverIt()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(QString, page);
+        RecordingMessages messages;
+        auto window = shownWithField(QStringLiteral("Vellor"), 12);
+        QDialog dialog(window.get());
+        if (!anchor.isEmpty())
+            ImpostaAncoraAiuto(&dialog, anchor);
+        auto* field = new QLineEdit(&dialog);
+        field->setFocus();
+
+        QUrl shown;
+        bool helpHadTheFocus = false;
+        bool dialogOpenAfterEsc = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.activateWindow();
+            if (QTest::qWaitFor([&] { return QApplication::focusWidget() == field; })) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+                QPointer<FinestraAiuto> help = dialog.findChild<FinestraAiuto*>();
+                if (help) {
+                    shown = help->indirizzo();
+                    helpHadTheFocus = QTest::qWaitFor([&] { return focusWindow() == help; });
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    QTest::qWaitFor([&] { return !help; });
+                    dialogOpenAfterEsc = !help && dialog.isVisible();
+                }
+            }
+            dialog.reject();
+        });
+        dialog.exec();
+        QCOMPARE(shown, QUrl(page));
+        QVERIFY(helpHadTheFocus);
+        QVERIFY(dialogOpenAfterEsc);
         QVERIFY(messages.messages().isEmpty());
     }
 
