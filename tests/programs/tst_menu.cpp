@@ -4,13 +4,24 @@
 #include "suite/PublishedTitle.h"
 #include "suite/RecordingMessages.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvane;
 
-// The menu as the operator uses it: keys in, programs started, states shown.
+namespace {
+
+// Longer than the menu's one-second refresh.
+constexpr int refreshTimeoutMs = 2500;
+
+} // namespace
+
+// The menu as the operator uses it: keys to the widget that has the focus,
+// programs started, states shown as the menu's own timer finds them.
 class MenuTest : public QObject {
     Q_OBJECT
 
@@ -25,8 +36,16 @@ class MenuTest : public QObject {
             return m_startSucceeds;
         });
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
         return window;
+    }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, modifiers);
     }
 
 private slots:
@@ -37,16 +56,50 @@ private slots:
         m_startSucceeds = true;
     }
 
-    void programsAreChosenByKeyboard()
+    void theListHasTheFocusAndTheLegendTheKeys()
+    {
+        auto window = menu();
+        QVERIFY(qobject_cast<QListWidget*>(QApplication::focusWidget()));
+        QStringList texts;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            texts.append(label->text());
+        QVERIFY(texts.contains("INVIO = Avvia - V, R, Q = Scelta rapida - ALT+U = Uscita"));
+    }
+
+    void anInitialStartsItsProgramAtOnce_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<int>("row");
+        QTest::newRow("v") << Qt::Key_V << Qt::KeyboardModifiers() << "vellor" << 0;
+        QTest::newRow("R") << Qt::Key_R << Qt::KeyboardModifiers(Qt::ShiftModifier) << "rastin" << 1;
+        QTest::newRow("q") << Qt::Key_Q << Qt::KeyboardModifiers() << "quenbo" << 2;
+        QTest::newRow("Q") << Qt::Key_Q << Qt::KeyboardModifiers(Qt::ShiftModifier) << "quenbo" << 2;
+    }
+    void anInitialStartsItsProgramAtOnce()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, executable);
+        QFETCH(int, row);
+        RecordingMessages messages;
+        auto window = menu();
+        press(key, modifiers);
+        QCOMPARE(m_started, QStringList { executable });
+        QCOMPARE(window->findChild<QListWidget*>()->currentRow(), row);
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    void arrowsAndEnterStartTheHighlightedProgram()
     {
         RecordingMessages messages;
         auto window = menu();
-        auto* list = window->findChild<QListWidget*>();
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-        QTest::keyClick(window.get(), Qt::Key_Q);
-        QCOMPARE(m_started, (QStringList {"rastin", "quenbo"}));
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        press(Qt::Key_Down);
+        press(Qt::Key_Enter);
+        QCOMPARE(m_started, (QStringList { "rastin", "quenbo" }));
         QVERIFY(messages.messages().isEmpty());
     }
 
@@ -54,14 +107,32 @@ private slots:
     {
         RecordingMessages messages;
         auto window = menu();
+        QVERIFY(!window->testoRiga(0).contains("in esecuzione"));
         PublishedTitle vellor(QStringLiteral("Vellor"));
         QVERIFY(vellor.isPublished());
-        window->aggiornaStato();
-        QVERIFY(window->testoRiga(0).endsWith("(in esecuzione)"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->testoRiga(0).endsWith("   (in esecuzione)"), refreshTimeoutMs);
         QVERIFY(!window->testoRiga(1).contains("in esecuzione"));
-        QTest::keyClick(window.get(), Qt::Key_V);
+        press(Qt::Key_V);
         QVERIFY(m_started.isEmpty());
-        QCOMPARE(messages.texts(), QStringList {"Il programma Vellor è già in esecuzione"});
+        QCOMPARE(messages.texts(), QStringList { "Il programma Vellor è già in esecuzione" });
+    }
+
+    // With every program running each line is at its longest: all of it is
+    // visible, with no scroll bar.
+    void theLongestLinesFitTheMenu()
+    {
+        PublishedTitle vellor(QStringLiteral("Vellor"));
+        PublishedTitle rastin(QStringLiteral("Rastin"));
+        PublishedTitle quenbo(QStringLiteral("Quenbo"));
+        auto window = menu();
+        auto* list = window->findChild<QListWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(window->testoRiga(2).endsWith("(in esecuzione)"), refreshTimeoutMs);
+        QCOMPARE(window->testoRiga(2), "Quenbo - Movimenti di contabilità generale   (in esecuzione)");
+        QVERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(),
+            qPrintable(QStringLiteral("%1 > %2").arg(list->sizeHintForColumn(0)).arg(list->viewport()->width())));
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(!list->verticalScrollBar()->isVisible());
     }
 
     void aProgramThatCannotStartIsReported()
@@ -69,15 +140,16 @@ private slots:
         RecordingMessages messages;
         m_startSucceeds = false;
         auto window = menu();
-        QTest::keyClick(window.get(), Qt::Key_R);
-        QCOMPARE(messages.texts(), QStringList {"Impossibile avviare il programma Rastin"});
+        press(Qt::Key_R);
+        QCOMPARE(messages.texts(), QStringList { "Impossibile avviare il programma Rastin" });
     }
 
     void altUClosesTheMenu()
     {
         auto window = menu();
-        QTest::keyClick(window.get(), Qt::Key_U, Qt::AltModifier);
+        press(Qt::Key_U, Qt::AltModifier);
         QVERIFY(!window->isVisible());
+        QVERIFY(m_started.isEmpty());
     }
 };
 

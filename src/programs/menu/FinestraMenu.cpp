@@ -10,11 +10,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
 
 constexpr int refreshMilliseconds = 1000;
+constexpr int paddingRiga = 8;
+// Room beside the longest line: the list's frame and the space the style keeps.
+constexpr int marginiLista = 32;
+
+const QString titoloMenu = QStringLiteral("Orvane - Menu Generale");
+const QString testoBanner = QStringLiteral("ORVANE - MENU GENERALE");
+const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q = Scelta rapida - ALT+U = Uscita");
+const QString testoInEsecuzione = QStringLiteral("   (in esecuzione)");
+const QString avvisoGiaInEsecuzione = QStringLiteral("Il programma %1 è già in esecuzione");
+const QString erroreAvvio = QStringLiteral("Impossibile avviare il programma %1");
 
 QLabel* banner(const QString& text, QWidget* parent)
 {
@@ -39,46 +51,63 @@ FinestraMenu::FinestraMenu(Avvio avvio, QWidget* parent)
     , m_lista(new QListWidget(this))
     , m_stato(new QTimer(this))
 {
-    setWindowTitle(QStringLiteral("Orvane - Menu Generale"));
+    setWindowTitle(titoloMenu);
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(dark);
     setAutoFillBackground(true);
-    m_lista->setStyleSheet(QStringLiteral(
-        "QListWidget { background: silver; color: black; font: bold 14pt; }"
-        "QListWidget::item { padding: 8px; }"
-        "QListWidget::item:selected { background: aqua; color: navy; }"));
+    m_lista->setStyleSheet(QStringLiteral("QListWidget { background: silver; color: black; font: bold 14pt; }"
+                                          "QListWidget::item { padding: %1px; }"
+                                          "QListWidget::item:selected { background: aqua; color: navy; }")
+                               .arg(paddingRiga));
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->installEventFilter(this);
     for (int i = 0; i < programmi().size(); ++i)
         m_lista->addItem(QString());
     m_lista->setCurrentRow(0);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(banner(QStringLiteral("ORVANE - MENU GENERALE"), this));
+    layout->addWidget(banner(testoBanner, this));
     layout->addWidget(m_lista, 1);
-    layout->addWidget(legend(QStringLiteral("INVIO Avvia il programma - V, R, Q Scelta rapida - Alt+U Uscita"), this));
+    layout->addWidget(legend(testoLegenda, this));
 
     connect(m_lista, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { avvia(m_lista->row(item)); });
     connect(m_stato, &QTimer::timeout, this, &FinestraMenu::aggiornaStato);
     m_stato->start(refreshMilliseconds);
     aggiornaStato();
-    resize(640, 360);
+    dimensionaLista();
+}
+
+// Wide enough for the longest line the list can show, that of a running
+// program, so that no text is ever cut.
+void FinestraMenu::dimensionaLista()
+{
+    m_lista->ensurePolished();
+    const QFontMetrics metrica = m_lista->fontMetrics();
+    int larghezza = 0;
+    for (const Programma& programma : programmi())
+        larghezza = std::max(larghezza, metrica.horizontalAdvance(testoProgramma(programma, true)));
+    m_lista->setMinimumWidth(larghezza + 2 * paddingRiga + 2 * m_lista->frameWidth() + marginiLista);
+    m_lista->setMinimumHeight(
+        programmi().size() * (metrica.height() + 2 * paddingRiga + 4) + 2 * m_lista->frameWidth());
+    adjustSize();
 }
 
 const QList<FinestraMenu::Programma>& FinestraMenu::programmi()
 {
     static const QList<Programma> list {
-        {QStringLiteral("Vellor"), QStringLiteral("vellor"), QStringLiteral("Sistemazione degli anticipi")},
-        {QStringLiteral("Rastin"), QStringLiteral("rastin"), QStringLiteral("Incasso dei rendiconti")},
-        {QStringLiteral("Quenbo"), QStringLiteral("quenbo"), QStringLiteral("Movimenti di contabilità generale")},
+        { QStringLiteral("Vellor"), QStringLiteral("vellor"), QStringLiteral("Sistemazione degli anticipi") },
+        { QStringLiteral("Rastin"), QStringLiteral("rastin"), QStringLiteral("Incasso dei rendiconti") },
+        { QStringLiteral("Quenbo"), QStringLiteral("quenbo"), QStringLiteral("Movimenti di contabilità generale") },
     };
     return list;
 }
 
-QString FinestraMenu::testoProgramma(const Programma& programma, bool inEsecuzione) const
+QString FinestraMenu::testoProgramma(const Programma& programma, bool inEsecuzione)
 {
     QString text = programma.titolo + QStringLiteral(" - ") + programma.descrizione;
     if (inEsecuzione)
-        text += QStringLiteral("   (in esecuzione)");
+        text += testoInEsecuzione;
     return text;
 }
 
@@ -99,28 +128,46 @@ void FinestraMenu::avvia(int riga)
 {
     const Programma& programma = programmi().value(riga);
     if (findRunningProgram(programma.titolo).running) {
-        MostraAvviso(QStringLiteral("Il programma %1 è già in esecuzione").arg(programma.titolo));
+        MostraAvviso(avvisoGiaInEsecuzione.arg(programma.titolo));
         return;
     }
     if (!m_avvio(programma.eseguibile))
-        MostraErrore(QStringLiteral("Impossibile avviare il programma %1").arg(programma.titolo));
+        MostraErrore(erroreAvvio.arg(programma.titolo));
     aggiornaStato();
+}
+
+// Alt+U closes the menu; a program's initial, in either case, starts it at
+// once. Both hold whatever has the focus: the list would otherwise take the
+// letters for its own search.
+bool FinestraMenu::tastoDelMenu(const QKeyEvent& tasto)
+{
+    if (tasto.key() == Qt::Key_U && tasto.modifiers() == Qt::AltModifier) {
+        close();
+        return true;
+    }
+    if (tasto.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    for (int i = 0; i < programmi().size(); ++i) {
+        if (tasto.text().compare(programmi()[i].titolo.left(1), Qt::CaseInsensitive) == 0) {
+            m_lista->setCurrentRow(i);
+            avvia(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FinestraMenu::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_U && event->modifiers() == Qt::AltModifier) {
-        close();
-        return;
-    }
-    for (int i = 0; i < programmi().size(); ++i) {
-        if (event->text().compare(programmi()[i].titolo.left(1), Qt::CaseInsensitive) == 0) {
-            m_lista->setCurrentRow(i);
-            avvia(i);
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
+    if (!tastoDelMenu(*event))
+        QWidget::keyPressEvent(event);
+}
+
+bool FinestraMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lista && event->type() == QEvent::KeyPress)
+        return tastoDelMenu(*static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace orvane

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QLabel;
+class QKeyEvent;
 class QListWidget;
 class QTimer;
 
@@ -18,8 +18,8 @@ class FinestraMenu : public QWidget {
 
 public:
     struct Programma {
-        QString titolo;      // the title the program publishes
-        QString eseguibile;  // file name beside the menu
+        QString titolo; // the title the program publishes
+        QString eseguibile; // file name beside the menu
         QString descrizione; // what it is for, in the list
     };
     // Starts an executable; false when it could not be started.
@@ -34,10 +34,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool tastoDelMenu(const QKeyEvent& tasto);
     void avvia(int riga);
-    QString testoProgramma(const Programma& programma, bool inEsecuzione) const;
+    void dimensionaLista();
+    static QString testoProgramma(const Programma& programma, bool inEsecuzione);
 
     Avvio m_avvio;
     QListWidget* m_lista;

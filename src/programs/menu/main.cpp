@@ -8,6 +8,14 @@
 #include <QDir>
 #include <QProcess>
 
+namespace {
+
+// The menu that cannot publish its title (another menu runs, the registry is
+// unusable) would start programs that cannot find it: it refuses, as an error.
+constexpr int uscitaRifiutata = 1;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -15,7 +23,7 @@ int main(int argc, char** argv)
     orvane::PublishedTitle title(QString::fromLatin1(orvane::TitoloMenuGenerale));
     if (!title.isPublished()) {
         orvane::ErroreApertura(title.errorString());
-        return 0;
+        return uscitaRifiutata;
     }
     const QDir folder(QCoreApplication::applicationDirPath());
     orvane::FinestraMenu menu([&folder](const QString& executable) {
