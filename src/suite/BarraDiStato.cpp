@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -12,6 +13,10 @@ namespace {
 
 constexpr std::array<int, BarraDiStato::panelCount> defaultWidths { 150, 150, 300, 60 };
 constexpr int textMarginBeyondWidth = 35;
+// Beside the clock's text: the panel's frame and a little air.
+constexpr int clockMargin = 16;
+// The room a text has inside its panel's sunken frame.
+constexpr int panelFrameAndPadding = 8;
 
 QLabel* makePanel(QWidget* parent)
 {
@@ -34,6 +39,40 @@ QString conIniziali(QString testo)
     return testo;
 }
 
+// The widest text the clock shows in this year: every month with every weekday.
+int larghezzaOrologio(const BarraDiStato& barra)
+{
+    const int anno = QDate::currentDate().year();
+    int larghezza = 0;
+    for (int mese = 1; mese <= 12; ++mese) {
+        for (int giorno = 21; giorno <= 27; ++giorno) {
+            const QDateTime adesso(QDate(anno, mese, giorno), QTime(23, 58, 58));
+            larghezza = std::max(larghezza, barra.fontMetrics().horizontalAdvance(TestoOrologio(adesso)));
+        }
+    }
+    return larghezza + clockMargin;
+}
+
+// The widths the agency and desk panels want, held to the room they have:
+// when both do not fit, each keeps at most half, or what the other leaves.
+std::pair<int, int> entroLoSpazio(int agenzia, int cassa, int spazio)
+{
+    if (agenzia + cassa <= spazio)
+        return { agenzia, cassa };
+    const int quota = spazio / 2;
+    if (agenzia <= quota)
+        return { agenzia, spazio - agenzia };
+    if (cassa <= spazio - quota)
+        return { spazio - cassa, cassa };
+    return { quota, spazio - quota };
+}
+
+int larghezzaVoluta(const BarraDiStato& barra, BarraDiStato::Panel panel)
+{
+    const int textWidth = barra.fontMetrics().horizontalAdvance(barra.panelText(panel));
+    return barra.panelWidth(panel) < textWidth ? textWidth + textMarginBeyondWidth : barra.panelWidth(panel);
+}
+
 } // namespace
 
 BarraDiStato::BarraDiStato(QWidget* parent)
@@ -45,7 +84,7 @@ BarraDiStato::BarraDiStato(QWidget* parent)
     QLabel* help = m_panels[Help];
     help->setFrameStyle(QFrame::Panel | QFrame::Raised);
     help->setAlignment(Qt::AlignCenter);
-    help->setText(QStringLiteral("Aiuto"));
+    m_texts[Help] = QStringLiteral("Aiuto");
     help->setCursor(Qt::WhatsThisCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     placePanels();
@@ -53,12 +92,25 @@ BarraDiStato::BarraDiStato(QWidget* parent)
 
 QString BarraDiStato::panelText(Panel panel) const
 {
-    return m_panels[panel]->text();
+    return m_texts[panel];
 }
 
 void BarraDiStato::setPanelText(Panel panel, const QString& text)
 {
-    m_panels[panel]->setText(text);
+    m_texts[panel] = text;
+    showText(panel);
+}
+
+QString BarraDiStato::panelShownText(Panel panel) const
+{
+    return m_panels[panel]->text();
+}
+
+void BarraDiStato::showText(Panel panel)
+{
+    QLabel* label = m_panels[panel];
+    const int room = std::max(0, label->width() - panelFrameAndPadding);
+    label->setText(label->fontMetrics().elidedText(m_texts[panel], Qt::ElideRight, room));
 }
 
 int BarraDiStato::panelWidth(Panel panel) const
@@ -117,6 +169,7 @@ void BarraDiStato::placePanels()
     for (int i = 0; i < panelCount; ++i) {
         const int width = i == Help ? std::max(m_widths[i], this->width() - left) : m_widths[i];
         m_panels[i]->setGeometry(left, 0, width, height());
+        showText(static_cast<Panel>(i));
         left += m_widths[i];
     }
 }
@@ -126,24 +179,28 @@ void AggiornaOrologio(BarraDiStato& barra)
     AggiornaOrologio(barra, QDateTime::currentDateTime());
 }
 
-void AggiornaOrologio(BarraDiStato& barra, const QDateTime& adesso)
+QString TestoOrologio(const QDateTime& adesso)
 {
     const QString testo = QLocale().toString(adesso.date(), QLocale::LongFormat) + QStringLiteral(" ... ")
         + adesso.time().toString(QStringLiteral("HH.mm.ss"));
-    barra.setPanelText(BarraDiStato::Clock, QLatin1Char(' ') + conIniziali(testo));
+    return QLatin1Char(' ') + conIniziali(testo);
+}
+
+void AggiornaOrologio(BarraDiStato& barra, const QDateTime& adesso)
+{
+    barra.setPanelText(BarraDiStato::Clock, TestoOrologio(adesso));
 }
 
 void DimensionaBarraDiStato(BarraDiStato& barra)
 {
-    for (const BarraDiStato::Panel panel : { BarraDiStato::Agency, BarraDiStato::Desk }) {
-        const int textWidth = barra.fontMetrics().horizontalAdvance(barra.panelText(panel));
-        if (barra.panelWidth(panel) < textWidth)
-            barra.setPanelWidth(panel, textWidth + textMarginBeyondWidth);
-        barra.setPanelAlignment(panel, Qt::AlignCenter);
-    }
-    const int others = barra.panelWidth(BarraDiStato::Agency) + barra.panelWidth(BarraDiStato::Desk)
-        + barra.panelWidth(BarraDiStato::Help);
-    barra.setPanelWidth(BarraDiStato::Clock, barra.width() - others);
+    const int spazio = std::max(0, barra.width() - barra.panelWidth(BarraDiStato::Help) - larghezzaOrologio(barra));
+    const auto [agenzia, cassa] = entroLoSpazio(
+        larghezzaVoluta(barra, BarraDiStato::Agency), larghezzaVoluta(barra, BarraDiStato::Desk), spazio);
+    barra.setPanelWidth(BarraDiStato::Agency, agenzia);
+    barra.setPanelWidth(BarraDiStato::Desk, cassa);
+    barra.setPanelAlignment(BarraDiStato::Agency, Qt::AlignCenter);
+    barra.setPanelAlignment(BarraDiStato::Desk, Qt::AlignCenter);
+    barra.setPanelWidth(BarraDiStato::Clock, barra.width() - agenzia - cassa - barra.panelWidth(BarraDiStato::Help));
 }
 
 } // namespace orvane

@@ -13,6 +13,8 @@ class TestBarraDiStato : public QObject {
 private slots:
     void dimensionaWidensNarrowPanelsAndGivesTheRestToTheClock_data();
     void dimensionaWidensNarrowPanelsAndGivesTheRestToTheClock();
+    void theClockIsNeverCutByLongTexts_data();
+    void theClockIsNeverCutByLongTexts();
     void aggiornaOrologioWritesCapitalisedDateAndTime_data();
     void aggiornaOrologioWritesCapitalisedDateAndTime();
     void leftClickOnHelpPanelAsksForHelp_data();
@@ -57,6 +59,43 @@ void TestBarraDiStato::dimensionaWidensNarrowPanelsAndGivesTheRestToTheClock()
     const QRect help = bar.panelGeometry(BarraDiStato::Help);
     QCOMPARE(help.left(), agency + desk + bar.panelWidth(BarraDiStato::Clock));
     QCOMPARE(help.right(), 799);
+}
+
+void TestBarraDiStato::theClockIsNeverCutByLongTexts_data()
+{
+    QTest::addColumn<QString>("agency");
+    QTest::addColumn<QString>("desk");
+    QTest::addColumn<bool>("deskWhole");
+
+    const QString wide = QString(30, QLatin1Char('W'));
+    QTest::newRow("30 wide letters of agency") << wide << "Cassa 4 - 07/03/2026" << true;
+    QTest::newRow("agency and desk both too long") << wide << wide << false;
+}
+
+// The longest clock text of the year stays whole beside any agency and desk
+// text; what does not fit of those is cut with an ellipsis, never the time.
+void TestBarraDiStato::theClockIsNeverCutByLongTexts()
+{
+    QFETCH(QString, agency);
+    QFETCH(QString, desk);
+    QFETCH(bool, deskWhole);
+
+    BarraDiStato bar;
+    bar.resize(800, bar.sizeHint().height());
+    bar.setPanelText(BarraDiStato::Agency, agency);
+    bar.setPanelText(BarraDiStato::Desk, desk);
+    orvane::DimensionaBarraDiStato(bar);
+    orvane::AggiornaOrologio(bar, QDateTime(QDate(QDate::currentDate().year(), 9, 23), QTime(23, 58, 58)));
+
+    const QString clock = bar.panelText(BarraDiStato::Clock);
+    QCOMPARE(bar.panelShownText(BarraDiStato::Clock), clock);
+    QVERIFY(bar.panelWidth(BarraDiStato::Clock) > bar.fontMetrics().horizontalAdvance(clock));
+    QVERIFY(bar.panelShownText(BarraDiStato::Agency).endsWith(QChar(0x2026)));
+    QCOMPARE(bar.panelShownText(BarraDiStato::Desk) == desk, deskWhole);
+    QCOMPARE(bar.panelText(BarraDiStato::Agency), agency);
+    QCOMPARE(bar.panelWidth(BarraDiStato::Agency) + bar.panelWidth(BarraDiStato::Desk)
+            + bar.panelWidth(BarraDiStato::Clock) + bar.panelWidth(BarraDiStato::Help),
+        800);
 }
 
 void TestBarraDiStato::aggiornaOrologioWritesCapitalisedDateAndTime_data()
