@@ -3,12 +3,15 @@
 #include "archive/Aliases.h"
 #include "archive/ArchiveConfiguration.h"
 #include "archive/Database.h"
+#include "archive/Field.h"
 #include "archive/Session.h"
 #include "archive/SqlDriver.h"
 #include "archive/StorageError.h"
 #include "archive/Table.h"
 #include "suite/Messaggi.h"
 #include "suite/NumeriCassa.h"
+
+#include <QLocale>
 
 namespace orvane {
 
@@ -19,6 +22,9 @@ namespace {
 const QStringList tabelleCreateDaiModuli { QStringLiteral("CassettoTmp"), QStringLiteral("Vellor") };
 
 const QString tabellaAgenzia = QStringLiteral("IntestazioneAgenzia");
+const QString valoreEuroNonValido = QStringLiteral(
+    "Il valore dell'euro (ValoreEuro) dell'agenzia è %1: indicare nella tabella IntestazioneAgenzia quante lire "
+    "vale un euro, un numero maggiore di zero");
 
 QList<Location> luoghiDaControllare(Session& session, const QList<Location>& richiesti)
 {
@@ -34,12 +40,18 @@ QString descrizioneArchivio(Session& session, const QString& alias)
     return SqlDriver::forAlias(alias, *session.findAlias(alias))->description();
 }
 
-void controllaTabelle(Session& session, Location luogo)
+bool daControllare(const TableDefinition& definizione, Location luogo, const QStringList& tabelle)
+{
+    return definizione.locations.contains(luogo) && !tabelleCreateDaiModuli.contains(definizione.name)
+        && (tabelle.isEmpty() || tabelle.contains(definizione.name, Qt::CaseInsensitive));
+}
+
+void controllaTabelle(Session& session, Location luogo, const QStringList& tabelle)
 {
     const QString alias = aliasOf(luogo);
     Database& archivio = session.database(alias);
     for (const TableDefinition& definizione : tableDefinitions()) {
-        if (!definizione.locations.contains(luogo) || tabelleCreateDaiModuli.contains(definizione.name))
+        if (!daControllare(definizione, luogo, tabelle))
             continue;
         if (!archivio.tableExists(definizione.name))
             throw StorageError(StorageError::Kind::MissingTable,
@@ -58,13 +70,23 @@ bool cassaConContatore(int cassa)
     return findTableDefinition(tabellaAgenzia)->findField(campoNumRegCassa(cassa)) != nullptr;
 }
 
+// The lire of one euro divide every lire amount: a missing, zero or negative
+// value would make every squaring wrong.
+void controllaValoreEuro(Table& agenzia)
+{
+    agenzia.open();
+    const Field& campo = agenzia.fieldByName(QStringLiteral("ValoreEuro"));
+    const bool mancante = campo.isNull();
+    const double valore = campo.asFloat();
+    agenzia.close();
+    if (!mancante && valore > 0)
+        return;
+    const QString contenuto = mancante ? QStringLiteral("vuoto") : QLocale().toString(valore);
+    throw StorageError(StorageError::Kind::Configuration, valoreEuroNonValido.arg(contenuto));
+}
+
 void controllaAgenzia(const DatiAgenzia& agenzia)
 {
-    if (agenzia.valoreEuro == 0)
-        throw StorageError(StorageError::Kind::Configuration,
-            QStringLiteral(
-                "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare nella tabella IntestazioneAgenzia "
-                "quante lire vale un euro"));
     if (!agenzia.dataCassa.isValid())
         throw StorageError(StorageError::Kind::Configuration,
             QStringLiteral("La data di lavoro della cassa %1 non è impostata: indicarla nel campo %2 della tabella "
@@ -87,6 +109,7 @@ DatiAgenzia leggiAgenzia(Session& session, bool obbligatoria)
     if (!dati)
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("Manca il record dell'agenzia nella tabella IntestazioneAgenzia"));
+    controllaValoreEuro(agenzia);
     controllaAgenzia(*dati);
     return *dati;
 }
@@ -113,7 +136,7 @@ std::optional<DatiAgenzia> ArchivioPronto(Session& session, const RequisitiArchi
 {
     try {
         for (const Location luogo : luoghiDaControllare(session, requisiti.luoghi))
-            controllaTabelle(session, luogo);
+            controllaTabelle(session, luogo, requisiti.tabelle);
         return leggiAgenzia(session, requisiti.agenziaObbligatoria);
     } catch (const StorageError& errore) {
         ErroreApertura(errore.message());

@@ -4,6 +4,7 @@
 #include "suite/DatiAgenzia.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -14,12 +15,15 @@ class Session;
 
 // What a program needs of the archive before its data module is created.
 struct RequisitiArchivio {
-    // Every table of these locations must exist; the historical archive is
-    // checked only when its alias is defined, since it is optional.
+    // The locations the program works on; the historical archive is checked
+    // only when its alias is defined, since it is optional.
     QList<Location> luoghi;
     // The cash-desk programs need the agency record, with a euro value to
     // divide the lire by and a cash desk that has a registration counter.
     bool agenziaObbligatoria = false;
+    // The tables the program uses: each must exist in every one of its
+    // locations that is checked. Empty: every table of those locations.
+    QStringList tabelle;
 };
 
 // The session over the archive configuration installed on this machine; null,

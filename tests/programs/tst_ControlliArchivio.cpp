@@ -4,6 +4,7 @@
 #include "archive/Aliases.h"
 #include "archive/ArchiveDemo.h"
 #include "archive/Database.h"
+#include "programs/avvio/RequisitiProgrammi.h"
 #include "suite/ControlliArchivio.h"
 #include "suite/RecordingMessages.h"
 
@@ -15,8 +16,8 @@ using namespace orvane;
 
 namespace {
 
-const RequisitiArchivio vellor { { Location::Archive, Location::Local, Location::Historical }, true };
-const RequisitiArchivio quenbo { { Location::Archive, Location::Local }, false };
+const RequisitiArchivio vellor = RequisitiVellor();
+const RequisitiArchivio quenbo = RequisitiQuenbo();
 
 QString startupError()
 {
@@ -37,6 +38,7 @@ class ControlliArchivioTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestArchive> m_archive;
+    QDate m_today; // the working date the demo archive was given
 
     void execute(const QString& alias, const QString& sql) { m_archive->session().database(alias).execute(sql); }
 
@@ -68,6 +70,7 @@ private slots:
     void init()
     {
         m_archive = std::make_unique<test::TestArchive>(test::Engine::Sqlite);
+        m_today = QDate::currentDate();
         fillDemoArchive(m_archive->session());
     }
     void cleanup() { m_archive.reset(); }
@@ -83,8 +86,8 @@ private slots:
         QVERIFY(agenzia);
         QCOMPARE(agenzia->descrizione, QStringLiteral("AGENZIA ORVANE DI PROVA"));
         QCOMPARE(agenzia->cassa, 1);
-        QCOMPARE(agenzia->dataCassa, QDate::currentDate());
-        QCOMPARE(agenzia->testoCassa, "Cassa 1 - " + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(agenzia->dataCassa, m_today);
+        QCOMPARE(agenzia->testoCassa, "Cassa 1 - " + m_today.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(agenzia->valoreEuro, 1936.27);
         QVERIFY(agenzia->aggancioAbilitato);
     }
@@ -96,13 +99,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no agency record") << aliasTelmar << "delete from IntestazioneAgenzia"
                                           << "Manca il record dell'agenzia nella tabella IntestazioneAgenzia";
-        QTest::newRow("euro value zero")
-            << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = 0"
-            << "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare nella tabella IntestazioneAgenzia "
-               "quante lire vale un euro";
-        QTest::newRow("euro value never set") << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = null"
-                                              << "Il valore dell'euro (ValoreEuro) dell'agenzia è zero: indicare "
-                                                 "nella tabella IntestazioneAgenzia quante lire vale un euro";
+        const QString euro = QStringLiteral("Il valore dell'euro (ValoreEuro) dell'agenzia è %1: indicare nella "
+                                            "tabella IntestazioneAgenzia quante lire vale un euro, un numero "
+                                            "maggiore di zero");
+        QTest::newRow("euro value zero") << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = 0"
+                                         << euro.arg("0");
+        QTest::newRow("euro value negative")
+            << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = -1936.27" << euro.arg("-1.936,27");
+        QTest::newRow("euro value never set")
+            << aliasTelmar << "update IntestazioneAgenzia set ValoreEuro = null" << euro.arg("vuoto");
         QTest::newRow("working date never set")
             << aliasTelmar << "update IntestazioneAgenzia set DataDiLavoro = null"
             << "La data di lavoro della cassa 1 non è impostata: indicarla nel campo DataDiLavoro della tabella "
@@ -130,6 +135,39 @@ private slots:
         RecordingMessages messages;
         QVERIFY(!ArchivioPronto(m_archive->session(), vellor));
         verifyOneStartupError(messages, withFolder(message, folderOf(alias)));
+    }
+
+    // Each program checks the tables it uses, and only those.
+    void eachProgramNeedsTheTablesItUses_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("refusing");
+        QTest::newRow("receipts: Vellor") << aliasTelmar << "Titoli" << QStringList { "Vellor" };
+        QTest::newRow("header work table: Vellor and Rastin")
+            << aliasTelmarLocale << "MovimentiTmp" << QStringList { "Vellor", "Rastin" };
+        QTest::newRow("zones: Rastin") << aliasTelmar << "Zone" << QStringList { "Rastin" };
+        QTest::newRow("ledger rows: all three")
+            << aliasTelmar << "Coge" << QStringList { "Vellor", "Rastin", "Quenbo" };
+        QTest::newRow("reason list: all three")
+            << aliasTelmarLocale << "RicercaCausaliCoge" << QStringList { "Vellor", "Rastin", "Quenbo" };
+    }
+    void eachProgramNeedsTheTablesItUses()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, table);
+        QFETCH(QStringList, refusing);
+        execute(alias, "drop table " + table);
+        const QList<std::pair<QString, RequisitiArchivio>> programs { { "Vellor", RequisitiVellor() },
+            { "Rastin", RequisitiRastin() }, { "Quenbo", RequisitiQuenbo() } };
+        for (const auto& [program, requisiti] : programs) {
+            RecordingMessages messages;
+            const bool ready = ArchivioPronto(m_archive->session(), requisiti).has_value();
+            QVERIFY2(ready != refusing.contains(program), qPrintable(program));
+            if (!ready)
+                QVERIFY2(
+                    messages.texts().value(0).startsWith("Tabella " + table + " non trovata"), qPrintable(program));
+        }
     }
 
     void anUnusableAliasStopsTheStart_data()

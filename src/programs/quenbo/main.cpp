@@ -1,5 +1,6 @@
 #include "fields/FinestraPrincipale.h"
 #include "programs/avvio/AvvioProgramma.h"
+#include "programs/avvio/RequisitiProgrammi.h"
 
 #include <QApplication>
 
@@ -7,20 +8,12 @@ namespace {
 
 constexpr int argomentoAiuto = 20;
 
-// The ledger rows are in the archive, the reason list among the work tables.
-// The agency record only fills the status bar.
-orvane::RequisitiArchivio requisiti()
-{
-    using orvane::Location;
-    return { { Location::Archive, Location::Local }, false };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    orvane::AvvioProgramma avvio(QStringLiteral("Quenbo"), orvane::ControlliSuite::Nessuno, requisiti());
+    orvane::AvvioProgramma avvio(QStringLiteral("Quenbo"), orvane::ControlliSuite::Nessuno, orvane::RequisitiQuenbo());
     if (!avvio.avvia())
         return avvio.codiceUscita();
 

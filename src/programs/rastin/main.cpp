@@ -1,5 +1,6 @@
 #include "programs/avvio/AvvioProgramma.h"
 #include "programs/avvio/EseguiConModulo.h"
+#include "programs/avvio/RequisitiProgrammi.h"
 #include "rastin/TDmRendiconti.h"
 
 #include <QApplication>
@@ -8,18 +9,13 @@ namespace {
 
 constexpr int argomentoAiuto = 8;
 
-orvane::RequisitiArchivio requisiti()
-{
-    using orvane::Location;
-    return { { Location::Archive, Location::Local }, true };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    orvane::AvvioProgramma avvio(QStringLiteral("Rastin"), orvane::ControlliSuite::MenuEGuardia, requisiti());
+    orvane::AvvioProgramma avvio(
+        QStringLiteral("Rastin"), orvane::ControlliSuite::MenuEGuardia, orvane::RequisitiRastin());
     if (!avvio.avvia())
         return avvio.codiceUscita();
 

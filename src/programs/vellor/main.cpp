@@ -1,5 +1,6 @@
 #include "programs/avvio/AvvioProgramma.h"
 #include "programs/avvio/EseguiConModulo.h"
+#include "programs/avvio/RequisitiProgrammi.h"
 #include "vellor/TDmVellor.h"
 
 #include <QApplication>
@@ -8,20 +9,13 @@ namespace {
 
 constexpr int argomentoAiuto = 12;
 
-// The advances come from the archive and, when it is configured, from the
-// historical archive.
-orvane::RequisitiArchivio requisiti()
-{
-    using orvane::Location;
-    return { { Location::Archive, Location::Local, Location::Historical }, true };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    orvane::AvvioProgramma avvio(QStringLiteral("Vellor"), orvane::ControlliSuite::MenuEGuardia, requisiti());
+    orvane::AvvioProgramma avvio(
+        QStringLiteral("Vellor"), orvane::ControlliSuite::MenuEGuardia, orvane::RequisitiVellor());
     if (!avvio.avvia())
         return avvio.codiceUscita();
 
