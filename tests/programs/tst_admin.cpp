@@ -138,6 +138,22 @@ private slots:
         QVERIFY(run.err.startsWith("Uso: orvane-admin init | demo"));
     }
 
+    void helpPrintsTheUsageAndSucceeds_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+    }
+    void helpPrintsTheUsageAndSucceeds()
+    {
+        QFETCH(QString, option);
+        const AdminRun run = admin(option);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("Uso: orvane-admin init | demo"));
+        QVERIFY(run.err.isEmpty());
+        QVERIFY(!QFile::exists(m_home->path() + "/config/orvane/archivi.ini"));
+    }
+
     void initAndDemoOnPostgres()
     {
         const QString socket = test::TestArchive::postgresSocket();

@@ -57,10 +57,20 @@ int fillDemo(Session& session, QTextStream& out, QTextStream& err)
     return AdminOk;
 }
 
+bool asksForHelp(const QStringList& arguments)
+{
+    return arguments.size() == 1
+        && (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h"));
+}
+
 } // namespace
 
 int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    if (asksForHelp(arguments)) {
+        out << usage;
+        return AdminOk;
+    }
     const QString command = arguments.value(0);
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
