@@ -3,15 +3,17 @@
 #include <QTcpSocket>
 
 // The keyboard of an operator at the screen of a program started on Qt's VNC
-// platform (QT_QPA_PLATFORM=vnc:port=N): the test presses keys in another
-// process, for instance to answer its message box.
+// platform (QT_QPA_PLATFORM=vnc:port=0): the program's server takes a port the
+// system gives it, and the test presses keys in that process, for instance to
+// answer its message box.
 class VncKeyboard {
 public:
-    // A port no other server listens on at this moment.
-    static quint16 freePort();
+    // The TCP port the process listens on, read from its open sockets; 0 while
+    // it listens on none.
+    static quint16 listeningPort(qint64 pid);
 
-    // Connects to the program's screen, waiting until it listens.
-    bool connect(quint16 port, int timeoutMs);
+    // Connects to the screen of the process, waiting until it listens.
+    bool connect(qint64 pid, int timeoutMs);
     // Presses a key, with a modifier held down when one is given.
     void press(quint32 keysym, quint32 modifier = 0);
 

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/stat.h>
+
 using namespace orvane;
 
 namespace {
@@ -50,6 +53,26 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The process that holds the title's lock in the running-program registry,
+// from the kernel's list of locks ("1: FLOCK ADVISORY WRITE pid dev:inode ...");
+// 0 when none does.
+qint64 processHolding(const QString& title)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(programRegistryFile(title)).constData(), &file) != 0)
+        return 0;
+    const QByteArray inode = QByteArray::number(quint64(file.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> columns = line.simplified().split(' ');
+        if (columns.size() > 5 && columns[1] == "FLOCK" && columns[5].endsWith(':' + inode))
+            return columns[4].toLongLong();
+    }
+    return 0;
+}
+
 // One of the suite's programs started as the menu starts it. On the VNC
 // platform the test can answer its message boxes with Enter, as the operator.
 // While it runs the test watches whether its title is published.
@@ -60,11 +83,9 @@ public:
     StartedProgram(const QString& executable, QString title, const DemoHome& home, Screen screen)
         : m_title(std::move(title))
     {
-        QString platform = QStringLiteral("offscreen");
-        if (screen == Screen::Vnc) {
-            m_port = VncKeyboard::freePort();
-            platform = QStringLiteral("vnc:port=%1:size=800x600").arg(m_port);
-        }
+        // On VNC the program's server takes whatever port the system gives it.
+        const QString platform
+            = screen == Screen::Vnc ? QStringLiteral("vnc:port=0:size=800x600") : QStringLiteral("offscreen");
         m_process.setProcessEnvironment(home.environment(platform));
         m_process.start(executable);
         m_process.waitForStarted();
@@ -95,7 +116,7 @@ public:
     // does not end.
     int pressUntilItEnds(quint32 keysym, quint32 modifier = 0)
     {
-        if (!m_keyboard.connect(m_port, startTimeoutMs))
+        if (!m_keyboard.connect(m_process.processId(), startTimeoutMs))
             return -1;
         const QDeadlineTimer deadline(startTimeoutMs);
         while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
@@ -105,6 +126,15 @@ public:
         if (m_process.state() == QProcess::Running || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
+    }
+
+    // Presses the key once, as soon as the program's screen takes keys.
+    bool press(quint32 keysym)
+    {
+        if (!m_keyboard.connect(m_process.processId(), startTimeoutMs))
+            return false;
+        m_keyboard.press(keysym);
+        return true;
     }
 
     bool titleWasPublished() const { return m_titleSeen; }
@@ -130,7 +160,6 @@ private:
 
     QString m_title;
     QProcess m_process;
-    quint16 m_port = 0;
     VncKeyboard m_keyboard;
     bool m_titleSeen = false;
 };
@@ -167,6 +196,13 @@ private slots:
         QVERIFY(m_home.prepare());
     }
     void cleanupTestCase() { qputenv("XDG_RUNTIME_DIR", m_previousRuntime); }
+    // A program that the menu started lives on after the menu; a failed case
+    // must not leave it running.
+    void cleanup()
+    {
+        if (const qint64 vellor = processHolding(QStringLiteral("Vellor")))
+            ::kill(pid_t(vellor), SIGKILL);
+    }
 
     void withoutTheMenuOnlyQuenboStarts()
     {
@@ -214,6 +250,32 @@ private slots:
 
         QCOMPARE(vellor.pressUntilItEnds('u', VncKeyboard::alt), 0);
         QCOMPARE(localTables(), QStringList {});
+    }
+
+    // The real menu, started as the operator starts it: its V starts the
+    // vellor beside it, which runs until its own Alt+U.
+    void theMenuStartsTheRealProgram()
+    {
+        StartedProgram menu(
+            QStringLiteral(ORVANE_MENU), QString::fromUtf8(TitoloMenuGenerale), m_home, StartedProgram::Screen::Vnc);
+        QVERIFY(menu.publishes());
+        QVERIFY(menu.press('v'));
+        QVERIFY(QTest::qWaitFor([] { return findRunningProgram(QStringLiteral("Vellor")).running; }, startTimeoutMs));
+
+        const qint64 vellor = processHolding(QStringLiteral("Vellor"));
+        QVERIFY(vellor > 0);
+        VncKeyboard keyboard;
+        QVERIFY(keyboard.connect(vellor, startTimeoutMs));
+        keyboard.press('u', VncKeyboard::alt);
+        QVERIFY(QTest::qWaitFor([] { return !findRunningProgram(QStringLiteral("Vellor")).running; }, startTimeoutMs));
+    }
+
+    void aSecondMenuRefusesToStart()
+    {
+        const PublishedTitle menu(QString::fromUtf8(TitoloMenuGenerale));
+        StartedProgram second(
+            QStringLiteral(ORVANE_MENU), QString::fromUtf8(TitoloMenuGenerale), m_home, StartedProgram::Screen::Vnc);
+        QCOMPARE(second.answerUntilItEnds(), 1);
     }
 
     void anArchiveThatIsNotReadyEndsTheProgramWithAnError()
