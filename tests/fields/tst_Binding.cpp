@@ -313,14 +313,15 @@ private slots:
 
     void dateFieldsCompleteAndStoreTheDate()
     {
+        const QDate today = QDate::currentDate();
         typeOver(m_data, "1503");
         QTest::keyClick(m_data, Qt::Key_Tab);
-        QCOMPARE(m_colonne->fieldByName("DataRegistrazione").asDate(), QDate(QDate::currentDate().year(), 3, 15));
+        QCOMPARE(m_colonne->fieldByName("DataRegistrazione").asDate(), QDate(today.year(), 3, 15));
 
         m_colonne->append();
         m_data->setFocus();
         QTest::keyClick(m_data, Qt::Key_Tab);
-        QCOMPARE(m_colonne->fieldByName("DataRegistrazione").asDate(), QDate::currentDate());
+        QCOMPARE(m_colonne->fieldByName("DataRegistrazione").asDate(), today);
         QCOMPARE(m_colonne->state(), Table::State::Insert);
     }
 

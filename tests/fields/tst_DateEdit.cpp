@@ -36,21 +36,27 @@ private slots:
 
     void cleanup() { m_window.reset(); }
 
+    // A part given as 0 is today's, read once when the case runs.
     void leavingCompletesTheTypedDate_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date");
-        const QDate today = QDate::currentDate();
-        QTest::newRow("nothing is today") << "" << today;
-        QTest::newRow("1503 is 15 March of this year") << "1503" << QDate(today.year(), 3, 15);
-        QTest::newRow("1/4 is day 14 of this month") << "1/4" << QDate(today.year(), today.month(), 14);
-        QTest::newRow("eight digits are a whole date") << "28022025" << QDate(2025, 2, 28);
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("year");
+        QTest::newRow("nothing is today") << "" << 0 << 0 << 0;
+        QTest::newRow("1503 is 15 March of this year") << "1503" << 15 << 3 << 0;
+        QTest::newRow("1/4 is day 14 of this month") << "1/4" << 14 << 0 << 0;
+        QTest::newRow("eight digits are a whole date") << "28022025" << 28 << 2 << 2025;
     }
 
     void leavingCompletesTheTypedDate()
     {
         QFETCH(QString, typed);
-        QFETCH(QDate, date);
+        QFETCH(int, day);
+        QFETCH(int, month);
+        QFETCH(int, year);
+        const QDate today = QDate::currentDate();
+        const QDate date(year ? year : today.year(), month ? month : today.month(), day ? day : today.day());
         RecordingMessages messages;
         QTest::keyClicks(m_date, typed);
         leave();

@@ -77,8 +77,13 @@ private slots:
         QCOMPARE(current(), QStringLiteral("M151"));
         QTest::keyClick(m_grid.get(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(current(), QStringLiteral("M300"));
+        // A page up from the last row: the table is on the row a screenful
+        // above, the one the list shows as current.
+        const int page = m_grid->viewport()->height() / m_grid->rowHeight(299);
         QTest::keyClick(m_grid.get(), Qt::Key_PageUp);
-        QCOMPARE(current(), m_grid->model()->index(m_grid->currentIndex().row(), 0).data().toString());
+        const int reached = m_grid->currentIndex().row();
+        QVERIFY2(reached >= 299 - page && reached <= 300 - page, qPrintable(QString::number(reached)));
+        QCOMPARE(current(), QStringLiteral("M%1").arg(reached + 1, 3, 10, QLatin1Char('0')));
         QTest::keyClick(m_grid.get(), Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(current(), QStringLiteral("M001"));
         m_causali->findKey({ "M222" });
