@@ -594,13 +594,17 @@ void TFrmGCF::entraNumeroCC()
 {
     if (m_chiusuraConsentita)
         return;
-    if (QWidget* numero = m_griglia->fieldControl(QStringLiteral("NumeroCC"))) {
-        const QPoint punto = numero->mapTo(this, QPoint(numero->width() + 4, 0));
-        m_suggerimento->move(punto);
-        m_suggerimento->raise();
-        m_suggerimento->show();
-    }
+    posizionaSuggerimento();
+    m_suggerimento->raise();
+    m_suggerimento->show();
     esegui([this] { bancaInModifica(); });
+}
+
+// The hint sits over the current row, just right of its account number.
+void TFrmGCF::posizionaSuggerimento()
+{
+    if (QWidget* numero = m_griglia->fieldControl(QStringLiteral("NumeroCC")))
+        m_suggerimento->move(numero->mapTo(this, QPoint(numero->width() + 4, 0)));
 }
 
 QString TFrmGCF::numeroDigitato() const
@@ -678,6 +682,8 @@ bool TFrmGCF::tastoBanche(const QKeyEvent& tasto)
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
+        // The grid moves the row after this handler; the hint follows it.
+        QMetaObject::invokeMethod(this, &TFrmGCF::posizionaSuggerimento, Qt::QueuedConnection);
         return semplice && lasciaRigaSenzaConto(true);
     case Qt::Key_Tab:
     case Qt::Key_Return:

@@ -73,6 +73,7 @@ private:
     void entraListaBanche();
     void esceListaBanche();
     void entraNumeroCC();
+    void posizionaSuggerimento();
     void cercaConto();
     void apriRicerca();
     bool tastoBanche(const QKeyEvent& tasto);
