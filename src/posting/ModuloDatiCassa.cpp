@@ -9,6 +9,7 @@
 #include "posting/SchermoRegistrazione.h"
 #include "posting/ScritturaArchivio.h"
 #include "posting/TestiTestata.h"
+#include "suite/Arrotonda.h"
 #include "suite/Messaggi.h"
 #include "suite/NumeriCassa.h"
 
@@ -73,6 +74,7 @@ void ModuloDatiCassa::InizializzaTabelle()
 
 void ModuloDatiCassa::SvuotaTabelleFinanziarie()
 {
+    m_primaDelResto.reset();
     for (Table* tabella : { &m_tbAssegniTmp, &m_tbCassettoTmp, &m_tbFinanziarioTmp }) {
         tabella->close();
         tabella->emptyTable();
@@ -122,6 +124,37 @@ void ModuloDatiCassa::CancellaCassettoTmp()
         // Passed over: a table that could not be deleted makes the next
         // creation fail with the storage error, which names it.
     }
+}
+
+void ModuloDatiCassa::AggiungiRestoAlCassetto(double resto)
+{
+    TogliRestoDalCassetto();
+    m_tbCassettoTmp.open();
+    const CassettoPrimaDelResto prima { m_tbCassettoTmp.isEmpty(),
+        m_tbCassettoTmp.fieldByName(QStringLiteral("ContanteEuro")).value() };
+    m_tbCassettoTmp.edit();
+    Field& contante = m_tbCassettoTmp.fieldByName(QStringLiteral("ContanteEuro"));
+    contante.setValue(Arrotonda(contante.asFloat() + resto));
+    m_tbCassettoTmp.post();
+    m_tbCassettoTmp.close();
+    m_primaDelResto = prima;
+}
+
+void ModuloDatiCassa::TogliRestoDalCassetto()
+{
+    if (!m_primaDelResto)
+        return;
+    m_tbCassettoTmp.open();
+    if (m_primaDelResto->senzaRiga) {
+        if (!m_tbCassettoTmp.isEmpty())
+            m_tbCassettoTmp.remove();
+    } else {
+        m_tbCassettoTmp.edit();
+        m_tbCassettoTmp.fieldByName(QStringLiteral("ContanteEuro")).setValue(m_primaDelResto->contanteEuro);
+        m_tbCassettoTmp.post();
+    }
+    m_tbCassettoTmp.close();
+    m_primaDelResto.reset();
 }
 
 // ---- rules of the work tables
@@ -202,6 +235,7 @@ bool ModuloDatiCassa::registra(double totale, const PassoColonne& scriviColonne)
     const std::optional<TestataRegistrazione> testata = scriviInArchivio(totale, scriviColonne);
     if (!testata)
         return false;
+    m_primaDelResto.reset();
     concludi(*testata, [&] {
         avvisaNumeroCambiato(*testata, LeggiNumeroRegistrazione(schermo().TestoNumero()));
         dopoArchivio(*testata);
@@ -268,10 +302,13 @@ void ModuloDatiCassa::assestaTabelleLavoro()
     }
 }
 
+// On every way out of the transaction: a table object left open with a row
+// in edit would store that row at its next move, in a later posting.
 void ModuloDatiCassa::chiudiTabelleArchivio()
 {
     for (Table* tabella : { &m_tbAgenzia, &m_tbMovimenti, &m_tbColonne, &m_tbFinanziario, &m_tbAssegni })
         tabella->close();
+    chiudiTabelleProgramma();
 }
 
 void ModuloDatiCassa::avvisaNumeroCambiato(const TestataRegistrazione& testata, int numeroMostrato)

@@ -42,6 +42,13 @@ public:
     QString LeggiDescrizioneCausale(const QString& causale);
     void CreaCassettoTmp();
     void CancellaCassettoTmp();
+    // Resto: the squaring taken as cash, added to the drawer's euro cash
+    // before the posting (a drawer without a row gets one, a cash amount
+    // never set counts 0). Adding again replaces the rest added before.
+    void AggiungiRestoAlCassetto(double resto);
+    // Puts the drawer back as it was before the rest was added, when the
+    // posting that followed failed: a repeated posting books it once.
+    void TogliRestoDalCassetto();
 
     Table& TbAgenzia() { return m_tbAgenzia; }
     Table& TbMovimenti() { return m_tbMovimenti; }
@@ -79,6 +86,9 @@ protected:
     virtual void assestaTabelleProgramma() { }
     // The column rows that the ledger step walks, after the commit.
     virtual QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) = 0;
+    // Closes the program's own table objects that the posting used; a row
+    // left in edit by a failed store is dropped with them.
+    virtual void chiudiTabelleProgramma() { }
     // What the program updates outside the archive once it has committed.
     virtual void dopoArchivio(const TestataRegistrazione&) { }
     // The program's part of a new header row.
@@ -103,8 +113,15 @@ private:
     void chiudiESvuotaTabelleLavoro();
     void avviaNuovaTestata();
 
+    // The drawer before a rest was added: whether it had no row, and its cash.
+    struct CassettoPrimaDelResto {
+        bool senzaRiga = false;
+        QVariant contanteEuro;
+    };
+
     Session& m_session;
     TAliasEditor m_aliasEd;
+    std::optional<CassettoPrimaDelResto> m_primaDelResto;
     SchermoRegistrazione* m_schermo = nullptr;
     DistintaAssegni* m_distinta = nullptr;
     AggancioContabile* m_aggancio = nullptr;

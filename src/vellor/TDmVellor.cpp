@@ -15,6 +15,12 @@ namespace orvane {
 
 namespace {
 
+// A marked receipt that is no longer an advance in the archive: policy,
+// receipt and its outcome there.
+constexpr char testoQuietanzaGiaSaldata[]
+    = "La quietanza %2 della polizza %1 non è più un anticipo da saldare: in archivio ha esito \"%3\".\n"
+      "È stata saldata nel frattempo da un'altra registrazione: ricaricare gli anticipi con F2.";
+
 constexpr const char* campiChiave[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
 
 QVariantList chiaveDi(Table& tabella)
@@ -109,11 +115,15 @@ void TDmVellor::CaricaAnticipi(const QString& polizza)
         m_tbVellor.emptyTable();
         m_tbVellor.open();
         caricaAnticipiDa(aliasTelmar, polizza, false);
-        if (AliasEd().AliasExists(aliasTelmarStorico))
+        if (AliasEd().AliasExists(aliasTelmarStorico)) {
+            m_tbTitoli.open();
             caricaAnticipiDa(aliasTelmarStorico, polizza, true);
+            m_tbTitoli.close();
+        }
         transazione.commit();
     } catch (const StorageError&) {
         m_tbVellor.close();
+        m_tbTitoli.close();
         throw;
     }
 }
@@ -132,7 +142,9 @@ QStringList TDmVellor::campiTitoli()
 
 // Copies the receipts field by field in position order. A receipt kept in
 // both archives is listed once, as the archive's: the posting settles it in
-// both anyway.
+// both anyway. A historical receipt that the archive holds but no longer at
+// "A" was settled there (its historical update may have failed): it is not
+// offered again.
 void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico)
 {
     Query anticipi(session(), alias);
@@ -144,7 +156,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     }
     anticipi.setSql(testo);
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (storico && m_tbVellor.findKey(chiaveDi(anticipi)))
+        if (storico && (m_tbVellor.findKey(chiaveDi(anticipi)) || m_tbTitoli.findKey(chiaveDi(anticipi))))
             continue;
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)
@@ -181,7 +193,7 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
     m_tbVellor.close();
     if (esito == Compensa)
         scriviRigaCompensazione(testata, squadratura, ultimoCognome);
-    segnaIncassate(m_tbTitoli, saldate);
+    segnaIncassate(m_tbTitoli, saldate, true);
     m_tbTitoli.close();
     TbColonne().close();
 }
@@ -237,22 +249,39 @@ QList<TDmVellor::Quietanza> TDmVellor::quietanzeSaldate()
     return quietanze;
 }
 
-// A receipt that the archive does not hold is left alone there.
-void TDmVellor::segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze)
+// A receipt that the archive does not hold is left alone there. With
+// soloAnticipi, inside the posting's transaction, a receipt found at another
+// outcome than "A" (settled by another desk since the list was loaded)
+// refuses the whole registration; its row is read locked, so that no other
+// posting settles it meanwhile.
+void TDmVellor::segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze, bool soloAnticipi)
 {
     titoli.open();
     for (const Quietanza& quietanza : quietanze) {
         if (!titoli.findKey(quietanza.chiave))
             continue;
+        if (soloAnticipi)
+            richiediAnticipo(titoli, quietanza);
         titoli.edit();
         titoli.fieldByName(QStringLiteral("Esito")).setValue(QStringLiteral("I"));
         titoli.post();
     }
 }
 
+void TDmVellor::richiediAnticipo(Table& titoli, const Quietanza& quietanza)
+{
+    titoli.refresh(true);
+    const QString esito = titoli.fieldByName(QStringLiteral("Esito")).asString();
+    if (esito != QLatin1String("A"))
+        throw StorageError(StorageError::Kind::State,
+            QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, esito));
+}
+
+// Read through a view of Colonne of its own, restricted to the registration,
+// which goes with its range whatever way this step ends.
 QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testata)
 {
-    Table& colonne = TbColonne();
+    Table colonne(session(), aliasTelmar, QStringLiteral("Colonne.db"));
     colonne.open();
     colonne.setRange({ testata.cassa, testata.numero, testata.data });
     QList<RigaColonna> righe;
@@ -261,9 +290,13 @@ QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testat
             colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).asString(),
             colonne.fieldByName(QStringLiteral("ColonnaEntrata")).asFloat(),
             colonne.fieldByName(QStringLiteral("ColonnaUscita")).asFloat() });
-    colonne.cancelRange();
-    colonne.close();
     return righe;
+}
+
+void TDmVellor::chiudiTabelleProgramma()
+{
+    for (Table* tabella : { &m_tbVellor, &m_tbTitoli, &m_tbTitoliStorico })
+        tabella->close();
 }
 
 // The historical archive is updated after the archive has committed, in a
@@ -294,7 +327,7 @@ void TDmVellor::dopoArchivio(const TestataRegistrazione& testata)
 void TDmVellor::aggiornaArchivioStorico(const QList<Quietanza>& quietanze)
 {
     Transaction transazione(session().database(aliasTelmarStorico));
-    segnaIncassate(m_tbTitoliStorico, quietanze);
+    segnaIncassate(m_tbTitoliStorico, quietanze, false);
     m_tbTitoliStorico.close();
     transazione.commit();
 }

@@ -30,7 +30,8 @@ public:
 
     // Books the registration: the settled receipts become column rows and
     // turn to "I", plus the agent compensation row for the outcome
-    // Compensa. Returns false, with the error shown, when nothing was stored.
+    // Compensa. Returns false, with the error shown, when nothing was stored:
+    // also when a marked receipt is no longer at "A" in the archive.
     bool ScriviRegistrazione(int esito, double totale, double squadratura);
 
     Table& TbVellor() { return m_tbVellor; }
@@ -41,6 +42,7 @@ protected:
     QString indiceDsColonne() const override;
     QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) override;
     void dopoArchivio(const TestataRegistrazione& testata) override;
+    void chiudiTabelleProgramma() override;
     void testataAvviata() override;
 
 private:
@@ -57,7 +59,8 @@ private:
     void scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome);
     Quietanza quietanzaCorrente();
     QList<Quietanza> quietanzeSaldate();
-    static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
+    static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze, bool soloAnticipi);
+    static void richiediAnticipo(Table& titoli, const Quietanza& quietanza);
     void aggiornaArchivioStorico(const QList<Quietanza>& quietanze);
 
     Table m_tbVellor;

@@ -145,7 +145,7 @@ PostazioneVellor::PostazioneVellor(Session& session)
     schermo.ricarica = [this] { dm.CaricaAnticipi(QString()); };
 }
 
-void PostazioneVellor::segna(const QString& polizza, const QString& quietanza)
+void PostazioneVellor::segna(const QString& polizza, const QString& quietanza, const QString& esito)
 {
     Table& vellor = dm.TbVellor();
     vellor.open();
@@ -153,7 +153,7 @@ void PostazioneVellor::segna(const QString& polizza, const QString& quietanza)
         if (vellor.fieldByName("Polizza").asString() == polizza
             && vellor.fieldByName("Quietanza").asString() == quietanza) {
             vellor.edit();
-            vellor.fieldByName("Esito").setValue("S");
+            vellor.fieldByName("Esito").setValue(esito);
             vellor.post();
             return;
         }

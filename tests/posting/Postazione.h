@@ -75,7 +75,8 @@ public:
 class PostazioneVellor : public Postazione<TDmVellor> {
 public:
     explicit PostazioneVellor(Session& session);
-    void segna(const QString& polizza, const QString& quietanza);
+    // Writes the outcome of a listed advance, as typed in the advances list.
+    void segna(const QString& polizza, const QString& quietanza, const QString& esito = QStringLiteral("S"));
 };
 
 class PostazioneRastin : public Postazione<TDmRendiconti> {

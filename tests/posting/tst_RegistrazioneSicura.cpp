@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
 #include <thread>
 
 using namespace orvane;
@@ -116,10 +117,14 @@ private slots:
         preparaArchivio(session());
         m_messaggi = std::make_unique<RecordingMessages>();
     }
+    // Every flow that posts cleanly shows no message; a test that expects
+    // one checks it and clears it.
     void cleanup()
     {
+        const QStringList mostrati = m_messaggi ? m_messaggi->texts() : QStringList();
         m_messaggi.reset();
         m_archive.reset();
+        QVERIFY2(mostrati.isEmpty(), qPrintable(mostrati.join('\n')));
     }
 
     void aFailureStoresNothingAndThePostingCanBeRepeated_data()
@@ -176,7 +181,6 @@ private slots:
         m_messaggi->clear();
         QVERIFY(vellor.dm.ScriviRegistrazione(TDmVellor::Quadrata, 160, 0));
         verificaRegistrataUnaVolta();
-        QVERIFY(m_messaggi->messages().isEmpty());
     }
 
     void aNumberTakenMeanwhileIsNotUsedAgain()
@@ -202,6 +206,7 @@ private slots:
             const QString avviso = m_messaggi->texts().first();
             QVERIFY2(avviso.contains("00043") && avviso.contains("00042"), qPrintable(avviso));
             QCOMPARE(a.schermo.numero, QString("00044"));
+            m_messaggi->clear();
         }
         QCOMPARE(numeriRegistrati(session()), QList<int>({ 42, 43 }));
         QCOMPARE(
@@ -211,15 +216,19 @@ private slots:
         QCOMPARE(contatore(session()), contatoreIniziale + 2);
     }
 
-    // Workstation B starts posting while A holds the counter: B waits for A's
-    // commit and takes the next number.
+    // Workstation B starts its posting while A holds the counter: B gets past
+    // the counter only once A has let it go, and takes the next number.
     void concurrentPostingsWaitForTheCounter()
     {
+        using Orologio = std::chrono::steady_clock;
         QTemporaryDir cartella;
         QSemaphore pronta;
         QSemaphore via;
+        QSemaphore avviata;
         bool registrataB = false;
         QString numeroMostratoB;
+        Orologio::time_point contatoreLasciatoDaA;
+        Orologio::time_point contatorePresoDaB;
         std::thread postazioneB([&] {
             std::unique_ptr<Session> sessionB = altraPostazione(*m_archive, cartella.path());
             {
@@ -227,8 +236,10 @@ private slots:
                 b.avvia();
                 numeroMostratoB = b.schermo.numero;
                 b.importi("PREM", "10", "");
+                b.dm.TbMovimenti().setBeforePost([&](Table&) { contatorePresoDaB = Orologio::now(); });
                 pronta.release();
                 via.acquire();
+                avviata.release();
                 registrataB = b.dm.ScriviRegistrazione(10);
             }
         });
@@ -237,15 +248,19 @@ private slots:
         PostazioneRastin a(session());
         a.avvia();
         a.importi("PREM", "20", "");
-        a.dm.TbMovimenti().setBeforePost([&via](Table&) {
+        // A holds the counter from here until its commit; B posts meanwhile.
+        a.dm.TbMovimenti().setBeforePost([&](Table&) {
             via.release();
-            QThread::msleep(500);
+            avviata.acquire();
+            QThread::msleep(300);
+            contatoreLasciatoDaA = Orologio::now();
         });
         const bool registrataA = a.dm.ScriviRegistrazione(20);
         postazioneB.join();
 
         QVERIFY(registrataA);
         QVERIFY(registrataB);
+        QVERIFY2(contatorePresoDaB > contatoreLasciatoDaA, "B did not wait for the counter held by A");
         QCOMPARE(numeroMostratoB, QString("00042"));
         QCOMPARE(numeriRegistrati(session()), QList<int>({ 42, 43 }));
         QCOMPARE(
@@ -254,6 +269,70 @@ private slots:
         QCOMPARE(contatore(session()), contatoreIniziale + 2);
         QCOMPARE(m_messaggi->messages().size(), 1);
         QVERIFY(m_messaggi->texts().first().contains("00043"));
+        m_messaggi->clear();
+    }
+
+    // A receipt whose store failed is not settled by a later posting that no
+    // longer marks it.
+    void aReceiptLeftByAFailedPostingIsNotSettledLater()
+    {
+        PostazioneVellor vellor(session());
+        preparaRegistrazione(vellor);
+        vellor.dm.TbTitoli().setBeforePost(
+            [](Table&) { throw StorageError(StorageError::Kind::Sql, "guasto simulato"); });
+        QVERIFY(!vellor.dm.ScriviRegistrazione(TDmVellor::Quadrata, 160, 0));
+        QCOMPARE(m_messaggi->messages().size(), 1);
+        m_messaggi->clear();
+        vellor.dm.TbTitoli().setBeforePost(nullptr);
+        vellor.segna("00000001", "0000000001", "A");
+
+        QVERIFY(vellor.dm.ScriviRegistrazione(TDmVellor::Quadrata, 60, 0));
+
+        QCOMPARE(esitoTitolo(session(), aliasTelmar, "00000001", "0000000001"), QString("A"));
+        QCOMPARE(esitoTitolo(session(), aliasTelmar, "00000002", "0000000001"), QString("I"));
+        QCOMPARE(esitoTitolo(session(), aliasTelmarStorico, "00000001", "0000000001"), QString("A"));
+        QCOMPARE(righeDellaRegistrazione(session(), "Colonne", 42).size(), 1);
+    }
+
+    // Two desks list the same advance: the second to post is refused whole,
+    // told which receipt, and keeps what its operator entered.
+    void anAdvanceSettledByAnotherDeskRefusesThePosting()
+    {
+        aggiungiTitolo(session(), aliasTelmar, "00000001", "0000000001", 100, "ROSSI");
+        aggiungiTitolo(session(), aliasTelmar, "00000002", "0000000001", 60, "BIANCHI");
+        QTemporaryDir cartella;
+        std::unique_ptr<Session> sessionB = altraPostazione(*m_archive, cartella.path());
+        {
+            PostazioneVellor a(session());
+            PostazioneVellor b(*sessionB);
+            a.avvia();
+            b.avvia();
+            a.segna("00000001", "0000000001");
+            b.segna("00000002", "0000000001");
+            b.segna("00000001", "0000000001");
+            mettiInCassetto(b.dm, 0, 160, 0, 0);
+            b.dm.TbMovimentiTmp().post();
+            const QList<Righe> lavoroB = tabelleLavoro(*sessionB);
+
+            QVERIFY(a.dm.ScriviRegistrazione(TDmVellor::Quadrata, 100, 0));
+            QVERIFY(m_messaggi->messages().isEmpty());
+            QVERIFY(!b.dm.ScriviRegistrazione(TDmVellor::Quadrata, 160, 0));
+
+            QCOMPARE(m_messaggi->messages().size(), 1);
+            const QString errore = m_messaggi->texts().first();
+            QVERIFY2(errore.contains("Registrazione non eseguita")
+                    && errore.contains("quietanza 0000000001 della polizza 00000001") && errore.contains("\"I\""),
+                qPrintable(errore));
+            m_messaggi->clear();
+            QCOMPARE(tabelleLavoro(*sessionB), lavoroB);
+            QCOMPARE(b.schermo.numero, QString("00042"));
+        }
+        QCOMPARE(numeriRegistrati(session()), QList<int>({ 42 }));
+        for (const char* tabella : { "Colonne", "Finanziario" })
+            QVERIFY2(righeDellaRegistrazione(session(), tabella, 43).isEmpty(), tabella);
+        QCOMPARE(esitoTitolo(session(), aliasTelmar, "00000001", "0000000001"), QString("I"));
+        QCOMPARE(esitoTitolo(session(), aliasTelmar, "00000002", "0000000001"), QString("A"));
+        QCOMPARE(contatore(session()), contatoreIniziale + 1);
     }
 };
 

@@ -69,11 +69,15 @@ class RegistrazioneVellorTest : public QObject {
 
 private slots:
     void init() { m_messaggi = std::make_unique<RecordingMessages>(); }
+    // Every flow that posts cleanly shows no message; a test that expects
+    // one checks it and clears it.
     void cleanup()
     {
+        const QStringList mostrati = m_messaggi->texts();
         m_vellor.reset();
         m_archive.reset();
         m_messaggi.reset();
+        QVERIFY2(mostrati.isEmpty(), qPrintable(mostrati.join('\n')));
     }
 
     void outcomes_data()
@@ -148,7 +152,72 @@ private slots:
         const Righe colonne = righeDellaRegistrazione(session(), "Colonne", 42);
         QCOMPARE(colonne.size(), storico ? 4 : 3);
         QCOMPARE(colonne.last().value("Polizza").toString(), QString("00000005"));
-        QVERIFY(m_messaggi->messages().isEmpty());
+    }
+
+    // The rest reaches the drawer's cash whatever the drawer held, and the
+    // drawer is as before once it is taken back.
+    void restoInTheDrawer_data()
+    {
+        QTest::addColumn<bool>("riga");
+        QTest::addColumn<QVariant>("contante");
+        QTest::addColumn<double>("conResto");
+        QTest::newRow("cash entered") << true << QVariant(10.1) << 17.6;
+        QTest::newRow("cash never set") << true << QVariant() << 7.5;
+        QTest::newRow("no drawer row") << false << QVariant() << 7.5;
+    }
+
+    void restoInTheDrawer()
+    {
+        QFETCH(bool, riga);
+        QFETCH(QVariant, contante);
+        QFETCH(double, conResto);
+        avvia();
+        if (riga)
+            aggiungiRiga(
+                session(), aliasTelmarLocale, "CassettoTmp", { { "ContanteEuro", contante }, { "AssegnoEuro", 20.0 } });
+        const Righe prima = leggiRighe(session(), aliasTelmarLocale, "CassettoTmp");
+
+        dm().AggiungiRestoAlCassetto(7.5);
+        dm().AggiungiRestoAlCassetto(7.5);
+
+        const Righe conIlResto = leggiRighe(session(), aliasTelmarLocale, "CassettoTmp");
+        QCOMPARE(conIlResto.size(), 1);
+        QCOMPARE(conIlResto.first().value("ContanteEuro").toDouble(), conResto);
+        QVERIFY(!dm().TbCassettoTmp().isOpen());
+
+        dm().TogliRestoDalCassetto();
+        dm().TogliRestoDalCassetto();
+
+        QCOMPARE(leggiRighe(session(), aliasTelmarLocale, "CassettoTmp"), prima);
+    }
+
+    // Resto, a failed posting, the rest taken back, the posting repeated with
+    // Resto: the drawer row holds the rest once.
+    void aRepeatedRestoBooksTheRestOnce()
+    {
+        avvia();
+        mettiInCassetto(dm(), 0, 100, 0, 0);
+        int tentativi = 0;
+        dm().TbFinanziario().setBeforePost([&tentativi](Table&) {
+            if (++tentativi == 1)
+                throw StorageError(StorageError::Kind::Sql, "guasto simulato");
+        });
+        dm().AggiungiRestoAlCassetto(25);
+        QVERIFY(!dm().ScriviRegistrazione(TDmVellor::Resto, 125, 25));
+        dm().TogliRestoDalCassetto();
+        QCOMPARE(m_messaggi->messages().size(), 1);
+        m_messaggi->clear();
+
+        dm().AggiungiRestoAlCassetto(25);
+        QVERIFY(dm().ScriviRegistrazione(TDmVellor::Resto, 125, 25));
+
+        const Righe cassetto = righeDellaRegistrazione(session(), "Finanziario", 42);
+        QCOMPARE(cassetto.size(), 1);
+        QCOMPARE(cassetto.first().value("ContanteEuro").toDouble(), 125.0);
+        QCOMPARE(
+            righeDellaRegistrazione(session(), "Movimenti", 42).first().value("TotaleOperazione").toDouble(), 125.0);
+        dm().TogliRestoDalCassetto();
+        QVERIFY(leggiRighe(session(), aliasTelmarLocale, "CassettoTmp").isEmpty());
     }
 
     void ledgerPostingOfTheReceiptsWithAPremium()
@@ -193,6 +262,7 @@ private slots:
         QVERIFY2(errore.contains("archivio storico irraggiungibile"), qPrintable(errore));
         QVERIFY2(errore.contains("polizza 00000001 quietanza 0000000001"), qPrintable(errore));
         QVERIFY2(errore.contains("polizza 00000004 quietanza 0000000001"), qPrintable(errore));
+        m_messaggi->clear();
         QCOMPARE(contatore(session()), contatoreIniziale + 1);
         QCOMPARE(m_vellor->schermo.numero, QString("00043"));
         QVERIFY(!anticipiElencati(session()).join(",").contains("/S"));
@@ -211,6 +281,7 @@ private slots:
         const QString errore = m_messaggi->texts().first();
         QVERIFY2(errore.contains("00042") && errore.contains("disco pieno") && errore.contains("Non ripetere"),
             qPrintable(errore));
+        m_messaggi->clear();
         for (const char* tabella : { "CassettoTmp", "FinanziarioTmp", "AssegniTmp", "ColonneTmp", "MovimentiTmp" })
             QVERIFY2(leggiRighe(session(), aliasTelmarLocale, tabella).isEmpty(), tabella);
     }

@@ -48,14 +48,29 @@ private slots:
     }
     void cleanup() { m_archive.reset(); }
 
+    void workTablesLiveAsLongAsTheModule_data()
+    {
+        QTest::addColumn<bool>("rimaste");
+        QTest::newRow("none there") << false;
+        QTest::newRow("left over from a crash, with rows") << true;
+    }
+
     void workTablesLiveAsLongAsTheModule()
     {
-        aggiungiRiga(session(), aliasTelmarLocale, "CassettoTmp", { { "ContanteEuro", 5.0 } });
-        aggiungiRiga(session(), aliasTelmarLocale, "Vellor", { { "Polizza", "00000001" } });
+        QFETCH(bool, rimaste);
+        for (const char* nome : { "CassettoTmp", "Vellor" }) {
+            if (rimaste)
+                aggiungiRiga(session(), aliasTelmarLocale, nome, { { "Cassa", 1 } });
+            else
+                Table(session(), aliasTelmarLocale, nome).deleteTable();
+            QCOMPARE(esiste(session(), nome), rimaste);
+        }
         {
             PostazioneVellor vellor(session());
-            QVERIFY(leggiRighe(session(), aliasTelmarLocale, "CassettoTmp").isEmpty());
-            QVERIFY(leggiRighe(session(), aliasTelmarLocale, "Vellor").isEmpty());
+            for (const char* nome : { "CassettoTmp", "Vellor" }) {
+                QVERIFY2(esiste(session(), nome), nome);
+                QVERIFY2(leggiRighe(session(), aliasTelmarLocale, nome).isEmpty(), nome);
+            }
         }
         QVERIFY(!esiste(session(), "CassettoTmp"));
         QVERIFY(!esiste(session(), "Vellor"));
@@ -275,7 +290,8 @@ private slots:
         QTest::addColumn<bool>("storico");
         QTest::addColumn<QString>("polizza");
         QTest::addColumn<QStringList>("anticipi");
-        QTest::newRow("every policy, both archives, a receipt kept in both listed once")
+        QTest::newRow("every policy, both archives, a receipt kept in both listed once, one settled in the archive "
+                      "not at all")
             << true << "" << QStringList { "00000001/1/no", "00000002/1/no", "00000001/3/si", "00000003/1/si" };
         QTest::newRow("one policy") << true << "00000001" << QStringList { "00000001/1/no", "00000001/3/si" };
         QTest::newRow("without the historical archive")
@@ -293,6 +309,7 @@ private slots:
         aggiungiTitolo(session(), aliasTelmar, "00000001", "0000000002", 80, "ROSSI", "I");
         aggiungiTitolo(session(), aliasTelmar, "00000002", "0000000001", 60, "BIANCHI");
         if (storico) {
+            aggiungiTitolo(session(), aliasTelmarStorico, "00000001", "0000000002", 80, "ROSSI");
             aggiungiTitolo(session(), aliasTelmarStorico, "00000001", "0000000003", 40, "ROSSI");
             aggiungiTitolo(session(), aliasTelmarStorico, "00000002", "0000000001", 60, "BIANCHI");
             aggiungiTitolo(session(), aliasTelmarStorico, "00000003", "0000000001", 20, "VERDI");
