@@ -56,8 +56,10 @@ FinestraMenu::FinestraMenu(Avvio avvio, QWidget* parent)
     dark.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(dark);
     setAutoFillBackground(true);
+    // The style applies an item's padding only to items with a background of
+    // their own: every row has one, so the highlighted row is not shifted.
     m_lista->setStyleSheet(QStringLiteral("QListWidget { background: silver; color: black; font: bold 14pt; }"
-                                          "QListWidget::item { padding: %1px; }"
+                                          "QListWidget::item { padding: %1px; background: silver; }"
                                           "QListWidget::item:selected { background: aqua; color: navy; }")
                                .arg(paddingRiga));
     m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -88,8 +90,10 @@ void FinestraMenu::dimensionaLista()
     for (const Programma& programma : programmi())
         larghezza = std::max(larghezza, metrica.horizontalAdvance(testoProgramma(programma, true)));
     m_lista->setMinimumWidth(larghezza + 2 * paddingRiga + 2 * m_lista->frameWidth() + marginiLista);
-    m_lista->setMinimumHeight(
-        programmi().size() * (metrica.height() + 2 * paddingRiga + 4) + 2 * m_lista->frameWidth());
+    int altezza = 2 * m_lista->frameWidth();
+    for (int riga = 0; riga < m_lista->count(); ++riga)
+        altezza += m_lista->sizeHintForRow(riga);
+    m_lista->setFixedHeight(altezza);
     adjustSize();
 }
 
