@@ -31,14 +31,6 @@ QVariantList chiaveDi(Table& tabella)
     return chiave;
 }
 
-QVariantList chiaveDi(const Query& anticipo)
-{
-    QVariantList chiave;
-    for (const char* campo : campiChiave)
-        chiave.append(anticipo.value(QLatin1String(campo)));
-    return chiave;
-}
-
 // Dates come from the archive as it stores them, not as typed text.
 void copiaCampo(const Query& anticipo, int indice, Field& campo)
 {
@@ -115,15 +107,11 @@ void TDmVellor::CaricaAnticipi(const QString& polizza)
         m_tbVellor.emptyTable();
         m_tbVellor.open();
         caricaAnticipiDa(aliasTelmar, polizza, false);
-        if (AliasEd().AliasExists(aliasTelmarStorico)) {
-            m_tbTitoli.open();
+        if (AliasEd().AliasExists(aliasTelmarStorico))
             caricaAnticipiDa(aliasTelmarStorico, polizza, true);
-            m_tbTitoli.close();
-        }
         transazione.commit();
     } catch (const StorageError&) {
         m_tbVellor.close();
-        m_tbTitoli.close();
         throw;
     }
 }
@@ -140,13 +128,28 @@ QStringList TDmVellor::campiTitoli()
     return campi;
 }
 
-// Copies the receipts field by field in position order. A receipt kept in
-// both archives is listed once, as the archive's: the posting settles it in
-// both anyway. A historical receipt that the archive holds but no longer at
-// "A" was settled there (its historical update may have failed): it is not
-// offered again.
+// Whether the archive holds the receipt of the current row, at any outcome.
+bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
+{
+    for (const char* campo : campiChiave)
+        ricerca.setParam(QLatin1String(campo), anticipo.value(QLatin1String(campo)));
+    ricerca.setParam(QStringLiteral("DataRegistrazione"), anticipo.asDate(QStringLiteral("DataRegistrazione")));
+    ricerca.open();
+    const bool trovata = !ricerca.eof();
+    ricerca.close();
+    return trovata;
+}
+
+// Copies the receipts field by field in position order. A historical
+// receipt that the archive also holds is passed over: at "A" it is listed
+// already, as the archive's (the posting settles it in both anyway); at
+// another outcome it was settled there (its historical update may have
+// failed) and is not offered again.
 void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico)
 {
+    Query ricerca(session(), aliasTelmar,
+        QStringLiteral("Select Esito from Titoli where Cassa = :Cassa and NumeroRegistrazione = :NumeroRegistrazione "
+                       "and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and Quietanza = :Quietanza"));
     Query anticipi(session(), alias);
     QStringList testo { QStringLiteral("Select %1 from Titoli").arg(campiTitoli().join(QStringLiteral(", "))),
         QStringLiteral("where Esito = 'A'") };
@@ -156,7 +159,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     }
     anticipi.setSql(testo);
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (storico && (m_tbVellor.findKey(chiaveDi(anticipi)) || m_tbTitoli.findKey(chiaveDi(anticipi))))
+        if (storico && inArchivio(ricerca, anticipi))
             continue;
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)

@@ -4,6 +4,7 @@
 
 namespace orvane {
 
+class Query;
 class SchermoVellor;
 
 // The data module of the advance settlement program: the shared work tables
@@ -53,6 +54,7 @@ private:
     };
 
     QStringList campiTitoli();
+    static bool inArchivio(Query& ricerca, const Query& anticipo);
     void caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico);
     void scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura);
     void scriviRigaQuietanza(const TestataRegistrazione& testata);

@@ -1,0 +1,265 @@
+// Measures the reload of the open advances that every new header and every
+// F2 with an empty policy run, with 10,000 and 100,000 open advances, against
+// the same rows read and inserted into the work table directly on the SQLite
+// C API in one transaction, in the same process on the same files. The
+// archive holds as many settled receipts as open ones; the historical archive
+// holds a twentieth of them again as copies of open receipts, a twentieth as
+// receipts settled in the archive (both passed over) and a twentieth of its
+// own.
+#include "BenchSupport.h"
+#include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
+#include "archive/Session.h"
+#include "archive/Table.h"
+#include "vellor/SchermoVellor.h"
+#include "vellor/TDmVellor.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using orvane::bench::median;
+using orvane::bench::seconds;
+
+namespace {
+
+constexpr int rounds = 5;
+const char* const titoliColumns = "Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, "
+                                  "Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito";
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), db);
+    return statement;
+}
+
+sqlite3* openDatabase(const QString& folder)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open((folder + "/tabelle.sqlite").toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
+              nullptr, nullptr),
+        db);
+    return db;
+}
+
+// Receipt i: policy i / 4, receipt number i % 4, registration 1 + i / 10.
+void addReceipts(sqlite3* db, int from, int to, const char* esito)
+{
+    sqlite3_stmt* insert = prepare(db,
+        std::string("INSERT INTO Titoli (") + titoliColumns
+            + ") VALUES (1, ?, '2026-11-30', ?, ?, '30', '2026-11-30', '0001', '2026-11-30', ?, 0, '', "
+              "'ROSSI MARIO', '', ?)");
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    char polizza[16];
+    char quietanza[16];
+    for (int i = from; i < to; ++i) {
+        std::snprintf(polizza, sizeof polizza, "%08d", i / 4);
+        std::snprintf(quietanza, sizeof quietanza, "%010d", i % 4);
+        sqlite3_bind_int(insert, 1, 1 + i / 10);
+        sqlite3_bind_text(insert, 2, polizza, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, quietanza, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 4, 10.0 + i % 1000);
+        sqlite3_bind_text(insert, 5, esito, -1, SQLITE_STATIC);
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr), db);
+}
+
+bool found(sqlite3_stmt* lookup, sqlite3_stmt* row, sqlite3* db)
+{
+    for (int column = 0; column < 5; ++column)
+        sqlite3_bind_value(lookup, column + 1, sqlite3_column_value(row, column));
+    const int rc = sqlite3_step(lookup);
+    check(rc, db);
+    sqlite3_reset(lookup);
+    return rc == SQLITE_ROW;
+}
+
+// The reload done directly: the open receipts of the archive, then those of
+// the historical archive that the archive does not hold, in one transaction
+// on the work tables.
+class DirectReload {
+public:
+    DirectReload(sqlite3* archive, sqlite3* historical, sqlite3* local)
+        : m_archive(archive)
+        , m_historical(historical)
+        , m_local(local)
+    {
+        const std::string select = std::string("SELECT ") + titoliColumns + " FROM Titoli WHERE Esito = 'A'";
+        const std::string key = " WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? AND "
+                                "Polizza = ? AND Quietanza = ?";
+        m_selectArchive = prepare(archive, select);
+        m_selectHistorical = prepare(historical, select);
+        m_inArchive = prepare(archive, "SELECT 1 FROM Titoli" + key);
+        m_inList = prepare(local, "SELECT 1 FROM Vellor" + key);
+        m_insert = prepare(local,
+            std::string("INSERT INTO Vellor (") + titoliColumns
+                + ", Storico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    }
+    ~DirectReload()
+    {
+        for (sqlite3_stmt* statement : { m_selectArchive, m_selectHistorical, m_inArchive, m_inList, m_insert })
+            sqlite3_finalize(statement);
+    }
+
+    void reload()
+    {
+        check(sqlite3_exec(m_local, "BEGIN IMMEDIATE; DELETE FROM Vellor;", nullptr, nullptr, nullptr), m_local);
+        while (sqlite3_step(m_selectArchive) == SQLITE_ROW)
+            insert(m_selectArchive, 0);
+        sqlite3_reset(m_selectArchive);
+        while (sqlite3_step(m_selectHistorical) == SQLITE_ROW) {
+            if (!found(m_inList, m_selectHistorical, m_local) && !found(m_inArchive, m_selectHistorical, m_archive))
+                insert(m_selectHistorical, 1);
+        }
+        sqlite3_reset(m_selectHistorical);
+        check(sqlite3_exec(m_local, "COMMIT", nullptr, nullptr, nullptr), m_local);
+    }
+
+private:
+    void insert(sqlite3_stmt* row, int storico)
+    {
+        for (int column = 0; column < 15; ++column)
+            sqlite3_bind_value(m_insert, column + 1, sqlite3_column_value(row, column));
+        sqlite3_bind_int(m_insert, 16, storico);
+        check(sqlite3_step(m_insert), m_local);
+        sqlite3_reset(m_insert);
+    }
+
+    sqlite3* m_archive;
+    sqlite3* m_historical;
+    sqlite3* m_local;
+    sqlite3_stmt* m_selectArchive;
+    sqlite3_stmt* m_selectHistorical;
+    sqlite3_stmt* m_inArchive;
+    sqlite3_stmt* m_inList;
+    sqlite3_stmt* m_insert;
+};
+
+// The main screen as the data module needs it; its reload takes every open
+// advance, as a new header does.
+class Screen : public SchermoVellor {
+public:
+    explicit Screen(TDmVellor& dm)
+        : m_dm(dm)
+    {
+    }
+    int CassaOperativa() const override { return 1; }
+    bool AggancioAbilitato() const override { return false; }
+    void MostraNumero(const QString& testo) override { m_numero = testo; }
+    QString TestoNumero() const override { return m_numero; }
+    void MostraData(const QString& testo) override { m_data = testo; }
+    QString TestoData() const override { return m_data; }
+    QString TestoDescrizione() const override { return {}; }
+    QString TestoCausale() const override { return QStringLiteral("MO34"); }
+    double CalcolaSquadratura() override { return 0; }
+    void NuovaTestata() override { }
+    void PulisciCampi() override { }
+    void CaricaAnticipi() override { m_dm.CaricaAnticipi(QString()); }
+
+private:
+    TDmVellor& m_dm;
+    QString m_numero;
+    QString m_data;
+};
+
+int listed(Session& session)
+{
+    Table vellor(session, aliasTelmarLocale, QStringLiteral("Vellor"));
+    vellor.open();
+    return vellor.recordCount();
+}
+
+void measure(int open)
+{
+    QTemporaryDir folder;
+    Session session { ArchiveConfiguration() };
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
+        session.addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + alias } });
+    session.setCreateMissing(true);
+    createMissingTables(session);
+    session.setCreateMissing(false);
+
+    sqlite3* archive = openDatabase(folder.path() + "/" + aliasTelmar);
+    sqlite3* historical = openDatabase(folder.path() + "/" + aliasTelmarStorico);
+    sqlite3* local = openDatabase(folder.path() + "/" + aliasTelmarLocale);
+    addReceipts(archive, 0, open, "A");
+    addReceipts(archive, open, 2 * open, "I");
+    addReceipts(historical, open - open / 20, open + open / 20, "A");
+    addReceipts(historical, 2 * open, 2 * open + open / 20, "A");
+    check(sqlite3_exec(archive,
+              "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, DataDiLavoro, "
+              "ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', 100, '2026-12-14', 1936.27, 'NO')",
+              nullptr, nullptr, nullptr),
+        archive);
+
+    std::vector<double> header;
+    std::vector<double> reload;
+    std::vector<double> direct;
+    int ours = 0;
+    int theirs = 0;
+    {
+        TDmVellor dm(session);
+        dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
+        Screen screen(dm);
+        dm.collegaSchermo(&screen);
+        dm.InizializzaTabelle();
+        DirectReload directReload(archive, historical, local);
+        Table& movimentiTmp = dm.TbMovimentiTmp();
+        for (int round = 0; round < rounds; ++round) {
+            header.push_back(seconds([&] {
+                movimentiTmp.emptyTable();
+                movimentiTmp.open();
+                movimentiTmp.append();
+            }));
+            reload.push_back(seconds([&] { dm.CaricaAnticipi(QString()); }));
+            ours = listed(session);
+            direct.push_back(seconds([&] { directReload.reload(); }));
+        }
+        theirs = listed(session);
+    }
+    for (sqlite3* db : { archive, historical, local })
+        sqlite3_close(db);
+
+    std::printf("%d open advances (%d listed, direct %d; median of %d rounds):\n", open, ours, theirs, rounds);
+    const double directMedian = median(direct);
+    std::printf("  %-44s %9.1f ms\n", "direct SQL, one transaction", directMedian * 1000);
+    const std::pair<const char*, const std::vector<double>*> measures[] {
+        { "new header (MovimentiTmp row, reload)", &header }, { "F2 reload, policy empty", &reload }
+    };
+    for (const auto& [what, times] : measures)
+        std::printf("  %-44s %9.1f ms   ratio %5.2f\n", what, median(*times) * 1000, median(*times) / directMedian);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    int divisor = 1;
+    if (argc > 1)
+        divisor = std::max(1, std::atoi(argv[1]));
+    for (int open : { 10000, 100000 })
+        measure(open / divisor);
+    return 0;
+}
