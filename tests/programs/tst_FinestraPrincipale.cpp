@@ -145,6 +145,16 @@ private slots:
         QCOMPARE(window->windowTitle(), caption);
     }
 
+    // The place is given before the window exists, so that a window manager
+    // takes it as that of the frame and the title bar stays on the screen.
+    void placedBeforeItIsShown()
+    {
+        const FinestraPrincipale window(QStringLiteral("Vellor"), 12, agenziaDiProva());
+        QVERIFY(!window.windowHandle());
+        QVERIFY(window.testAttribute(Qt::WA_Moved));
+        QCOMPARE(window.pos(), QPoint(0, -4));
+    }
+
     void altUClosesTheWindow()
     {
         auto window = shown(QStringLiteral("Vellor"));
