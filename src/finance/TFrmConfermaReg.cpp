@@ -1,5 +1,6 @@
 #include "finance/TFrmConfermaReg.h"
 
+#include "fields/AiutoF1.h"
 #include "fields/NamedColors.h"
 #include "fields/PannelloFocus.h"
 
@@ -17,6 +18,7 @@ namespace {
 const char* const prefissoTitolo = "€uro ";
 const char* const testoSquadratura = "SQUADRATURA:";
 const char* const legendaIniziale = "Legenda";
+const char* const ancoraAiuto = "conferma";
 
 struct Pannello {
     const char* testo;
@@ -52,6 +54,7 @@ TFrmConfermaReg::TFrmConfermaReg(QWidget* parent)
     , m_legenda(new QLabel(QString::fromUtf8(legendaIniziale), this))
 {
     setFixedSize(dimensione);
+    ImpostaAncoraAiuto(this, QString::fromUtf8(ancoraAiuto));
     colora(this, colors::navy, colors::yellow);
     m_legenda->setObjectName(QStringLiteral("Legenda"));
     colora(m_legenda, colors::yellow, colors::navy);

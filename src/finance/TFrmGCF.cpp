@@ -8,6 +8,7 @@
 #include "archive/Field.h"
 #include "archive/StorageError.h"
 #include "archive/Table.h"
+#include "fields/AiutoF1.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/FieldText.h"
 #include "fields/NamedColors.h"
@@ -27,6 +28,7 @@ namespace orvane {
 namespace {
 
 const char* const titolo = "GiroConto Finanziario";
+const char* const ancoraAiuto = "giroconto";
 const char* const titoloRiquadro = "GIROCONTO\nFINANZIARIO";
 const char* const tastiCassetto = "F2 = C/C Bancari Agenzia Generale - ESC = Abbandona";
 const char* const tastiBanche = "F2 = Fine C/C Bancari - F8 = Torna al Cassetto - ESC = Abbandona";
@@ -105,6 +107,7 @@ TFrmGCF::TFrmGCF(ModuloDatiCassa& dati, ChiamanteGiroConto& chiamante, QWidget* 
     , m_chiamante(chiamante)
 {
     setWindowTitle(QString::fromUtf8(titolo));
+    ImpostaAncoraAiuto(this, QString::fromUtf8(ancoraAiuto));
     setFixedSize(dimensione);
     move(0, m_chiamante.ScostamentoTestata() + distanzaDallaTestata);
     colora(this, colors::navy, colors::yellow);

@@ -4,6 +4,7 @@
 
 #include "archive/StorageError.h"
 #include "archive/Table.h"
+#include "fields/AiutoF1.h"
 #include "fields/LookupGrid.h"
 #include "posting/ModuloDatiCassa.h"
 #include "suite/Messaggi.h"
@@ -18,6 +19,7 @@ namespace {
 
 const char* const titolo = "Ricerca Conti Correnti Bancari";
 const char* const tastiTitolo = "(INVIO Conferma - ESC Abbandona)";
+const char* const ancoraAiuto = "banche";
 constexpr QSize dimensione { 799, 429 };
 // Room the window manager takes for its buttons and the title's bold face.
 constexpr int margineTitolo = 160;
@@ -55,6 +57,7 @@ TFrmRicercaCCBancari::TFrmRicercaCCBancari(ModuloDatiCassa& dati, QWidget* paren
     , m_griglia(new LookupGrid(this))
 {
     setFixedSize(dimensione);
+    ImpostaAncoraAiuto(this, QString::fromUtf8(ancoraAiuto));
     setWindowTitle(titoloAllineato(QFontMetrics(font()), dimensione.width()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

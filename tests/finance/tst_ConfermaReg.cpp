@@ -1,6 +1,7 @@
 #include "BancoDiProva.h"
 #include "TestRegistry.h"
 
+#include "fields/AiutoF1.h"
 #include "fields/NamedColors.h"
 #include "finance/TFrmConfermaReg.h"
 
@@ -89,11 +90,13 @@ private slots:
     {
         const QString squadratura = "-12,5";
         QString titolo;
+        QString ancora;
         QStringList legende;
         QColor grigio;
         scegli(
             [&](TFrmConfermaReg& dialogo) {
                 titolo = dialogo.windowTitle();
+                ancora = AncoraAiuto(QApplication::focusWidget());
                 auto* legenda = dialogo.findChild<QLabel*>("Legenda");
                 for (int i = 0; i < 4; ++i) {
                     legende.append(legenda->text());
@@ -104,6 +107,7 @@ private slots:
             },
             squadratura);
         QCOMPARE(titolo, QString("€uro ") + squadratura);
+        QCOMPARE(ancora, QString("conferma"));
         QCOMPARE(legende,
             QStringList({ "Torna al movimento per variazioni", "Resto in contanti",
                 "Compensa su colonna Agenzia Generale", "Forza operazione con squadratura" }));

@@ -5,6 +5,7 @@
 #include "finance/TFrmRicercaCCBancari.h"
 
 #include "archive/Table.h"
+#include "fields/AiutoF1.h"
 #include "fields/LookupGrid.h"
 #include "fields/TSWDBCtrlGrid.h"
 #include "suite/RecordingMessages.h"
@@ -136,6 +137,7 @@ private slots:
             QCOMPARE(righeInBasso(dialogo),
                 QStringList({ "Importo contante in €uro", "F2 = C/C Bancari Agenzia Generale - ESC = Abbandona" }));
             QCOMPARE(dialogo.ValoreEuro(), valoreEuro);
+            QCOMPARE(AncoraAiuto(QApplication::focusWidget()), QString("giroconto"));
             premi(Qt::Key_Tab);
         });
         QCOMPARE(cassetto().value("Cassa").toInt(), 1);
@@ -321,6 +323,7 @@ private slots:
                 for (int colonna = 0; colonna < 5; ++colonna)
                     larghezze.append(ricerca.griglia()->columnWidth(colonna));
                 QCOMPARE(ricerca.size(), QSize(799, 429));
+                QCOMPARE(AncoraAiuto(QApplication::focusWidget()), QString("banche"));
                 QCOMPARE(ricerca.griglia()->model()->index(0, 0).data().toString(), QString("000000012345"));
                 premi(Qt::Key_Enter);
             });
