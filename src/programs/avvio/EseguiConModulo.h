@@ -12,23 +12,38 @@
 namespace orvane {
 
 // After a successful start: creates the program's data module, then its main
-// window, shows the window and runs the event loop. A storage failure while
-// building them is a start-up error and no window is shown. When the program
-// ends the window goes first, then the data module, which deletes the work
-// tables it created.
-template <typename Modulo> int eseguiConModulo(const AvvioProgramma& avvio, int argomentoAiuto)
+// window with crea(module), shows the window and runs the event loop. A
+// storage failure while building them is a start-up error and no window is
+// shown. When the program ends the window goes first, then the data module,
+// which deletes the work tables it created.
+template <typename Modulo, typename CreaFinestra> int eseguiConFinestra(const AvvioProgramma& avvio, CreaFinestra crea)
 {
     std::unique_ptr<Modulo> modulo;
     std::unique_ptr<FinestraPrincipale> finestra;
     try {
         modulo = std::make_unique<Modulo>(avvio.session());
-        finestra = std::make_unique<FinestraPrincipale>(avvio.titolo(), argomentoAiuto, avvio.agenzia());
+        finestra = crea(*modulo);
     } catch (const StorageError& errore) {
         ErroreApertura(errore.message());
         return AvvioProgramma::uscitaErrore;
     }
     finestra->show();
     return QApplication::exec();
+}
+
+// The program's main screen, built over its data module and the agency's values.
+template <typename Modulo, typename Schermo> int eseguiConSchermo(const AvvioProgramma& avvio)
+{
+    return eseguiConFinestra<Modulo>(
+        avvio, [&avvio](Modulo& modulo) { return std::make_unique<Schermo>(modulo, avvio.agenzia()); });
+}
+
+// The bare main frame, for a program whose screen is not built yet.
+template <typename Modulo> int eseguiConModulo(const AvvioProgramma& avvio, int argomentoAiuto)
+{
+    return eseguiConFinestra<Modulo>(avvio, [&avvio, argomentoAiuto](Modulo&) {
+        return std::make_unique<FinestraPrincipale>(avvio.titolo(), argomentoAiuto, avvio.agenzia());
+    });
 }
 
 } // namespace orvane

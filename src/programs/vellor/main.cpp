@@ -2,14 +2,9 @@
 #include "programs/avvio/EseguiConModulo.h"
 #include "programs/avvio/RequisitiProgrammi.h"
 #include "vellor/TDmVellor.h"
+#include "vellor/TFrmVellor.h"
 
 #include <QApplication>
-
-namespace {
-
-constexpr int argomentoAiuto = 12;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,5 +14,5 @@ int main(int argc, char** argv)
     if (!avvio.avvia())
         return avvio.codiceUscita();
 
-    return orvane::eseguiConModulo<orvane::TDmVellor>(avvio, argomentoAiuto);
+    return orvane::eseguiConSchermo<orvane::TDmVellor, orvane::TFrmVellor>(avvio);
 }
