@@ -37,12 +37,28 @@ inline bool mostraAttiva(QWidget& finestra)
 
 // Acts on the next modal dialog of type T once it is shown and active, as an
 // operator does when a window opens; gives up after about two seconds.
+// The window under a closed dialog becomes the active one again, as a window
+// manager makes it; the offscreen platform of the tests has none.
+inline void riattivaModale()
+{
+    if (QWidget* modale = QApplication::activeModalWidget()) {
+        QApplication::setActiveWindow(modale);
+        QVERIFY(QTest::qWaitForWindowActive(modale));
+    }
+}
+
 template <typename T> void quandoAppare(std::function<void(T&)> azione, int tentativi = 200)
 {
     QTimer::singleShot(10, [azione = std::move(azione), tentativi]() mutable {
         auto* dialogo = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialogo && dialogo->isVisible() && QApplication::activeWindow() == dialogo) {
             azione(*dialogo);
+            // A failed check leaves no dialog waiting for keys.
+            while (QTest::currentTestFailed() && QApplication::activeModalWidget())
+                if (auto* aperto = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    aperto->done(QDialog::Rejected);
+                else
+                    break;
             return;
         }
         if (tentativi > 0)
