@@ -46,6 +46,9 @@ void eseguiPassi(const Passi& passi)
         } else {
             scrivi(passo);
         }
+        // What a field's step queued runs before the next key, as it does
+        // between an operator's keystrokes.
+        QCoreApplication::processEvents();
     }
 }
 
