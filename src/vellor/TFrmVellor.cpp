@@ -595,12 +595,10 @@ void TFrmVellor::RegistraMovimento()
     conferma.Esegui(formatoGenerale(squadratura));
     const int scelta = static_cast<int>(conferma.Scelta());
     switch (scelta) {
-    case TDmVellor::Resto: {
-        std::optional<RestoAggiunto> resto;
-        if (esegui([this, &resto, squadratura] { resto = AggiungiResto(squadratura); }))
-            Registra(scelta, squadratura, resto);
+    case TDmVellor::Resto:
+        if (esegui([this, squadratura] { m_dm.AggiungiRestoAlCassetto(squadratura); }))
+            Registra(scelta, squadratura);
         return;
-    }
     case TDmVellor::Compensa:
     case TDmVellor::Forza:
         Registra(scelta, squadratura);
@@ -614,56 +612,16 @@ void TFrmVellor::RegistraMovimento()
 // Booked: the data module has started the next header. Not booked: the
 // registration stays as it was, in the confirm phase, and the cash a Resto
 // added is taken back, so that a retry books the same amounts.
-void TFrmVellor::Registra(int scelta, double squadratura, const std::optional<RestoAggiunto>& resto)
+void TFrmVellor::Registra(int scelta, double squadratura)
 {
     if (m_dm.ScriviRegistrazione(scelta, m_totPremio, squadratura)) {
         FaseImmissione();
         tornaAllaCausale();
         return;
     }
-    if (resto)
-        esegui([this, &resto] { TogliResto(*resto); });
+    if (scelta == TDmVellor::Resto)
+        esegui([this] { m_dm.TogliRestoDalCassetto(); });
     FaseConferma();
-}
-
-// The change goes into the cash in euro of the drawer line; a missing line
-// is added, a blank cash amount counts as 0.
-TFrmVellor::RestoAggiunto TFrmVellor::AggiungiResto(double squadratura)
-{
-    Table& cassetto = m_dm.TbCassettoTmp();
-    cassetto.open();
-    RestoAggiunto resto;
-    resto.rigaNuova = cassetto.isEmpty();
-    if (resto.rigaNuova) {
-        cassetto.append();
-        cassetto.fieldByName(QStringLiteral("Cassa")).setValue(CassaOperativa());
-    } else {
-        cassetto.first();
-        cassetto.edit();
-    }
-    Field& contante = cassetto.fieldByName(QStringLiteral("ContanteEuro"));
-    resto.contantePrima = contante.value();
-    contante.setValue(Arrotonda(contante.asFloat() + squadratura));
-    cassetto.post();
-    cassetto.close();
-    return resto;
-}
-
-void TFrmVellor::TogliResto(const RestoAggiunto& resto)
-{
-    Table& cassetto = m_dm.TbCassettoTmp();
-    cassetto.open();
-    cassetto.first();
-    if (cassetto.isEmpty())
-        return;
-    if (resto.rigaNuova) {
-        cassetto.remove();
-    } else {
-        cassetto.edit();
-        cassetto.fieldByName(QStringLiteral("ContanteEuro")).setValue(resto.contantePrima);
-        cassetto.post();
-    }
-    cassetto.close();
 }
 
 void TFrmVellor::tornaAllaCausale()

@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <optional>
 
 class QKeyEvent;
 class QLabel;
@@ -65,12 +64,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where a Resto put its cash, so that a failed posting can take it back.
-    struct RestoAggiunto {
-        QVariant contantePrima;
-        bool rigaNuova = false;
-    };
-
     QWidget* creaTestata(QWidget* area);
     void creaCampi(QWidget* testata);
     void nomina();
@@ -94,9 +87,7 @@ private:
     void Abbandona();
     void Modifica();
     void RegistraMovimento();
-    void Registra(int scelta, double squadratura, const std::optional<RestoAggiunto>& resto = std::nullopt);
-    RestoAggiunto AggiungiResto(double squadratura);
-    void TogliResto(const RestoAggiunto& resto);
+    void Registra(int scelta, double squadratura);
     void tornaAllaCausale();
     void spostaFuoco(QWidget* campo);
     bool esegui(const std::function<void()>& passo);
