@@ -5,6 +5,7 @@
 #include "archive/ArchiveConfiguration.h"
 #include "archive/Database.h"
 #include "archive/Session.h"
+#include "archive/Table.h"
 #include "suite/ControlliAvvio.h"
 #include "suite/ProgramRegistry.h"
 #include "suite/PublishedTitle.h"
@@ -58,7 +59,7 @@ private:
 // 0 when none does.
 qint64 processHolding(const QString& title)
 {
-    struct stat file {};
+    struct stat file { };
     if (::stat(QFile::encodeName(programRegistryFile(title)).constData(), &file) != 0)
         return 0;
     const QByteArray inode = QByteArray::number(quint64(file.st_ino));
@@ -240,8 +241,16 @@ private slots:
         QVERIFY(again.publishes());
     }
 
+    // Vellor makes its two work tables at start, also where none are left
+    // from an earlier run, and deletes them when it ends.
     void altUEndsVellorAndItsWorkTablesGo()
     {
+        {
+            Session session(ArchiveConfiguration::load(m_home.configFile()));
+            for (const QString& table : { QStringLiteral("CassettoTmp"), QStringLiteral("Vellor") })
+                Table(session, aliasTelmarLocale, table).deleteTable();
+        }
+        QCOMPARE(localTables(), QStringList {});
         const PublishedTitle menu(QString::fromUtf8(TitoloMenuGenerale));
         StartedProgram vellor(
             QStringLiteral(ORVANE_VELLOR), QStringLiteral("Vellor"), m_home, StartedProgram::Screen::Vnc);
