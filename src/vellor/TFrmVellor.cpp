@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 
 namespace orvane {
 
