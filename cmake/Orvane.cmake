@@ -21,7 +21,9 @@ function(orvane_test folder)
   list(TRANSFORM ARG_DEPENDS PREPEND orvane_ OUTPUT_VARIABLE deps)
   target_link_libraries(tst_${folder} PRIVATE orvane_testsupport ${deps} Qt6::Test)
   add_test(NAME ${folder} COMMAND tst_${folder})
-  set(env "QT_QPA_PLATFORM=offscreen" "ORVANE_PG_SOCKET=${ORVANE_PG_DIR}")
+  # Under CTest the PostgreSQL server is required: its cases fail, never skip,
+  # when it is missing.
+  set(env "QT_QPA_PLATFORM=offscreen" "ORVANE_PG_SOCKET=${ORVANE_PG_DIR}" "ORVANE_PG_REQUIRED=1")
   set_tests_properties(${folder} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   if(ARG_NEEDS_POSTGRES)
     set_tests_properties(${folder} PROPERTIES FIXTURES_REQUIRED postgres)

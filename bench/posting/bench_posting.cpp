@@ -2,11 +2,16 @@
 // 10 cheques, 3 bank transfers) into an archive of 1,000,000 Colonne and
 // 1,000,000 Titoli rows, against the same inserts and updates done directly
 // on the SQLite C API in one transaction, in the same process on the same
-// files. The posting also empties the work tables and starts the next
-// registration, whose header reloads the open advances.
+// files, once with the archive's commits waiting for the disk
+// (synchronous=FULL, as the programs run) and once without (NORMAL). The
+// posting also empties the work tables and starts the next registration,
+// whose header reloads the open advances. Last, a day of postings with
+// readers open reports how large the write-ahead log grows.
 #include "BenchSupport.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
+#include "archive/Database.h"
+#include "archive/Query.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 #include "posting/TestiTestata.h"
@@ -15,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -23,7 +29,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace orvane;
@@ -331,6 +339,103 @@ void enterRegistration(TDmVellor& dm)
     }
 }
 
+// The posting's times under one setting of the archive's synchronous mode,
+// for the storage layer and for the direct SQL alike.
+struct Times {
+    double direct;
+    double booked;
+    double withNextHeader;
+};
+
+Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, const char* synchronous)
+{
+    const QString pragma = QStringLiteral("PRAGMA synchronous=") + QLatin1String(synchronous);
+    dm.session().database(aliasTelmar).execute(pragma);
+    check(sqlite3_exec(db, pragma.toUtf8().constData(), nullptr, nullptr, nullptr), db);
+    std::vector<double> ours;
+    std::vector<double> booked;
+    std::vector<double> direct;
+    DirectPosting directPosting(db);
+    for (int round = 0; round < rounds; ++round) {
+        reopen(db, 0);
+        enterRegistration(dm);
+        screen.startClock();
+        ours.push_back(seconds([&] {
+            if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
+                std::exit(1);
+        }));
+        booked.push_back(screen.booked());
+        reopen(db, settled);
+        direct.push_back(seconds([&] { directPosting.post(); }));
+    }
+    return { median(direct), median(booked), median(ours) };
+}
+
+qint64 fileSize(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+// Another program on the same machine reading the archive while the desk
+// posts: the operator pages through the day's registrations and looks
+// receipts up, as Quenbo and Rastin do.
+class Reader {
+public:
+    explicit Reader(const QString& folder)
+        : m_session(ArchiveConfiguration())
+    {
+        m_session.addSessionAlias(aliasTelmar, { { "DRIVER", "SQLITE" }, { "PATH", folder } });
+        m_movimenti = std::make_unique<Table>(m_session, aliasTelmar, QStringLiteral("Movimenti"));
+        m_titoli = std::make_unique<Table>(m_session, aliasTelmar, QStringLiteral("Titoli"));
+        m_movimenti->open();
+        m_titoli->open();
+    }
+
+    void look(int receipt)
+    {
+        m_movimenti->last();
+        for (int row = 0; row < 10 && !m_movimenti->bof(); ++row)
+            m_movimenti->prior();
+        m_titoli->findKey({ 1, registrationOf(receipt) });
+        Query sum(m_session, aliasTelmar,
+            QStringLiteral("select sum(TotaleOperazione) as Totale from Movimenti where DataRegistrazione = :Oggi"));
+        sum.setParam(QStringLiteral("Oggi"), QLatin1String(workingDate));
+        sum.open();
+    }
+
+private:
+    Session m_session;
+    std::unique_ptr<Table> m_movimenti;
+    std::unique_ptr<Table> m_titoli;
+};
+
+// A day at the desk: registrations posted one after the other while two
+// other programs keep the archive open and read it; the write-ahead log must
+// be checkpointed and reused rather than grow with the day.
+void day(TDmVellor& dm, Screen& screen, sqlite3* db, const QString& folder)
+{
+    constexpr int postings = 400;
+    const QString wal = folder + QStringLiteral("/tabelle.sqlite-wal");
+    Reader quenbo(folder);
+    Reader rastin(folder);
+    qint64 largest = 0;
+    const double elapsed = seconds([&] {
+        for (int posting = 0; posting < postings; ++posting) {
+            reopen(db, 0);
+            enterRegistration(dm);
+            if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
+                std::exit(1);
+            quenbo.look(posting);
+            rastin.look(posting * 7);
+            largest = std::max(largest, fileSize(wal));
+        }
+    });
+    std::printf("a day of %d postings with two readers open (%.1f s): write-ahead log %.1f MB at the end, "
+                "%.1f MB at most; archive %.1f MB\n",
+        postings, elapsed, double(fileSize(wal)) / 1e6, double(largest) / 1e6,
+        double(fileSize(folder + QStringLiteral("/tabelle.sqlite"))) / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -350,47 +455,36 @@ int main(int argc, char** argv)
 
     sqlite3* db = nullptr;
     check(sqlite3_open((folder.path() + "/Telmar/tabelle.sqlite").toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
-              nullptr, nullptr),
-        db);
-    std::printf("filling %d Colonne and %d Titoli rows...\n", archiveRows, archiveRows);
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr), db);
+    std::printf("filling %d Colonne and %d Titoli rows in %s...\n", archiveRows, archiveRows,
+        qPrintable(folder.path()));
     fillArchive(db);
 
-    std::vector<double> ours;
-    std::vector<double> booked;
-    std::vector<double> direct;
     {
         TDmVellor dm(session);
         Screen screen(dm);
         dm.collegaSchermo(&screen);
         dm.InizializzaTabelle();
         dm.TbMovimentiTmp().append();
-        DirectPosting directPosting(db);
-        for (int round = 0; round < rounds; ++round) {
-            reopen(db, 0);
-            enterRegistration(dm);
-            screen.startClock();
-            ours.push_back(seconds([&] {
-                if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
-                    std::exit(1);
-            }));
-            booked.push_back(screen.booked());
-            reopen(db, settled);
-            direct.push_back(seconds([&] { directPosting.post(); }));
-        }
-        if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + rounds + 1))
+        // The archive commits with FULL; NORMAL is what a commit costs
+        // when it does not wait for the disk.
+        const Times normal = measure(dm, screen, db, "NORMAL");
+        const Times full = measure(dm, screen, db, "FULL");
+        if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + 2 * rounds + 1))
             std::printf("  unexpected next number %s\n", qPrintable(screen.TestoNumero()));
+
+        std::printf("posting 20 receipts, 10 cheques, 3 transfers (median of %d rounds):\n", rounds);
+        std::printf("  %-52s %14s %14s\n", "", "synchronous=NORMAL", "synchronous=FULL");
+        const std::tuple<const char*, double, double> rows[] {
+            { "direct SQL, one transaction", normal.direct, full.direct },
+            { "ScriviRegistrazione, booked and work tables emptied", normal.booked, full.booked },
+            { "ScriviRegistrazione, with the next header", normal.withNextHeader, full.withNextHeader },
+        };
+        for (const auto& [what, normalTime, fullTime] : rows)
+            std::printf("  %-52s %15.3f ms %13.3f ms\n", what, normalTime * 1000, fullTime * 1000);
+
+        day(dm, screen, db, folder.path() + "/Telmar");
     }
     sqlite3_close(db);
-
-    const double directMedian = median(direct);
-    std::printf("posting 20 receipts, 10 cheques, 3 transfers (median of %d rounds):\n", rounds);
-    std::printf("  %-52s %8.3f ms\n", "direct SQL, one transaction", directMedian * 1000);
-    const std::pair<const char*, const std::vector<double>*> measures[] {
-        { "ScriviRegistrazione, booked and work tables emptied", &booked },
-        { "ScriviRegistrazione, with the next header", &ours }
-    };
-    for (const auto& [what, times] : measures)
-        std::printf("  %-52s %8.3f ms   ratio %5.2f\n", what, median(*times) * 1000, median(*times) / directMedian);
     return 0;
 }

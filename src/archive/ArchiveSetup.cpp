@@ -16,9 +16,12 @@ QStringList createMissingTables(Session& session)
     if (session.findAlias(aliasTelmarStorico))
         locations.append(Location::Historical);
 
-    // Every location is reached before anything is created, so that an
-    // unreachable one leaves the others untouched. Aliases sharing a location
+    // Every location is checked, then reached, before anything is created,
+    // so that an unusable one leaves the others untouched: no folder, file
+    // or schema of an earlier location is made. Aliases sharing a location
     // share one connection, hence one transaction.
+    for (Location location : locations)
+        session.checkLocation(aliasOf(location));
     QList<Database*> databases;
     for (Location location : locations)
         databases.append(&session.database(aliasOf(location)));
@@ -28,6 +31,8 @@ QStringList createMissingTables(Session& session)
         if (!inTransaction.contains(database)) {
             transactions.emplace_back(*database);
             inTransaction.append(database);
+            for (const QString& statement : database->driver().createLocationSql())
+                database->execute(statement);
         }
     }
     QStringList created;

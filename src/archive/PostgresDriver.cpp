@@ -32,7 +32,7 @@ QString PostgresDriver::description() const
             m_params.value(QStringLiteral("DATABASE")), schema());
 }
 
-QSqlDatabase PostgresDriver::connect(const QString& connectionName, bool createMissing) const
+QSqlDatabase PostgresDriver::open(const QString& connectionName) const
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(m_params.value(QStringLiteral("HOST")));
@@ -48,19 +48,47 @@ QSqlDatabase PostgresDriver::connect(const QString& connectionName, bool createM
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Impossibile collegarsi al server dell'alias %1: %2")
                 .arg(description(), db.lastError().text().simplified()));
+    return db;
+}
+
+QSqlDatabase PostgresDriver::connect(const QString& connectionName, bool createMissing) const
+{
+    QSqlDatabase db = open(connectionName);
     useSchema(db, createMissing);
     return db;
+}
+
+void PostgresDriver::checkLocation(bool createMissing) const
+{
+    // Reaching the server is all there is to check: the schema itself is
+    // made inside the transaction that creates its tables.
+    const QString probe = QStringLiteral("orvane-probe-%1").arg(quintptr(this));
+    try {
+        QSqlDatabase db = open(probe);
+        useSchema(db, createMissing);
+        db.close();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(probe);
+        throw;
+    }
+    QSqlDatabase::removeDatabase(probe);
+}
+
+QStringList PostgresDriver::createLocationSql() const
+{
+    return { QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema() };
 }
 
 void PostgresDriver::useSchema(QSqlDatabase& db, bool createMissing) const
 {
     QSqlQuery query(db);
-    if (createMissing && !query.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema()))
-        throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Impossibile creare lo schema %1: %2").arg(schema(), query.lastError().text().simplified()));
     query.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :schema"));
     query.bindValue(QStringLiteral(":schema"), schema());
-    if (!query.exec() || !query.next())
+    if (!query.exec())
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("Impossibile leggere gli schemi dell'alias %1: %2")
+                .arg(m_alias, query.lastError().text().simplified()));
+    if (!query.next() && !createMissing)
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Lo schema %1 dell'alias %2 non esiste: crearlo con orvane-admin init")
                 .arg(schema(), m_alias));

@@ -12,6 +12,8 @@ public:
 
     QString connectionKey() const override;
     QSqlDatabase connect(const QString& connectionName, bool createMissing) const override;
+    void checkLocation(bool createMissing) const override;
+    QStringList createLocationSql() const override;
     QString description() const override;
     QString beginTransactionSql() const override;
     QString lockRowsSuffix() const override;
@@ -29,6 +31,7 @@ public:
 
 private:
     QString schema() const;
+    QSqlDatabase open(const QString& connectionName) const;
     void useSchema(QSqlDatabase& db, bool createMissing) const;
 };
 

@@ -12,6 +12,7 @@
 namespace orvane {
 
 class Database;
+class SqlDriver;
 
 // Where alias definitions are looked up: the persistent configuration file,
 // the aliases defined for this session only, or both.
@@ -44,8 +45,14 @@ public:
 
     // The open connection of an alias; an undefined alias raises an error.
     Database& database(const QString& alias);
+    // Checks, creating nothing, that the alias's location can be opened (or
+    // made, when missing ones are created); raises the error that says why not.
+    void checkLocation(const QString& alias) const;
 
 private:
+    std::optional<AliasParams> findAliasIn(const QString& alias, ConfigMode mode) const;
+    std::unique_ptr<SqlDriver> driverFor(const QString& alias) const;
+
     ArchiveConfiguration m_persistent;
     QMap<QString, AliasParams> m_sessionAliases; // by lower-case name
     ConfigMode m_configMode = ConfigMode(AliasSource::Persistent) | AliasSource::Session;

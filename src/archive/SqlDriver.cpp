@@ -33,6 +33,13 @@ std::unique_ptr<SqlStatement> SqlDriver::prepare(const QSqlDatabase& connection,
     return std::make_unique<QtSqlStatement>(connection, sql);
 }
 
+QStringList SqlDriver::createLocationSql() const
+{
+    return {};
+}
+
+void SqlDriver::joinConnection(const QSqlDatabase&) const { }
+
 QString SqlDriver::insertSuffix(const QString& rowIdColumn) const
 {
     return QStringLiteral(" RETURNING ") + rowIdColumn;

@@ -29,6 +29,15 @@ public:
     // Opens the connection. With createMissing the storage location is made
     // when it does not exist yet (administration only).
     virtual QSqlDatabase connect(const QString& connectionName, bool createMissing) const = 0;
+    // Checks, creating nothing, that the storage location can be opened (or,
+    // with createMissing, made); raises the storage error that says why not.
+    virtual void checkLocation(bool createMissing) const = 0;
+    // Statements that make a missing storage location, run in the
+    // transaction that creates its tables.
+    virtual QStringList createLocationSql() const;
+    // Called when this alias uses a connection opened for another alias of
+    // the same location.
+    virtual void joinConnection(const QSqlDatabase& connection) const;
     virtual QString description() const = 0;
 
     // Prepares a statement on the connection; a failure shows in its error().

@@ -1,5 +1,7 @@
 #include "SqliteDriver.h"
 
+#include "Aliases.h"
+#include "FileSystemCheck.h"
 #include "SqliteStatement.h"
 #include "StorageError.h"
 
@@ -39,23 +41,56 @@ QString SqliteDriver::description() const
     return QStringLiteral("%1 (SQLite, %2)").arg(m_alias, folder());
 }
 
-QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMissing) const
+namespace {
+
+const QString networkFolderMessage = QStringLiteral(
+    "La cartella %1 dell'alias %2 è su un disco di rete, dove un archivio SQLite si guasta: tenerla su un disco di "
+    "questo computer. Più casse condividono un archivio attraverso PostgreSQL (DRIVER=POSTGRES)");
+
+// The folder itself, or the nearest of its parents that exists.
+QString nearestExisting(const QString& path)
+{
+    QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+    while (!info.exists() && !info.isRoot())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+void SqliteDriver::checkLocation(bool createMissing) const
 {
     if (folder().isEmpty())
         throw StorageError(StorageError::Kind::Configuration,
             QStringLiteral("L'alias %1 non indica la cartella (PATH) dell'archivio").arg(m_alias));
-    if (!QFileInfo(folder()).isDir()) {
-        if (!createMissing)
-            throw StorageError(StorageError::Kind::Connection,
-                QStringLiteral("La cartella %1 dell'alias %2 non esiste").arg(folder(), m_alias));
-        if (!QDir().mkpath(folder()))
-            throw StorageError(StorageError::Kind::Connection,
-                QStringLiteral("Impossibile creare la cartella %1 dell'alias %2").arg(folder(), m_alias));
-    }
-    if (!createMissing && !QFileInfo::exists(databaseFile()))
+    const bool folderExists = QFileInfo(folder()).isDir();
+    if (!folderExists && !createMissing)
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("La cartella %1 dell'alias %2 non esiste").arg(folder(), m_alias));
+    const QFileInfo existing(nearestExisting(folder()));
+    if (FileSystemCheck::isNetwork(existing.absoluteFilePath()))
+        throw StorageError(StorageError::Kind::Configuration, networkFolderMessage.arg(folder(), m_alias));
+    if (!folderExists && (!existing.isDir() || !existing.isWritable()))
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("Impossibile creare la cartella %1 dell'alias %2").arg(folder(), m_alias));
+    if (QFileInfo::exists(databaseFile()))
+        return;
+    if (!createMissing)
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("L'archivio dell'alias %1 non esiste in %2: crearlo con orvane-admin init")
                 .arg(m_alias, folder()));
+    if (!existing.isWritable())
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("Impossibile creare l'archivio dell'alias %1 in %2: la cartella non è scrivibile")
+                .arg(m_alias, folder()));
+}
+
+QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMissing) const
+{
+    checkLocation(createMissing);
+    if (!QFileInfo(folder()).isDir() && !QDir().mkpath(folder()))
+        throw StorageError(StorageError::Kind::Connection,
+            QStringLiteral("Impossibile creare la cartella %1 dell'alias %2").arg(folder(), m_alias));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(databaseFile());
@@ -67,7 +102,23 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    useDurability(db);
     return db;
+}
+
+void SqliteDriver::joinConnection(const QSqlDatabase& connection) const
+{
+    useDurability(connection);
+}
+
+// A registration the operator saw booked must survive a power cut, so the
+// shared archive's commits wait for the disk. The workstation's work tables
+// hold only what is being entered and keep the cheaper setting; a location
+// shared by both takes the safe one.
+void SqliteDriver::useDurability(const QSqlDatabase& connection) const
+{
+    if (m_alias.compare(aliasTelmarLocale, Qt::CaseInsensitive) != 0)
+        QSqlQuery(connection).exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 std::unique_ptr<SqlStatement> SqliteDriver::prepare(const QSqlDatabase& connection, const QString& sql) const

@@ -11,6 +11,8 @@ public:
 
     QString connectionKey() const override;
     QSqlDatabase connect(const QString& connectionName, bool createMissing) const override;
+    void checkLocation(bool createMissing) const override;
+    void joinConnection(const QSqlDatabase& connection) const override;
     QString description() const override;
     std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const override;
     QString beginTransactionSql() const override;
@@ -32,6 +34,7 @@ public:
 private:
     QString folder() const;
     QString databaseFile() const;
+    void useDurability(const QSqlDatabase& connection) const;
 };
 
 } // namespace orvane

@@ -1,3 +1,4 @@
+#include "StorageErrors.h"
 #include "TestRegistry.h"
 
 #include "archive/ArchiveConfiguration.h"
@@ -42,7 +43,8 @@ private slots:
         QCOMPARE(editor.AliasPath("TelmarStorico"), QString());
         QVERIFY(editor.AliasExists("TELMARSTORICO"));
         QVERIFY(!editor.AliasExists("TelmarLocale"));
-        QVERIFY_THROWS_EXCEPTION(StorageError, editor.AliasPath("TelmarLocale"));
+        ORVANE_VERIFY_STORAGE_ERROR(
+            editor.AliasPath("TelmarLocale"), StorageError::Kind::UnknownAlias, "Alias sconosciuto: TelmarLocale");
     }
 
     void consultsOnlyTheSourcesOfItsConfigMode()
@@ -54,7 +56,8 @@ private slots:
         QCOMPARE(editor.configMode(), ConfigMode(AliasSource::Persistent));
         QVERIFY(!editor.AliasExists("TelmarLocale"));
         QVERIFY(editor.AliasExists("Telmar"));
-        QVERIFY_THROWS_EXCEPTION(StorageError, editor.AliasPath("TelmarLocale"));
+        ORVANE_VERIFY_STORAGE_ERROR(
+            editor.AliasPath("TelmarLocale"), StorageError::Kind::UnknownAlias, "Alias sconosciuto: TelmarLocale");
         QCOMPARE(session.configMode(), ConfigMode(AliasSource::Session));
 
         editor.setConfigMode(AliasSource::Session);

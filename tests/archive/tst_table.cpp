@@ -1,3 +1,4 @@
+#include "StorageErrors.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
 
@@ -192,7 +193,8 @@ private slots:
         QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("Z5"));
         zone.setIndexName({});
         QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "Z1", "Z2", "Z3", "Z4", "Z5" }));
-        QVERIFY_THROWS_EXCEPTION(StorageError, zone.setIndexName("IdxInesistente"));
+        ORVANE_VERIFY_STORAGE_ERROR(zone.setIndexName("IdxInesistente"), StorageError::Kind::MissingIndex,
+            "Indice IdxInesistente non trovato", "Zone");
     }
 
     void detailRangeOnLeadingKeyFields()
@@ -402,7 +404,8 @@ private slots:
         QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("A"));
         zone.remove();
         QVERIFY(zone.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(StorageError, zone.fieldByName("Descrizione").setValue("x"));
+        ORVANE_VERIFY_STORAGE_ERROR(zone.fieldByName("Descrizione").setValue("x"), StorageError::Kind::State,
+            "non è in modifica", "Descrizione");
     }
 
     void twoWorkstationsChangingOneRecordKeepBothChanges()
@@ -557,8 +560,39 @@ private slots:
         QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "NORD", "SUD" }));
         zone.edit();
         typed = QStringLiteral("refuse");
-        QVERIFY_THROWS_EXCEPTION(StorageError, zone.post());
+        ORVANE_VERIFY_STORAGE_ERROR(zone.post(), StorageError::Kind::Conversion, "rifiutato");
         QCOMPARE(zone.state(), Table::State::Edit);
+    }
+
+    // A connection keeps a bounded number of prepared statements (256): with
+    // more shapes than that, each still reads the right rows, and a table
+    // left open meanwhile moves and stores as before.
+    void moreStatementShapesThanTheConnectionKeeps()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        for (int numero = 1; numero <= 3; ++numero)
+            addReceipt(titoli, 1, numero, QStringLiteral("0000000%1").arg(numero), "0000000001", 10 * numero);
+        Table aperta(session(), aliasTelmar, "Titoli.DB");
+        aperta.open();
+        const QStringList polizze { "00000001", "00000002", "00000003" };
+        for (int forma = 0; forma < 600; ++forma) {
+            const int soglia = forma % 3;
+            titoli.setFilter(QStringLiteral("Premio > :soglia and Cassa <> %1").arg(forma + 2),
+                { { "soglia", 10 * soglia } });
+            titoli.setFiltered(true);
+            QCOMPARE(walk(titoli, "Polizza"), polizze.mid(soglia));
+            if (forma % 100 == 0) {
+                aperta.setRecNo(soglia + 1);
+                aperta.edit();
+                aperta.fieldByName("Cognome").setValue(QStringLiteral("FORMA %1").arg(forma));
+                aperta.post();
+            }
+        }
+        titoli.setFiltered(false);
+        QCOMPARE(walk(titoli, "Cognome"), (QStringList { "FORMA 300", "FORMA 400", "FORMA 500" }));
+        QVERIFY(titoli.findKey({ 1, 2 }));
+        QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000002"));
     }
 
     void readsRowsByPositionWithoutMoving()

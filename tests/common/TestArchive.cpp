@@ -3,7 +3,7 @@
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QRandomGenerator>
 
 namespace orvane::test {
@@ -13,10 +13,55 @@ QString engineName(Engine engine)
     return engine == Engine::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgres");
 }
 
+namespace {
+
+const QString socketPrefix = QStringLiteral(".s.PGSQL.");
+
+// The server's socket in the folder, whatever port it was started with.
+QString socketFile(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    // Sockets only: the server's lock file beside it is a plain file.
+    return QDir(folder)
+        .entryList({ socketPrefix + QLatin1Char('*') }, QDir::System | QDir::Hidden, QDir::Name)
+        .value(0);
+}
+
+} // namespace
+
 QString TestArchive::postgresSocket()
 {
-    const QString socket = qEnvironmentVariable("ORVANE_PG_SOCKET");
-    return QFileInfo::exists(socket + QStringLiteral("/.s.PGSQL.5432")) ? socket : QString();
+    const QString folder = qEnvironmentVariable("ORVANE_PG_SOCKET");
+    return socketFile(folder).isEmpty() ? QString() : folder;
+}
+
+QString TestArchive::postgresPort()
+{
+    return socketFile(qEnvironmentVariable("ORVANE_PG_SOCKET")).mid(socketPrefix.size());
+}
+
+QString TestArchive::postgresUnavailable()
+{
+    const QString folder = qEnvironmentVariable("ORVANE_PG_SOCKET");
+    if (folder.isEmpty())
+        return QStringLiteral("PostgreSQL di prova: ORVANE_PG_SOCKET non indica la cartella del suo socket");
+    if (postgresSocket().isEmpty())
+        return QStringLiteral("PostgreSQL di prova: nessun socket %1* nella cartella %2 (server non avviato)")
+            .arg(socketPrefix, folder);
+    return {};
+}
+
+bool TestArchive::postgresRequired()
+{
+    return qEnvironmentVariable("ORVANE_PG_REQUIRED") == QLatin1String("1");
+}
+
+AliasParams TestArchive::postgresParams(const QString& schema)
+{
+    return { { QStringLiteral("DRIVER"), QStringLiteral("POSTGRES") }, { QStringLiteral("HOST"), postgresSocket() },
+        { QStringLiteral("PORT"), postgresPort() }, { QStringLiteral("DATABASE"), QStringLiteral("postgres") },
+        { QStringLiteral("USER"), QStringLiteral("postgres") }, { QStringLiteral("SCHEMA"), schema } };
 }
 
 TestArchive::TestArchive(Engine engine, bool withHistorical)
@@ -36,12 +81,7 @@ TestArchive::TestArchive(Engine engine, bool withHistorical)
                 { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
                     { QStringLiteral("PATH"), m_dir.path() + QLatin1Char('/') + alias } });
         } else {
-            m_aliases.insert(alias,
-                { { QStringLiteral("DRIVER"), QStringLiteral("POSTGRES") },
-                    { QStringLiteral("HOST"), postgresSocket() },
-                    { QStringLiteral("DATABASE"), QStringLiteral("postgres") },
-                    { QStringLiteral("USER"), QStringLiteral("postgres") },
-                    { QStringLiteral("SCHEMA"), m_schemaPrefix + QLatin1Char('_') + alias } });
+            m_aliases.insert(alias, postgresParams(m_schemaPrefix + QLatin1Char('_') + alias));
         }
     }
     m_session = otherSession();

@@ -26,8 +26,17 @@ public:
     QString folder() const { return m_dir.path(); }
     AliasParams params(const QString& alias) const;
 
-    // The socket folder of the test PostgreSQL server; empty when none runs.
+    // The socket folder of the test PostgreSQL server (ORVANE_PG_SOCKET) and
+    // the port its socket is named after; empty when none runs there.
     static QString postgresSocket();
+    static QString postgresPort();
+    // Why the test server cannot be used; empty when it can.
+    static QString postgresUnavailable();
+    // The test command requires the server (ORVANE_PG_REQUIRED=1): a case
+    // on PostgreSQL then fails, never skips, when the server is missing.
+    static bool postgresRequired();
+    // The alias parameters of a schema on the test server.
+    static AliasParams postgresParams(const QString& schema);
 
 private:
     Engine m_engine;
@@ -37,9 +46,17 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
-// Skips the current test when it needs the PostgreSQL server and none runs.
+// Makes the current test fail, or skip when the server is not required,
+// when it needs the PostgreSQL server and none can be used.
 #define ORVANE_REQUIRE_ENGINE(engine)                                                                                  \
-    if ((engine) == orvane::test::Engine::Postgres && orvane::test::TestArchive::postgresSocket().isEmpty())           \
-    QSKIP("PostgreSQL di prova non avviato (ORVANE_PG_SOCKET)")
+    do {                                                                                                               \
+        const QString unavailable = (engine) == orvane::test::Engine::Postgres                                        \
+            ? orvane::test::TestArchive::postgresUnavailable()                                                         \
+            : QString();                                                                                               \
+        if (!unavailable.isEmpty() && orvane::test::TestArchive::postgresRequired())                                   \
+            QFAIL(qPrintable(unavailable));                                                                            \
+        if (!unavailable.isEmpty())                                                                                    \
+            QSKIP(qPrintable(unavailable));                                                                            \
+    } while (false)
 
 } // namespace orvane::test

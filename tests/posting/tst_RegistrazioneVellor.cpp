@@ -44,6 +44,14 @@ QStringList anticipiElencati(Session& session)
 class RegistrazioneVellorTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit RegistrazioneVellorTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<PostazioneVellor> m_vellor;
@@ -55,7 +63,7 @@ class RegistrazioneVellorTest : public QObject {
     // historical archive.
     void avvia(bool storico = true)
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite, storico);
+        m_archive = std::make_unique<TestArchive>(m_engine, storico);
         preparaArchivio(session());
         aggiungiTitoli(session(), storico);
         m_vellor = std::make_unique<PostazioneVellor>(session());
@@ -68,7 +76,11 @@ class RegistrazioneVellorTest : public QObject {
     }
 
 private slots:
-    void init() { m_messaggi = std::make_unique<RecordingMessages>(); }
+    void init()
+    {
+        m_messaggi = std::make_unique<RecordingMessages>();
+        ORVANE_REQUIRE_ENGINE(m_engine);
+    }
     // Every flow that posts cleanly shows no message; a test that expects
     // one checks it and clears it.
     void cleanup()
@@ -287,6 +299,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(RegistrazioneVellorTest)
+ORVANE_TEST_WITH(RegistrazioneVellorTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(RegistrazioneVellorTest, postgres, Engine::Postgres)
 
 #include "tst_RegistrazioneVellor.moc"

@@ -36,6 +36,14 @@ QStringList campo(const Righe& righe, const QString& nome)
 class TabelleLavoroTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit TabelleLavoroTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
 
     Session& session() { return m_archive->session(); }
@@ -43,7 +51,8 @@ class TabelleLavoroTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         preparaArchivio(session());
     }
     void cleanup() { m_archive.reset(); }
@@ -303,7 +312,7 @@ private slots:
         QFETCH(bool, storico);
         QFETCH(QString, polizza);
         QFETCH(QStringList, anticipi);
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite, storico);
+        m_archive = std::make_unique<TestArchive>(m_engine, storico);
         preparaArchivio(session());
         aggiungiTitolo(session(), aliasTelmar, "00000001", "0000000001", 100.5, "ROSSI");
         aggiungiTitolo(session(), aliasTelmar, "00000001", "0000000002", 80, "ROSSI", "I");
@@ -337,6 +346,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(TabelleLavoroTest)
+ORVANE_TEST_WITH(TabelleLavoroTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(TabelleLavoroTest, postgres, Engine::Postgres)
 
 #include "tst_TabelleLavoro.moc"

@@ -5,6 +5,7 @@
 #include "archive/ArchiveDemo.h"
 #include "archive/Database.h"
 #include "programs/avvio/RequisitiProgrammi.h"
+#include "archive/FileSystemCheck.h"
 #include "suite/ControlliArchivio.h"
 #include "suite/RecordingMessages.h"
 
@@ -37,24 +38,42 @@ QString withFolder(const QString& text, const QString& folder)
 class ControlliArchivioTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ControlliArchivioTest(test::Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    test::Engine m_engine;
     std::unique_ptr<test::TestArchive> m_archive;
     QDate m_today; // the working date the demo archive was given
 
+    bool onSqlite() const { return m_engine == test::Engine::Sqlite; }
+
     void execute(const QString& alias, const QString& sql) { m_archive->session().database(alias).execute(sql); }
 
-    QString folderOf(const QString& alias) const { return m_archive->folder() + QLatin1Char('/') + alias; }
+    // How the start-up error names an alias's archive.
+    QString archiveOf(const QString& alias) const
+    {
+        const AliasParams params = m_archive->params(alias);
+        if (onSqlite())
+            return QStringLiteral("%1 (SQLite, %2)").arg(alias, params.value("PATH"));
+        return QStringLiteral("%1 (PostgreSQL, %2/postgres, schema %3)")
+            .arg(alias, params.value("HOST"), params.value("SCHEMA").toLower());
+    }
 
     // A session on the test archive's locations with one alias left out
-    // (empty path) or pointed at another folder.
-    std::unique_ptr<Session> sessionWith(const QString& alias, const QString& path) const
+    // (empty place) or pointed at another folder (SQLite) or schema.
+    std::unique_ptr<Session> sessionWith(const QString& alias, const QString& place) const
     {
         auto session = std::make_unique<Session>(ArchiveConfiguration());
         for (const QString& name : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico }) {
             AliasParams params = m_archive->params(name);
-            if (name == alias && path.isEmpty())
+            if (name == alias && place.isEmpty())
                 continue;
             if (name == alias)
-                params.insert(QStringLiteral("PATH"), path);
+                params.insert(onSqlite() ? QStringLiteral("PATH") : QStringLiteral("SCHEMA"), place);
             session->addSessionAlias(name, params);
         }
         return session;
@@ -69,11 +88,16 @@ class ControlliArchivioTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<test::TestArchive>(test::Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<test::TestArchive>(m_engine);
         m_today = QDate::currentDate();
         fillDemoArchive(m_archive->session());
     }
-    void cleanup() { m_archive.reset(); }
+    void cleanup()
+    {
+        m_archive.reset();
+        FileSystemCheck::setTypeReader({});
+    }
 
     void aReadyArchiveGivesTheAgencyValues()
     {
@@ -116,15 +140,15 @@ private slots:
             << aliasTelmar << "update IntestazioneAgenzia set CassaOperativa = 5"
             << "La cassa operativa (CassaOperativa) dell'agenzia è 5: le casse con un numeratore delle "
                "registrazioni sono 1, 2, 3, 4 e 9";
-        QTest::newRow("archive table missing") << aliasTelmar << "drop table Movimenti"
-                                               << "Tabella Movimenti non trovata nell'archivio Telmar (SQLite, %1): "
-                                                  "eseguire orvane-admin init";
-        QTest::newRow("work table missing") << aliasTelmarLocale << "drop table MovimentiTmp"
-                                            << "Tabella MovimentiTmp non trovata nell'archivio TelmarLocale (SQLite, "
-                                               "%1): eseguire orvane-admin init";
-        QTest::newRow("historical table missing") << aliasTelmarStorico << "drop table Titoli"
-                                                  << "Tabella Titoli non trovata nell'archivio TelmarStorico (SQLite, "
-                                                     "%1): eseguire orvane-admin init";
+        QTest::newRow("archive table missing")
+            << aliasTelmar << "drop table Movimenti"
+            << "Tabella Movimenti non trovata nell'archivio %1: eseguire orvane-admin init";
+        QTest::newRow("work table missing")
+            << aliasTelmarLocale << "drop table MovimentiTmp"
+            << "Tabella MovimentiTmp non trovata nell'archivio %1: eseguire orvane-admin init";
+        QTest::newRow("historical table missing")
+            << aliasTelmarStorico << "drop table Titoli"
+            << "Tabella Titoli non trovata nell'archivio %1: eseguire orvane-admin init";
     }
     void whatTheArchiveLacksStopsTheStart()
     {
@@ -134,7 +158,7 @@ private slots:
         execute(alias, sql);
         RecordingMessages messages;
         QVERIFY(!ArchivioPronto(m_archive->session(), vellor));
-        verifyOneStartupError(messages, withFolder(message, folderOf(alias)));
+        verifyOneStartupError(messages, withFolder(message, archiveOf(alias)));
     }
 
     // Each program checks the tables it uses, and only those.
@@ -173,26 +197,35 @@ private slots:
     void anUnusableAliasStopsTheStart_data()
     {
         QTest::addColumn<QString>("alias");
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("message");
         QTest::newRow("work-table alias missing")
             << aliasTelmarLocale << ""
             << "Alias sconosciuto: TelmarLocale (non definito nella configurazione degli archivi)";
-        QTest::newRow("archive folder missing") << aliasTelmar << "%1/nessuna"
-                                                << "La cartella %1/nessuna dell'alias Telmar non esiste";
-        QTest::newRow("historical archive never created")
-            << aliasTelmarStorico << "%1"
-            << "L'archivio dell'alias TelmarStorico non esiste in %1: crearlo con orvane-admin init";
         QTest::newRow("no historical archive: nothing to check") << aliasTelmarStorico << ""
                                                                  << "";
+        if (onSqlite()) {
+            QTest::newRow("archive folder missing") << aliasTelmar << "%1/nessuna"
+                                                    << "La cartella %1/nessuna dell'alias Telmar non esiste";
+            QTest::newRow("historical archive never created")
+                << aliasTelmarStorico << "%1"
+                << "L'archivio dell'alias TelmarStorico non esiste in %1: crearlo con orvane-admin init";
+        } else {
+            QTest::newRow("archive schema missing")
+                << aliasTelmar << "nessuno"
+                << "Lo schema nessuno dell'alias Telmar non esiste: crearlo con orvane-admin init";
+            QTest::newRow("historical schema never created")
+                << aliasTelmarStorico << "mai_creato"
+                << "Lo schema mai_creato dell'alias TelmarStorico non esiste: crearlo con orvane-admin init";
+        }
     }
     void anUnusableAliasStopsTheStart()
     {
         QFETCH(QString, alias);
-        QFETCH(QString, path);
+        QFETCH(QString, place);
         QFETCH(QString, message);
         const QTemporaryDir empty;
-        std::unique_ptr<Session> session = sessionWith(alias, withFolder(path, empty.path()));
+        std::unique_ptr<Session> session = sessionWith(alias, withFolder(place, empty.path()));
         RecordingMessages messages;
         const std::optional<DatiAgenzia> agenzia = ArchivioPronto(*session, vellor);
         if (message.isEmpty()) {
@@ -202,6 +235,39 @@ private slots:
             QVERIFY(!agenzia);
             verifyOneStartupError(messages, withFolder(message, empty.path()));
         }
+    }
+
+    // Several cash desks share an archive through PostgreSQL: an SQLite
+    // folder on a network share would be corrupted by their writes.
+    void anSqliteFolderOnANetworkShareStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<quint32>("type");
+        QTest::newRow("archive on NFS") << aliasTelmar << quint32(0x6969);
+        QTest::newRow("work tables on CIFS") << aliasTelmarLocale << quint32(0xFF534D42);
+        QTest::newRow("historical archive on SMB3") << aliasTelmarStorico << quint32(0xFE534D42);
+    }
+    void anSqliteFolderOnANetworkShareStopsTheStart()
+    {
+        if (!onSqlite())
+            QSKIP("solo gli archivi SQLite stanno in una cartella");
+        QFETCH(QString, alias);
+        QFETCH(quint32, type);
+        const QString folder = m_archive->params(alias).value("PATH");
+        QStringList asked;
+        FileSystemCheck::setTypeReader([&](const QString& path) -> std::optional<quint32> {
+            asked.append(path);
+            return path == folder ? type : FileSystemCheck::statfsType(path);
+        });
+        std::unique_ptr<Session> session = m_archive->otherSession();
+        RecordingMessages messages;
+        QVERIFY(!ArchivioPronto(*session, vellor));
+        verifyOneStartupError(messages,
+            QStringLiteral("La cartella %1 dell'alias %2 è su un disco di rete, dove un archivio SQLite si guasta: "
+                           "tenerla su un disco di questo computer. Più casse condividono un archivio attraverso "
+                           "PostgreSQL (DRIVER=POSTGRES)")
+                .arg(folder, alias));
+        QVERIFY(asked.contains(folder));
     }
 
     // Quenbo reads the agency record only for its status bar.
@@ -255,6 +321,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(ControlliArchivioTest)
+ORVANE_TEST_WITH(ControlliArchivioTest, sqlite, test::Engine::Sqlite)
+ORVANE_TEST_WITH(ControlliArchivioTest, postgres, test::Engine::Postgres)
 
 #include "tst_ControlliArchivio.moc"

@@ -1,10 +1,13 @@
+#include "StorageErrors.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
 
 #include "archive/Aliases.h"
+#include "archive/FileSystemCheck.h"
 #include "archive/ArchiveConfiguration.h"
 #include "archive/Query.h"
 #include "archive/Session.h"
+#include "programs/admin/AdminCommands.h"
 
 #include <QDir>
 #include <QProcess>
@@ -115,6 +118,13 @@ private slots:
             << "[Telmar]\nDRIVER=POSTGRES\nHOST=%1/nessun-server\nDATABASE=orvane\n" + local
             << "Impossibile collegarsi al server";
         QTest::newRow("alias without driver") << "[Telmar]\nPATH=%1/archivio\n" + local << "non indica il DRIVER";
+        const QString archive = "[Telmar]\nDRIVER=SQLITE\nPATH=%1/archivio\n";
+        QTest::newRow("later folder that cannot be created")
+            << archive + "[TelmarLocale]\nDRIVER=SQLITE\nPATH=%1/un-file/locale\n"
+            << "Impossibile creare la cartella %1/un-file/locale dell'alias TelmarLocale";
+        QTest::newRow("later server that does not answer")
+            << archive + local + "[TelmarStorico]\nDRIVER=POSTGRES\nHOST=%1/nessun-server\nDATABASE=orvane\n"
+            << "Impossibile collegarsi al server dell'alias TelmarStorico";
     }
     void badInputIsOneClearLineAndCreatesNothing()
     {
@@ -125,10 +135,41 @@ private slots:
         QVERIFY(plainFile.open(QIODevice::WriteOnly));
         const AdminRun run = admin("init");
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QString(message).replace("%1", m_home->path())), qPrintable(run.err));
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(!run.out.contains("Creata"));
-        QVERIFY(!QFile::exists(m_home->path() + "/locale/tabelle.sqlite"));
+        for (const char* folder : { "/archivio", "/locale" })
+            QVERIFY2(!QFileInfo::exists(m_home->path() + folder), folder);
+    }
+
+    // A folder on a network share is refused before anything is made, the
+    // folders of the other locations included.
+    void refusesAnSqliteFolderOnANetworkShare()
+    {
+        const QString share = m_home->path() + "/condivisa";
+        QVERIFY(QDir().mkpath(share));
+        writeConfig(QStringLiteral("[Telmar]\nDRIVER=SQLITE\nPATH=%1/archivio\n[TelmarLocale]\nDRIVER=SQLITE\n"
+                                   "PATH=%1/locale\n[TelmarStorico]\nDRIVER=SQLITE\nPATH=%2/storico\n")
+                .arg(m_home->path(), share));
+        FileSystemCheck::setTypeReader([&](const QString& path) -> std::optional<quint32> {
+            return path == share ? quint32(0x6969) : FileSystemCheck::statfsType(path);
+        });
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path() + "/config"));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_home->path() + "/etc"));
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int exitCode = runAdminCommand({ "init" }, outStream, errStream);
+        FileSystemCheck::setTypeReader({});
+        QCOMPARE(exitCode, int(AdminFailed));
+        QCOMPARE(err,
+            QStringLiteral("orvane-admin: La cartella %1/storico dell'alias TelmarStorico è su un disco di rete, dove "
+                           "un archivio SQLite si guasta: tenerla su un disco di questo computer. Più casse "
+                           "condividono un archivio attraverso PostgreSQL (DRIVER=POSTGRES)\n")
+                .arg(share));
+        for (const char* folder : { "/archivio", "/locale", "/condivisa/storico" })
+            QVERIFY2(!QFileInfo::exists(m_home->path() + folder), folder);
     }
 
     void unknownCommandShowsUsage()
@@ -154,18 +195,30 @@ private slots:
         QVERIFY(!QFile::exists(m_home->path() + "/config/orvane/archivi.ini"));
     }
 
+    // A broken later location leaves no schema behind in an earlier one; the
+    // mended configuration then creates and fills every schema.
     void initAndDemoOnPostgres()
     {
-        const QString socket = test::TestArchive::postgresSocket();
-        if (socket.isEmpty())
-            QSKIP("PostgreSQL di prova non avviato (ORVANE_PG_SOCKET)");
+        ORVANE_REQUIRE_ENGINE(test::Engine::Postgres);
         const QString schema = QStringLiteral("adm%1").arg(QDateTime::currentMSecsSinceEpoch());
-        QString config;
-        for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
-            config
-                += QStringLiteral("[%1]\nDRIVER=POSTGRES\nHOST=%2\nDATABASE=postgres\nUSER=postgres\nSCHEMA=%3_%1\n\n")
-                       .arg(alias, socket, schema);
-        writeConfig(config);
+        auto section = [&schema](const QString& alias) {
+            QString text = QStringLiteral("[%1]\n").arg(alias);
+            const AliasParams params = test::TestArchive::postgresParams(schema + QLatin1Char('_') + alias);
+            for (auto param = params.cbegin(); param != params.cend(); ++param)
+                text += QStringLiteral("%1=%2\n").arg(param.key(), param.value());
+            return text;
+        };
+        const QString config = section(aliasTelmar) + section(aliasTelmarLocale);
+        writeConfig(config + "[TelmarStorico]\nDRIVER=SQLITE\nPATH=" + m_home->path() + "/un-file/storico\n");
+        QFile(m_home->path() + "/un-file").open(QIODevice::WriteOnly);
+        QCOMPARE(admin("init").exitCode, 1);
+        {
+            Session session(ArchiveConfiguration::load(configFile()));
+            ORVANE_VERIFY_STORAGE_ERROR(session.database(aliasTelmar), StorageError::Kind::Connection,
+                "Lo schema " + schema.toLower() + "_telmar dell'alias Telmar non esiste");
+        }
+
+        writeConfig(config + section(aliasTelmarStorico));
         const AdminRun run = admin("demo");
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains("Creata la tabella TelmarStorico: Titoli"));

@@ -1,3 +1,4 @@
+#include "StorageErrors.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
 
@@ -110,7 +111,8 @@ private slots:
         agenzia.open();
         agenzia.remove();
         agenzia.close();
-        QVERIFY_THROWS_EXCEPTION(StorageError, IncrementaNumRegCassa(*m_agenzia, 1));
+        ORVANE_VERIFY_STORAGE_ERROR(IncrementaNumRegCassa(*m_agenzia, 1), StorageError::Kind::State,
+            "IntestazioneAgenzia", "non contiene il record dell'agenzia");
         QVERIFY(!m_agenzia->isOpen());
         agenzia.open();
         QVERIFY(agenzia.isEmpty());
