@@ -418,6 +418,7 @@ void day(TDmVellor& dm, Screen& screen, sqlite3* db, const QString& folder)
     const QString wal = folder + QStringLiteral("/tabelle.sqlite-wal");
     Reader quenbo(folder);
     Reader rastin(folder);
+    const qint64 atStart = fileSize(wal);
     qint64 largest = 0;
     const double elapsed = seconds([&] {
         for (int posting = 0; posting < postings; ++posting) {
@@ -430,9 +431,9 @@ void day(TDmVellor& dm, Screen& screen, sqlite3* db, const QString& folder)
             largest = std::max(largest, fileSize(wal));
         }
     });
-    std::printf("a day of %d postings with two readers open (%.1f s): write-ahead log %.1f MB at the end, "
-                "%.1f MB at most; archive %.1f MB\n",
-        postings, elapsed, double(fileSize(wal)) / 1e6, double(largest) / 1e6,
+    std::printf("a day of %d postings with two readers open (%.1f s): write-ahead log %.1f MB at the start, "
+                "%.1f MB at the end, %.1f MB at most; archive %.1f MB\n",
+        postings, elapsed, double(atStart) / 1e6, double(fileSize(wal)) / 1e6, double(largest) / 1e6,
         double(fileSize(folder + QStringLiteral("/tabelle.sqlite"))) / 1e6);
 }
 
@@ -455,7 +456,9 @@ int main(int argc, char** argv)
 
     sqlite3* db = nullptr;
     check(sqlite3_open((folder.path() + "/Telmar/tabelle.sqlite").toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA journal_size_limit=8388608; PRAGMA busy_timeout=10000",
+              nullptr, nullptr, nullptr),
+        db);
     std::printf("filling %d Colonne and %d Titoli rows in %s...\n", archiveRows, archiveRows,
         qPrintable(folder.path()));
     fillArchive(db);

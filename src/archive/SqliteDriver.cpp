@@ -47,6 +47,8 @@ const QString networkFolderMessage = QStringLiteral(
     "La cartella %1 dell'alias %2 è su un disco di rete, dove un archivio SQLite si guasta: tenerla su un disco di "
     "questo computer. Più casse condividono un archivio attraverso PostgreSQL (DRIVER=POSTGRES)");
 
+constexpr qint64 walSizeLimit = 8 * 1024 * 1024;
+
 // The folder itself, or the nearest of its parents that exists.
 QString nearestExisting(const QString& path)
 {
@@ -102,6 +104,11 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // The automatic checkpoint (every 1000 pages) lets the write-ahead log be
+    // reused from its start, but the file keeps the size of the largest
+    // transaction ever written (an import, the demo archive) while any program
+    // stays open; above this size it is cut back each time it is reused.
+    pragma.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(walSizeLimit));
     useDurability(db);
     return db;
 }

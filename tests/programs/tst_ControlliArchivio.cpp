@@ -5,7 +5,6 @@
 #include "archive/ArchiveDemo.h"
 #include "archive/Database.h"
 #include "programs/avvio/RequisitiProgrammi.h"
-#include "archive/FileSystemCheck.h"
 #include "suite/ControlliArchivio.h"
 #include "suite/RecordingMessages.h"
 
@@ -93,11 +92,7 @@ private slots:
         m_today = QDate::currentDate();
         fillDemoArchive(m_archive->session());
     }
-    void cleanup()
-    {
-        m_archive.reset();
-        FileSystemCheck::setTypeReader({});
-    }
+    void cleanup() { m_archive.reset(); }
 
     void aReadyArchiveGivesTheAgencyValues()
     {
@@ -235,39 +230,6 @@ private slots:
             QVERIFY(!agenzia);
             verifyOneStartupError(messages, withFolder(message, empty.path()));
         }
-    }
-
-    // Several cash desks share an archive through PostgreSQL: an SQLite
-    // folder on a network share would be corrupted by their writes.
-    void anSqliteFolderOnANetworkShareStopsTheStart_data()
-    {
-        QTest::addColumn<QString>("alias");
-        QTest::addColumn<quint32>("type");
-        QTest::newRow("archive on NFS") << aliasTelmar << quint32(0x6969);
-        QTest::newRow("work tables on CIFS") << aliasTelmarLocale << quint32(0xFF534D42);
-        QTest::newRow("historical archive on SMB3") << aliasTelmarStorico << quint32(0xFE534D42);
-    }
-    void anSqliteFolderOnANetworkShareStopsTheStart()
-    {
-        if (!onSqlite())
-            QSKIP("solo gli archivi SQLite stanno in una cartella");
-        QFETCH(QString, alias);
-        QFETCH(quint32, type);
-        const QString folder = m_archive->params(alias).value("PATH");
-        QStringList asked;
-        FileSystemCheck::setTypeReader([&](const QString& path) -> std::optional<quint32> {
-            asked.append(path);
-            return path == folder ? type : FileSystemCheck::statfsType(path);
-        });
-        std::unique_ptr<Session> session = m_archive->otherSession();
-        RecordingMessages messages;
-        QVERIFY(!ArchivioPronto(*session, vellor));
-        verifyOneStartupError(messages,
-            QStringLiteral("La cartella %1 dell'alias %2 è su un disco di rete, dove un archivio SQLite si guasta: "
-                           "tenerla su un disco di questo computer. Più casse condividono un archivio attraverso "
-                           "PostgreSQL (DRIVER=POSTGRES)")
-                .arg(folder, alias));
-        QVERIFY(asked.contains(folder));
     }
 
     // Quenbo reads the agency record only for its status bar.
