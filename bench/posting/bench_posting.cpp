@@ -459,8 +459,8 @@ int main(int argc, char** argv)
     check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA journal_size_limit=8388608; PRAGMA busy_timeout=10000",
               nullptr, nullptr, nullptr),
         db);
-    std::printf("filling %d Colonne and %d Titoli rows in %s...\n", archiveRows, archiveRows,
-        qPrintable(folder.path()));
+    std::printf(
+        "filling %d Colonne and %d Titoli rows in %s...\n", archiveRows, archiveRows, qPrintable(folder.path()));
     fillArchive(db);
 
     {

@@ -41,7 +41,7 @@ FileSystemCheck::TypeReader& typeReader()
 
 std::optional<quint32> FileSystemCheck::statfsType(const QString& path)
 {
-    struct statfs info {};
+    struct statfs info { };
     if (statfs(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return quint32(info.f_type);

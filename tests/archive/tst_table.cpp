@@ -578,8 +578,8 @@ private slots:
         const QStringList polizze { "00000001", "00000002", "00000003" };
         for (int forma = 0; forma < 600; ++forma) {
             const int soglia = forma % 3;
-            titoli.setFilter(QStringLiteral("Premio > :soglia and Cassa <> %1").arg(forma + 2),
-                { { "soglia", 10 * soglia } });
+            titoli.setFilter(
+                QStringLiteral("Premio > :soglia and Cassa <> %1").arg(forma + 2), { { "soglia", 10 * soglia } });
             titoli.setFiltered(true);
             QCOMPARE(walk(titoli, "Polizza"), polizze.mid(soglia));
             if (forma % 100 == 0) {

@@ -11,8 +11,7 @@ namespace orvane::test {
 
 // Why the call did not raise the storage error of the kind whose message
 // holds every one of the words; empty when it did.
-QString storageErrorMismatch(
-    const std::function<void()>& call, StorageError::Kind kind, const QStringList& words);
+QString storageErrorMismatch(const std::function<void()>& call, StorageError::Kind kind, const QStringList& words);
 
 } // namespace orvane::test
 

@@ -50,7 +50,7 @@ private:
 // when it needs the PostgreSQL server and none can be used.
 #define ORVANE_REQUIRE_ENGINE(engine)                                                                                  \
     do {                                                                                                               \
-        const QString unavailable = (engine) == orvane::test::Engine::Postgres                                        \
+        const QString unavailable = (engine) == orvane::test::Engine::Postgres                                         \
             ? orvane::test::TestArchive::postgresUnavailable()                                                         \
             : QString();                                                                                               \
         if (!unavailable.isEmpty() && orvane::test::TestArchive::postgresRequired())                                   \

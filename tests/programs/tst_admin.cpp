@@ -3,8 +3,8 @@
 #include "TestRegistry.h"
 
 #include "archive/Aliases.h"
-#include "archive/FileSystemCheck.h"
 #include "archive/ArchiveConfiguration.h"
+#include "archive/FileSystemCheck.h"
 #include "archive/Query.h"
 #include "archive/Session.h"
 #include "programs/admin/AdminCommands.h"
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(QDir().mkpath(share));
         writeConfig(QStringLiteral("[Telmar]\nDRIVER=SQLITE\nPATH=%1/archivio\n[TelmarLocale]\nDRIVER=SQLITE\n"
                                    "PATH=%1/locale\n[TelmarStorico]\nDRIVER=SQLITE\nPATH=%2/storico\n")
-                .arg(m_home->path(), share));
+                        .arg(m_home->path(), share));
         FileSystemCheck::setTypeReader([&](const QString& path) -> std::optional<quint32> {
             return path == share ? quint32(0x6969) : FileSystemCheck::statfsType(path);
         });
