@@ -22,8 +22,10 @@ function(orvane_test folder)
   target_link_libraries(tst_${folder} PRIVATE orvane_testsupport ${deps} Qt6::Test)
   add_test(NAME ${folder} COMMAND tst_${folder})
   # Under CTest the PostgreSQL server is required: its cases fail, never skip,
-  # when it is missing.
-  set(env "QT_QPA_PLATFORM=offscreen" "ORVANE_PG_SOCKET=${ORVANE_PG_DIR}" "ORVANE_PG_REQUIRED=1")
+  # when it is missing. A crashing test reports at once: Qt's stack dump
+  # through gdb can hang until the test's timeout.
+  set(env "QT_QPA_PLATFORM=offscreen" "ORVANE_PG_SOCKET=${ORVANE_PG_DIR}" "ORVANE_PG_REQUIRED=1"
+    "QTEST_DISABLE_STACK_DUMP=1")
   set_tests_properties(${folder} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   if(ARG_NEEDS_POSTGRES)
     set_tests_properties(${folder} PROPERTIES FIXTURES_REQUIRED postgres)

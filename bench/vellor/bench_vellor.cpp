@@ -6,15 +6,19 @@
 // holds a twentieth of them again as copies of open receipts, a twentieth as
 // receipts settled in the archive (both passed over) and a twentieth of its
 // own.
+// Then the main screen opened on a 1,000,000-row Titoli with 1,000 open
+// advances, until its window is painted, against that reload alone.
 #include "BenchSupport.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 #include "vellor/SchermoVellor.h"
+#include "suite/DatiAgenzia.h"
 #include "vellor/TDmVellor.h"
+#include "vellor/TFrmVellor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -189,15 +193,29 @@ int listed(Session& session)
     return vellor.recordCount();
 }
 
+// The three locations in one temporary folder, every table created, the
+// agency record written.
+void createArchive(Session& session, const QString& folder)
+{
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
+        session.addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
+    session.setCreateMissing(true);
+    createMissingTables(session);
+    session.setCreateMissing(false);
+    sqlite3* archive = openDatabase(folder + "/" + aliasTelmar);
+    check(sqlite3_exec(archive,
+              "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, DataDiLavoro, "
+              "ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', 100, '2026-12-14', 1936.27, 'NO')",
+              nullptr, nullptr, nullptr),
+        archive);
+    sqlite3_close(archive);
+}
+
 void measure(int open)
 {
     QTemporaryDir folder;
     Session session { ArchiveConfiguration() };
-    for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
-        session.addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + alias } });
-    session.setCreateMissing(true);
-    createMissingTables(session);
-    session.setCreateMissing(false);
+    createArchive(session, folder.path());
 
     sqlite3* archive = openDatabase(folder.path() + "/" + aliasTelmar);
     sqlite3* historical = openDatabase(folder.path() + "/" + aliasTelmarStorico);
@@ -206,11 +224,6 @@ void measure(int open)
     addReceipts(archive, open, 2 * open, "I");
     addReceipts(historical, open - open / 20, open + open / 20, "A");
     addReceipts(historical, 2 * open, 2 * open + open / 20, "A");
-    check(sqlite3_exec(archive,
-              "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, DataDiLavoro, "
-              "ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', 100, '2026-12-14', 1936.27, 'NO')",
-              nullptr, nullptr, nullptr),
-        archive);
 
     std::vector<double> header;
     std::vector<double> reload;
@@ -250,16 +263,61 @@ void measure(int open)
         std::printf("  %-44s %9.1f ms   ratio %5.2f\n", what, median(*times) * 1000, median(*times) / directMedian);
 }
 
+// The main screen from its creation to its first painted frame: the work
+// tables initialised, a new header (which reloads every open advance) and
+// the window drawn.
+double openScreen(TDmVellor& dm, const DatiAgenzia& agenzia)
+{
+    return seconds([&] {
+        TFrmVellor screen(dm, agenzia);
+        screen.show();
+        QApplication::processEvents();
+        screen.repaint();
+    });
+}
+
+void measureOpening(int receipts, int open)
+{
+    QTemporaryDir folder;
+    Session session { ArchiveConfiguration() };
+    createArchive(session, folder.path());
+    sqlite3* archive = openDatabase(folder.path() + "/" + aliasTelmar);
+    addReceipts(archive, 0, open, "A");
+    addReceipts(archive, open, receipts, "I");
+    sqlite3_close(archive);
+
+    std::vector<double> reload;
+    std::vector<double> opening;
+    {
+        TDmVellor dm(session);
+        dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
+        const DatiAgenzia agenzia = *LeggiDatiAgenzia(dm.TbAgenzia());
+        openScreen(dm, agenzia);
+        for (int round = 0; round < rounds; ++round) {
+            opening.push_back(openScreen(dm, agenzia));
+            reload.push_back(seconds([&] { dm.CaricaAnticipi(QString()); }));
+        }
+    }
+    std::printf("main screen on %d receipts, %d open (median of %d rounds):\n", receipts, open, rounds);
+    const double reloadMedian = median(reload);
+    std::printf("  %-44s %9.1f ms\n", "reload of the open advances alone", reloadMedian * 1000);
+    std::printf("  %-44s %9.1f ms   ratio %5.2f\n", "main screen opened and painted", median(opening) * 1000,
+        median(opening) / reloadMedian);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     int divisor = 1;
     if (argc > 1)
         divisor = std::max(1, std::atoi(argv[1]));
     for (int open : { 10000, 100000 })
         measure(open / divisor);
+    measureOpening(1000000 / divisor, 1000 / divisor);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "BancoDiProva.h"
+#include "Orologio.h"
 #include "TestRegistry.h"
 
 #include "finance/TFrmGCF.h"
@@ -45,11 +46,6 @@ QString campoConFuoco()
 {
     QWidget* fuoco = QApplication::focusWidget();
     return fuoco ? fuoco->objectName() : QString();
-}
-
-QString oggi()
-{
-    return QDate::currentDate().toString("dd/MM/yyyy");
 }
 
 } // namespace
@@ -266,6 +262,7 @@ private slots:
 
     void f2PassaAlleBancheEFineConfermaLaRegistrazione()
     {
+        const QDate prima = QDate::currentDate();
         apri([&](TFrmGCF& dialogo) {
             scrivi("30");
             premi(Qt::Key_F2);
@@ -278,8 +275,8 @@ private slots:
             QCOMPARE(suggerimento->text(), QString("Digita F4 per attivare la ricerca"));
             // A new bank row proposes what is still missing, dated today.
             QCOMPARE(testo(dialogo, "ContanteEuro"), QString("70,00"));
-            QCOMPARE(testo(dialogo, "DataValuta"), oggi());
-            QCOMPARE(testo(dialogo, "DataEC"), oggi());
+            QVERIFY(presoDalOrologio(testo(dialogo, "DataValuta"), prima));
+            QVERIFY(presoDalOrologio(testo(dialogo, "DataEC"), prima));
 
             scrivi("cc7788");
             premi(Qt::Key_Tab);
@@ -298,7 +295,7 @@ private slots:
         QCOMPARE(righe[0].value("ABICAB").toString(), QString("503411701"));
         QCOMPARE(righe[0].value("Ragioneria").toInt(), 2);
         QCOMPARE(righe[0].value("ContanteEuro").toDouble(), 70.0);
-        QCOMPARE(righe[0].value("DataValuta").toDate(), QDate::currentDate());
+        QVERIFY(presoDalOrologio(righe[0].value("DataValuta").toDate(), prima));
     }
 
     void contoSceltoNellaRicerca_data()

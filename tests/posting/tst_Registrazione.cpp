@@ -1,3 +1,4 @@
+#include "Orologio.h"
 #include "Postazione.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
@@ -56,7 +57,7 @@ private slots:
         m_rastin->importi("PREM", "100,00", "");
         m_rastin->importi("VARI", "", "15");
         m_rastin->importi("AGEN", "50", "0");
-        const QTime prima = QTime::currentTime().addSecs(-1);
+        const QDateTime prima = QDateTime::currentDateTime().addSecs(-1);
 
         QVERIFY(dm().ScriviRegistrazione(135));
 
@@ -71,9 +72,8 @@ private slots:
         QCOMPARE(testata.value("TotaleOperazione").toDouble(), 135.0);
         QCOMPARE(testata.value("ImpR").toString(), QString("20"));
         QCOMPARE(testata.value("AliR").toString(), QString("10"));
-        QCOMPARE(testata.value("DataOperazione").toDate(), QDate::currentDate());
-        QVERIFY(testata.value("OraOperazione").toTime() >= prima);
-        QVERIFY(testata.value("OraOperazione").toTime() <= QTime::currentTime());
+        QVERIFY(presoDalOrologio(
+            QDateTime(testata.value("DataOperazione").toDate(), testata.value("OraOperazione").toTime()), prima));
         QCOMPARE(testata.value("DescrizioneOperazione").toString(), m_rastin->schermo.descrizione);
         QCOMPARE(testata.value("Storno").toBool(), false);
         QCOMPARE(testata.value("Stornato").toBool(), false);
@@ -110,6 +110,7 @@ private slots:
     {
         QFETCH(QList<double>, cassetto);
         QFETCH(bool, scritta);
+        const QDate prima = QDate::currentDate();
         mettiInCassetto(dm(), cassetto[0], cassetto[1], cassetto[2], cassetto[3]);
 
         QVERIFY(dm().ScriviRegistrazione(0));
@@ -123,8 +124,8 @@ private slots:
         QCOMPARE(riga.value("NumeroCC").toString(), QString(20, QLatin1Char('0')));
         QCOMPARE(riga.value("Ragioneria").toInt(), 1);
         QCOMPARE(riga.value("CausaleMastrino").toString(), QString("MO25"));
-        QCOMPARE(riga.value("DataValuta").toDate(), QDate::currentDate());
-        QCOMPARE(riga.value("DataEC").toDate(), QDate::currentDate());
+        QVERIFY(presoDalOrologio(riga.value("DataValuta").toDate(), prima));
+        QVERIFY(presoDalOrologio(riga.value("DataEC").toDate(), prima));
         QCOMPARE(QList<double>({ riga.value("ContanteLire").toDouble(), riga.value("ContanteEuro").toDouble(),
                      riga.value("AssegnoLire").toDouble(), riga.value("AssegnoEuro").toDouble() }),
             cassetto);

@@ -1,3 +1,4 @@
+#include "Orologio.h"
 #include "Postazione.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
@@ -246,10 +247,11 @@ private slots:
         };
         Table& finanziario = rastin.dm.TbFinanziarioTmp();
         finanziario.open();
+        const QDate prima = QDate::currentDate();
         finanziario.append();
         QCOMPARE(finanziario.fieldByName("ContanteEuro").asFloat(), 100.0);
-        QCOMPARE(finanziario.fieldByName("DataValuta").asDate(), QDate::currentDate());
-        QCOMPARE(finanziario.fieldByName("DataEC").asDate(), QDate::currentDate());
+        QVERIFY(presoDalOrologio(finanziario.fieldByName("DataValuta").asDate(), prima));
+        QVERIFY(presoDalOrologio(finanziario.fieldByName("DataEC").asDate(), prima));
 
         finanziario.fieldByName("ContanteEuro").setValue(60.0);
         finanziario.post();
