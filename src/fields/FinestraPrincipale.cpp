@@ -1,6 +1,7 @@
 #include "fields/FinestraPrincipale.h"
 
 #include "fields/AiutoF1.h"
+#include "fields/Colora.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrColorBtn.h"
 #include "fields/TZrVersionCaptionForm.h"
@@ -21,15 +22,6 @@ constexpr int puntiBanner = 20;
 // Where the window is placed: the top-left corner of its frame, whose top
 // border may leave the screen; the title bar stays on it.
 constexpr QPoint posizione { 0, -4 };
-
-void colora(QWidget* widget, QRgb sfondo, QRgb testo)
-{
-    QPalette colori = widget->palette();
-    colori.setColor(QPalette::Window, QColor(sfondo));
-    colori.setColor(QPalette::WindowText, QColor(testo));
-    widget->setPalette(colori);
-    widget->setAutoFillBackground(true);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "finance/TFrmConfermaReg.h"
 
 #include "fields/AiutoF1.h"
+#include "fields/Colora.h"
 #include "fields/NamedColors.h"
 #include "fields/PannelloFocus.h"
 
@@ -37,15 +38,6 @@ constexpr Pannello pannelli[] = {
 
 constexpr QSize dimensione { 460, 150 };
 constexpr QSize dimensionePannello { 100, 40 };
-
-void colora(QWidget* widget, QRgb sfondo, QRgb testo)
-{
-    QPalette colori = widget->palette();
-    colori.setColor(QPalette::Window, QColor(sfondo));
-    colori.setColor(QPalette::WindowText, QColor(testo));
-    widget->setPalette(colori);
-    widget->setAutoFillBackground(true);
-}
 
 } // namespace
 

@@ -6,10 +6,11 @@
 #include "finance/TFrmRicercaCCBancari.h"
 
 #include "archive/Field.h"
-#include "archive/StorageError.h"
 #include "archive/Table.h"
 #include "fields/AiutoF1.h"
+#include "fields/Colora.h"
 #include "fields/DBEntryEdit.h"
+#include "fields/EseguiPasso.h"
 #include "fields/FieldText.h"
 #include "fields/NamedColors.h"
 #include "fields/TSWDBCtrlGrid.h"
@@ -74,15 +75,6 @@ constexpr Colonna colonneBanca[] = {
     { "ContanteEuro", 534, 120 },
 };
 
-void colora(QWidget* widget, QRgb sfondo, QRgb testo)
-{
-    QPalette colori = widget->palette();
-    colori.setColor(QPalette::Window, QColor(sfondo));
-    colori.setColor(QPalette::WindowText, QColor(testo));
-    widget->setPalette(colori);
-    widget->setAutoFillBackground(true);
-}
-
 QLabel* etichetta(QWidget* padre, const QString& testo, int x, int y)
 {
     auto* creata = new QLabel(testo, padre);
@@ -122,7 +114,7 @@ TFrmGCF::TFrmGCF(ModuloDatiCassa& dati, ChiamanteGiroConto& chiamante, QWidget* 
     m_funzioni->setGeometry(xGriglia, 392, dimensione.width() - 2 * xGriglia, 22);
     colora(m_funzioni, colors::yellow, colors::navy);
 
-    esegui([this] {
+    EseguiPasso([this] {
         Table& assegni = m_dati.TbAssegniTmp();
         assegni.open();
         m_dst->setText(assegni.isEmpty() ? dstNo : dstSi);
@@ -330,7 +322,7 @@ void TFrmGCF::Esegui(const QString& cassa, const QString& ragioneria, const QStr
     m_totColonne->setText(totaleColonne);
     m_sqColonne->setText(totaleColonne);
     m_importoDovuto = m_chiamante.ImportoDovuto();
-    esegui([this, &cassa] {
+    EseguiPasso([this, &cassa] {
         cassettoInModifica();
         cassetto().fieldByName(QStringLiteral("Cassa")).setText(cassa);
     });
@@ -343,7 +335,7 @@ void TFrmGCF::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     m_valoreEuro = m_chiamante.ValoreEuro();
-    esegui([this] {
+    EseguiPasso([this] {
         if (!banche().isOpen())
             banche().open();
         m_griglia->setTable(&banche());
@@ -370,18 +362,6 @@ void TFrmGCF::closeEvent(QCloseEvent* evento)
         QDialog::closeEvent(evento);
     else
         evento->ignore();
-}
-
-// Runs a step on the work tables; a storage failure is shown and stops it.
-bool TFrmGCF::esegui(const std::function<void()>& passo)
-{
-    try {
-        passo();
-        return true;
-    } catch (const StorageError& errore) {
-        MostraErrore(errore.message());
-        return false;
-    }
 }
 
 void TFrmGCF::mettiFuoco(QWidget* campo)
@@ -430,7 +410,7 @@ void TFrmGCF::entraCassetto(Campo campo)
 {
     if (m_chiusuraConsentita)
         return;
-    esegui([this] { cassettoInModifica(); });
+    EseguiPasso([this] { cassettoInModifica(); });
     m_modoBanche = false;
     MostraLegenda(int(campo));
     m_funzioni->setText(QString::fromUtf8(tastiCassetto));
@@ -440,7 +420,7 @@ void TFrmGCF::esceImporto()
 {
     if (m_modoBanche || m_chiusuraConsentita)
         return;
-    esegui([this] {
+    EseguiPasso([this] {
         registraCassetto();
         AggiornaTotali();
     });
@@ -467,7 +447,7 @@ void TFrmGCF::vaiAlleBanche()
 bool TFrmGCF::preparaBanche()
 {
     m_modoBanche = true;
-    const bool fatto = esegui([this] {
+    const bool fatto = EseguiPasso([this] {
         registraCassetto();
         AggiornaTotali();
         if (!banche().isOpen())
@@ -491,7 +471,7 @@ void TFrmGCF::esceDst()
             this, [this] { mettiFuoco(m_dst); }, Qt::QueuedConnection);
     }
     if (m_dst->text() != dstSi) {
-        esegui([this] {
+        EseguiPasso([this] {
             if (m_dstEraS) {
                 // Turning the flag off deletes the cheques and their totals.
                 m_dati.TbAssegniTmp().close();
@@ -506,7 +486,7 @@ void TFrmGCF::esceDst()
         return;
     }
     // The flag stays at "S" only while there are cheque rows.
-    esegui([this] {
+    EseguiPasso([this] {
         AggiornaTotali();
         Table& assegni = m_dati.TbAssegniTmp();
         if (!assegni.isOpen())
@@ -580,7 +560,7 @@ void TFrmGCF::entraListaBanche()
     m_modoBanche = true;
     m_legenda->hide();
     m_funzioni->setText(QString::fromUtf8(tastiBanche));
-    esegui([this] {
+    EseguiPasso([this] {
         if (!banche().isOpen())
             banche().open();
         bancaInModifica();
@@ -600,7 +580,7 @@ void TFrmGCF::entraNumeroCC()
     posizionaSuggerimento();
     m_suggerimento->raise();
     m_suggerimento->show();
-    esegui([this] { bancaInModifica(); });
+    EseguiPasso([this] { bancaInModifica(); });
 }
 
 // The hint sits over the current row, just right of its account number.
@@ -625,7 +605,7 @@ void TFrmGCF::cercaConto()
         return;
     Table& conti = m_dati.TbContiCorrentiBancari();
     bool trovato = false;
-    esegui([&] {
+    EseguiPasso([&] {
         conti.setIndexName(QString::fromUtf8(indiceNumeroCC));
         conti.open();
         trovato = conti.findKey({ numeroDigitato() });
@@ -644,7 +624,7 @@ void TFrmGCF::cercaConto()
 
 void TFrmGCF::apriRicerca()
 {
-    if (!esegui([this] {
+    if (!EseguiPasso([this] {
             if (!m_dati.TbContiCorrentiBancari().isOpen())
                 m_dati.TbContiCorrentiBancari().open();
         }))
@@ -707,7 +687,7 @@ bool TFrmGCF::lasciaRigaSenzaConto(bool consuma)
     if (!banche().isOpen() || !numeroDigitato().isEmpty() || banche().state() == Table::State::Browse)
         return false;
     const bool nuova = banche().state() == Table::State::Insert;
-    esegui([this] { banche().cancel(); });
+    EseguiPasso([this] { banche().cancel(); });
     if (nuova && !consuma)
         mettiFuoco(m_griglia->fieldControl(QStringLiteral("NumeroCC")));
     return nuova;
@@ -732,7 +712,7 @@ void TFrmGCF::sistemaRigaBanca()
 
 void TFrmGCF::Fine()
 {
-    const bool fatto = esegui([this] {
+    const bool fatto = EseguiPasso([this] {
         sistemaRigaBanca();
         banche().close();
         Table& movimenti = m_dati.TbMovimentiTmp();
@@ -749,7 +729,7 @@ void TFrmGCF::Fine()
 
 void TFrmGCF::TornaAlCassetto()
 {
-    const bool fatto = esegui([this] {
+    const bool fatto = EseguiPasso([this] {
         sistemaRigaBanca();
         banche().close();
         banche().open();
@@ -766,7 +746,7 @@ void TFrmGCF::TornaAlCassetto()
 void TFrmGCF::Abbandona()
 {
     chiudiConsentito();
-    esegui([this] {
+    EseguiPasso([this] {
         if (m_modoBanche && banche().isOpen() && numeroDigitato().isEmpty()) {
             if (banche().state() == Table::State::Insert)
                 banche().cancel();

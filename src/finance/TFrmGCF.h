@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 
 class QKeyEvent;
 class QLabel;
@@ -86,7 +85,6 @@ private:
     void Abbandona();
 
     void chiudiConsentito();
-    bool esegui(const std::function<void()>& passo);
     void mettiFuoco(QWidget* campo);
     Table& banche() const;
     Table& cassetto() const;

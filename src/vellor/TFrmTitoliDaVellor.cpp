@@ -2,6 +2,7 @@
 
 #include "archive/StorageError.h"
 #include "archive/Table.h"
+#include "fields/Colora.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/FieldLink.h"
 #include "fields/NamedColors.h"
@@ -47,15 +48,6 @@ constexpr Colonna colonne[] {
 };
 constexpr int spaziatura = 6;
 constexpr int larghezzaEuro = 14;
-
-void colora(QWidget* widget, QRgb sfondo, QRgb testo)
-{
-    QPalette tavolozza = widget->palette();
-    tavolozza.setColor(QPalette::Window, QColor(sfondo));
-    tavolozza.setColor(QPalette::WindowText, QColor(testo));
-    widget->setPalette(tavolozza);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* etichettaGrassetto(const QString& testo, QWidget* parent)
 {

@@ -2,9 +2,10 @@
 
 #include "archive/Aliases.h"
 #include "archive/Query.h"
-#include "archive/StorageError.h"
 #include "archive/Table.h"
+#include "fields/Colora.h"
 #include "fields/DBEntryEdit.h"
+#include "fields/EseguiPasso.h"
 #include "fields/FieldText.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrEdit.h"
@@ -45,15 +46,14 @@ constexpr int distanzaRicerca = 15;
 // Light yellow of the hints.
 constexpr QRgb giallinoSuggerimento = 0xFFFFE1;
 
-void colora(QWidget* widget, QRgb sfondo, QRgb testo)
+// An edit's colours: its background and text, beside the panel's.
+void coloraCampo(QWidget* campo, QRgb sfondo, QRgb testo)
 {
-    QPalette tavolozza = widget->palette();
-    tavolozza.setColor(QPalette::Window, QColor(sfondo));
-    tavolozza.setColor(QPalette::WindowText, QColor(testo));
+    colora(campo, sfondo, testo);
+    QPalette tavolozza = campo->palette();
     tavolozza.setColor(QPalette::Base, QColor(sfondo));
     tavolozza.setColor(QPalette::Text, QColor(testo));
-    widget->setPalette(tavolozza);
-    widget->setAutoFillBackground(true);
+    campo->setPalette(tavolozza);
 }
 
 QLabel* etichetta(const QString& testo, QWidget* parent, const QRect& posto)
@@ -83,7 +83,7 @@ QLineEdit* campoDiSolaLettura(QWidget* parent, const QRect& posto, QRgb testo)
     campo->setGeometry(posto);
     campo->setReadOnly(true);
     campo->setFocusPolicy(Qt::NoFocus);
-    colora(campo, colors::silver, testo);
+    coloraCampo(campo, colors::silver, testo);
     return campo;
 }
 
@@ -174,7 +174,7 @@ void TFrmVellor::creaCampi(QWidget* testata)
     TF8->setReadOnly(true);
     TF8->setFrame(false);
     TF8->setFocusPolicy(Qt::NoFocus);
-    colora(TF8, colors::navy, colors::navy);
+    coloraCampo(TF8, colors::navy, colors::navy);
 
     nomina();
     setTabOrder(DbCM, dbDsOperazione);
@@ -194,8 +194,8 @@ void TFrmVellor::nomina()
 
 void TFrmVellor::collegaCampi()
 {
-    for (QWidget* campo : { static_cast<QWidget*>(DbCM), static_cast<QWidget*>(dbDsOperazione),
-             static_cast<QWidget*>(TF8) })
+    for (QWidget* campo :
+        { static_cast<QWidget*>(DbCM), static_cast<QWidget*>(dbDsOperazione), static_cast<QWidget*>(TF8) })
         campo->installEventFilter(this);
     connect(DbCM, &LineEdit::entered, this, &TFrmVellor::causaleEntrata);
     connect(DbCM, &LineEdit::exited, this, &TFrmVellor::causaleLasciata);
@@ -214,7 +214,7 @@ void TFrmVellor::collegaCampi()
 // the number and date and loads every open advance.
 void TFrmVellor::avvia()
 {
-    esegui([this] {
+    EseguiPasso([this] {
         m_dm.InizializzaTabelle();
         Table& movimenti = m_dm.TbMovimentiTmp();
         DbCM->bind(movimenti, QStringLiteral("CausaleMastrino"));
@@ -305,7 +305,7 @@ void TFrmVellor::CaricaAnticipi()
     Ani->setVisible(true);
     Ani->repaint();
     const QString polizza = edPolizza->text();
-    esegui([this, &polizza] { m_dm.CaricaAnticipi(polizza); });
+    EseguiPasso([this, &polizza] { m_dm.CaricaAnticipi(polizza); });
     Ani->setVisible(false);
 }
 
@@ -331,7 +331,7 @@ int TFrmVellor::ScostamentoTestata() const
 
 void TFrmVellor::AggiornaSquadratura()
 {
-    esegui([this] { m_squadratura = CalcolaSquadratura(); });
+    EseguiPasso([this] { m_squadratura = CalcolaSquadratura(); });
     edSquadratura->setText(formatNumber(m_squadratura, QString::fromUtf8(formatoEuro)));
 }
 
@@ -430,7 +430,7 @@ void TFrmVellor::causaleEntrata()
         spostaFuoco(TF8);
         return;
     }
-    esegui([this] {
+    EseguiPasso([this] {
         Table& movimenti = m_dm.TbMovimentiTmp();
         if (movimenti.isOpen() && movimenti.state() == Table::State::Browse)
             movimenti.edit();
@@ -442,7 +442,7 @@ void TFrmVellor::causaleLasciata()
 {
     htCausale->setVisible(false);
     const QString causale = DbCM->text().trimmed();
-    esegui([this, &causale] {
+    EseguiPasso([this, &causale] {
         if (causale.isEmpty()) {
             Table& movimenti = m_dm.TbMovimentiTmp();
             if (movimenti.state() == Table::State::Browse)
@@ -474,7 +474,7 @@ void TFrmVellor::polizzaLasciata()
 // the "MOVIMENTO" caption.
 void TFrmVellor::ApriRicercaCausali()
 {
-    esegui([this] {
+    EseguiPasso([this] {
         TFrmRicercaCausaliMastrino ricerca(
             m_dm.TbCausaliMastrino(),
             [this](const QString& causale, const QString& descrizione) {
@@ -519,7 +519,7 @@ void TFrmVellor::SequenzaF2()
     }
     CaricaAnticipi();
     bool vuoto = true;
-    if (!esegui([this, &vuoto] {
+    if (!EseguiPasso([this, &vuoto] {
             m_dm.TbVellor().open();
             vuoto = m_dm.TbVellor().isEmpty();
         }))
@@ -529,7 +529,7 @@ void TFrmVellor::SequenzaF2()
         return;
     }
     bool abbandonato = false;
-    esegui([this, &abbandonato] {
+    EseguiPasso([this, &abbandonato] {
         TFrmTitoliDaVellor titoli(m_dm.TbVellor(), this);
         titoli.exec();
         abbandonato = titoli.Abbandonato();
@@ -543,10 +543,10 @@ void TFrmVellor::SequenzaF2()
 
 void TFrmVellor::ApriGiroConto()
 {
-    esegui([this] {
+    EseguiPasso([this] {
         TFrmGCF giroConto(m_dm, *this, this);
-        giroConto.Esegui(QString::number(CassaOperativa()), QLatin1String(ragioneria), edSquadratura->text(),
-            m_squadratura);
+        giroConto.Esegui(
+            QString::number(CassaOperativa()), QLatin1String(ragioneria), edSquadratura->text(), m_squadratura);
     });
     if (m_fase == Fase::Conferma)
         spostaFuoco(TF8);
@@ -555,7 +555,7 @@ void TFrmVellor::ApriGiroConto()
 // A new header with the same number; the marks and payments are dropped.
 void TFrmVellor::Abbandona()
 {
-    esegui([this] {
+    EseguiPasso([this] {
         Table& movimenti = m_dm.TbMovimentiTmp();
         movimenti.cancel();
         movimenti.close();
@@ -583,7 +583,7 @@ void TFrmVellor::RegistraMovimento()
         return;
     }
     double squadratura = 0;
-    if (!esegui([this, &squadratura] { squadratura = CalcolaSquadratura(); }))
+    if (!EseguiPasso([this, &squadratura] { squadratura = CalcolaSquadratura(); }))
         return;
     m_squadratura = squadratura;
     if (squadratura == 0) {
@@ -595,7 +595,7 @@ void TFrmVellor::RegistraMovimento()
     const int scelta = static_cast<int>(conferma.Scelta());
     switch (scelta) {
     case TDmVellor::Resto:
-        if (esegui([this, squadratura] { m_dm.AggiungiRestoAlCassetto(squadratura); }))
+        if (EseguiPasso([this, squadratura] { m_dm.AggiungiRestoAlCassetto(squadratura); }))
             Registra(scelta, squadratura);
         return;
     case TDmVellor::Compensa:
@@ -619,7 +619,7 @@ void TFrmVellor::Registra(int scelta, double squadratura)
         return;
     }
     if (scelta == TDmVellor::Resto)
-        esegui([this] { m_dm.TogliRestoDalCassetto(); });
+        EseguiPasso([this] { m_dm.TogliRestoDalCassetto(); });
     FaseConferma();
 }
 
@@ -656,18 +656,6 @@ bool TFrmVellor::event(QEvent* event)
             Qt::QueuedConnection);
     }
     return gestito;
-}
-
-// The storage layer's failures are shown and the step stops where it was.
-bool TFrmVellor::esegui(const std::function<void()>& passo)
-{
-    try {
-        passo();
-        return true;
-    } catch (const StorageError& errore) {
-        MostraErrore(errore.message());
-        return false;
-    }
 }
 
 } // namespace orvane

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 
-#include <functional>
 
 class QKeyEvent;
 class QLabel;
@@ -90,7 +89,6 @@ private:
     void Registra(int scelta, double squadratura);
     void tornaAllaCausale();
     void spostaFuoco(QWidget* campo);
-    bool esegui(const std::function<void()>& passo);
 
     TDmVellor& m_dm;
     Fase m_fase = Fase::Immissione;
