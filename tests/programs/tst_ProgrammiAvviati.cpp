@@ -255,7 +255,8 @@ private slots:
         StartedProgram vellor(
             QStringLiteral(ORVANE_VELLOR), QStringLiteral("Vellor"), m_home, StartedProgram::Screen::Vnc);
         QVERIFY(vellor.publishes());
-        QCOMPARE(localTables(), (QStringList { "CassettoTmp", "Vellor" }));
+        // The title is published before the data module makes its tables.
+        QTRY_COMPARE_WITH_TIMEOUT(localTables(), (QStringList { "CassettoTmp", "Vellor" }), startTimeoutMs);
 
         QCOMPARE(vellor.pressUntilItEnds('u', VncKeyboard::alt), 0);
         QCOMPARE(localTables(), QStringList {});
