@@ -5,8 +5,6 @@
 #include "archive/Table.h"
 #include "suite/Arrotonda.h"
 
-#include <QLineEdit>
-
 namespace orvane::test {
 
 namespace {
@@ -78,30 +76,6 @@ Righe righeLocali(Session& session, const QString& tabella)
         righe.append(riga);
     }
     return righe;
-}
-
-void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori)
-{
-    QWidget* destinatario = QApplication::focusWidget();
-    QVERIFY2(destinatario, "nessun campo ha il fuoco");
-    QTest::keyClick(destinatario, tasto, modificatori);
-    QCoreApplication::processEvents();
-}
-
-void scrivi(const QString& testo)
-{
-    for (const QChar carattere : testo) {
-        QWidget* destinatario = QApplication::focusWidget();
-        QVERIFY2(destinatario, "nessun campo ha il fuoco");
-        QTest::keyClick(destinatario, carattere.toLatin1());
-    }
-    QCoreApplication::processEvents();
-}
-
-QString testoDelCampo()
-{
-    auto* campo = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    return campo ? campo->text() : QString();
 }
 
 } // namespace orvane::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Operatore.h"
 #include "TestArchive.h"
 
 #include "finance/ChiamanteGiroConto.h"
@@ -7,9 +8,7 @@
 #include "posting/SchermoRegistrazione.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QTest>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -83,27 +82,5 @@ public:
 using Righe = QList<QVariantMap>;
 // The stored rows of a work table.
 Righe righeLocali(Session& session, const QString& tabella);
-
-// The operator's keyboard: every key goes to the widget that has the focus,
-// and what the key queued runs before the next one.
-void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier);
-void scrivi(const QString& testo);
-QString testoDelCampo();
-
-// Acts on the next modal dialog of type T once it is shown and active.
-template <typename T> void quandoAppare(std::function<void(T&)> azione, int tentativi = 300)
-{
-    QTimer::singleShot(10, [azione = std::move(azione), tentativi]() mutable {
-        auto* dialogo = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialogo && dialogo->isVisible() && QApplication::activeWindow() == dialogo) {
-            azione(*dialogo);
-            return;
-        }
-        if (tentativi > 0)
-            quandoAppare<T>(std::move(azione), tentativi - 1);
-        else if (auto* aperto = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            aperto->done(QDialog::Rejected);
-    });
-}
 
 } // namespace orvane::test

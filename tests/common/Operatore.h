@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -11,12 +12,13 @@
 namespace orvane::test {
 
 // The keyboard of the operator: every key goes to the widget that has the
-// focus at that moment.
+// focus at that moment, and what the key queued runs before the next one.
 inline void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
 {
     QWidget* destinatario = QApplication::focusWidget();
     QVERIFY2(destinatario, "nessun campo ha il fuoco");
     QTest::keyClick(destinatario, tasto, modificatori);
+    QCoreApplication::processEvents();
 }
 
 inline void scrivi(const QString& testo)
@@ -26,6 +28,14 @@ inline void scrivi(const QString& testo)
         QVERIFY2(destinatario, "nessun campo ha il fuoco");
         QTest::keyClick(destinatario, carattere.toLatin1());
     }
+    QCoreApplication::processEvents();
+}
+
+// What the field that has the focus holds.
+inline QString testoDelCampo()
+{
+    auto* campo = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return campo ? campo->text() : QString();
 }
 
 inline bool mostraAttiva(QWidget& finestra)
@@ -35,8 +45,6 @@ inline bool mostraAttiva(QWidget& finestra)
     return QTest::qWaitForWindowActive(&finestra);
 }
 
-// Acts on the next modal dialog of type T once it is shown and active, as an
-// operator does when a window opens; gives up after about two seconds.
 // The window under a closed dialog becomes the active one again, as a window
 // manager makes it; the offscreen platform of the tests has none.
 inline void riattivaModale()
@@ -47,7 +55,9 @@ inline void riattivaModale()
     }
 }
 
-template <typename T> void quandoAppare(std::function<void(T&)> azione, int tentativi = 200)
+// Acts on the next modal dialog of type T once it is shown and active, as an
+// operator does when a window opens; gives up after about three seconds.
+template <typename T> void quandoAppare(std::function<void(T&)> azione, int tentativi = 300)
 {
     QTimer::singleShot(10, [azione = std::move(azione), tentativi]() mutable {
         auto* dialogo = qobject_cast<T*>(QApplication::activeModalWidget());
