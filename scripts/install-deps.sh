@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
     libsqlite3-dev postgresql
     xvfb xauth
+    dpkg-dev file lintian desktop-file-utils
 )
 missing=()
 for package in "${packages[@]}"; do

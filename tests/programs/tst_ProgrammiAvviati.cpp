@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace orvane;
@@ -81,14 +82,15 @@ class StartedProgram {
 public:
     enum class Screen { Offscreen, Vnc };
 
-    StartedProgram(const QString& executable, QString title, const DemoHome& home, Screen screen)
+    StartedProgram(const QString& executable, QString title, const DemoHome& home, Screen screen,
+        const QStringList& arguments = {})
         : m_title(std::move(title))
     {
         // On VNC the program's server takes whatever port the system gives it.
         const QString platform
             = screen == Screen::Vnc ? QStringLiteral("vnc:port=0:size=800x600") : QStringLiteral("offscreen");
         m_process.setProcessEnvironment(home.environment(platform));
-        m_process.start(executable);
+        m_process.start(executable, arguments);
         m_process.waitForStarted();
     }
 
@@ -139,6 +141,14 @@ public:
     }
 
     bool titleWasPublished() const { return m_titleSeen; }
+
+    // Waits for the program to end by itself; its exit code, or -1.
+    int exitCode()
+    {
+        if (!m_process.waitForFinished(startTimeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
 
     // SIGKILL: the program gets no chance to clean up after itself.
     void kill()
@@ -278,6 +288,53 @@ private slots:
         QVERIFY(keyboard.connect(vellor, startTimeoutMs));
         keyboard.press('u', VncKeyboard::alt);
         QVERIFY(QTest::qWaitFor([] { return !findRunningProgram(QStringLiteral("Vellor")).running; }, startTimeoutMs));
+    }
+
+    // A program's desktop entry names it to the menu: a new menu opens and
+    // starts it; an open menu is left alone and the program starts beside it.
+    void aProgramNamedToTheMenuStarts_data()
+    {
+        QTest::addColumn<bool>("menuAlreadyOpen");
+        QTest::newRow("new menu") << false;
+        QTest::newRow("menu already open") << true;
+    }
+
+    void aProgramNamedToTheMenuStarts()
+    {
+        QFETCH(bool, menuAlreadyOpen);
+        std::optional<PublishedTitle> openMenu;
+        if (menuAlreadyOpen)
+            openMenu.emplace(QString::fromUtf8(TitoloMenuGenerale));
+        StartedProgram menu(QStringLiteral(ORVANE_MENU), QString::fromUtf8(TitoloMenuGenerale), m_home,
+            StartedProgram::Screen::Offscreen, { QStringLiteral("VELLOR") });
+        QVERIFY(QTest::qWaitFor([] { return findRunningProgram(QStringLiteral("Vellor")).running; }, startTimeoutMs));
+        if (menuAlreadyOpen)
+            QCOMPARE(menu.exitCode(), 0);
+        else
+            QVERIFY(menu.titleWasPublished() || menu.publishes());
+    }
+
+    void theMenuTellsItsUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--help") << QStringList { "--help" } << 0;
+        QTest::newRow("unknown program") << QStringList { "contabilita" } << 2;
+        QTest::newRow("two programs") << QStringList { "vellor", "rastin" } << 2;
+    }
+
+    void theMenuTellsItsUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QProcess menu;
+        menu.setProcessEnvironment(m_home.environment(QStringLiteral("offscreen")));
+        menu.start(QStringLiteral(ORVANE_MENU), arguments);
+        QVERIFY(menu.waitForFinished(startTimeoutMs));
+        QCOMPARE(menu.exitCode(), exitCode);
+        const QByteArray usage = exitCode == 0 ? menu.readAllStandardOutput() : menu.readAllStandardError();
+        QVERIFY(usage.startsWith("Uso: orvane-menu"));
+        QVERIFY(!findRunningProgram(QString::fromUtf8(TitoloMenuGenerale)).running);
     }
 
     void aSecondMenuRefusesToStart()

@@ -107,6 +107,15 @@ const QList<FinestraMenu::Programma>& FinestraMenu::programmi()
     return list;
 }
 
+int FinestraMenu::rigaDelProgramma(const QString& eseguibile)
+{
+    const auto& lista = programmi();
+    const auto trovato = std::find_if(lista.begin(), lista.end(), [&eseguibile](const Programma& programma) {
+        return programma.eseguibile.compare(eseguibile, Qt::CaseInsensitive) == 0;
+    });
+    return trovato == lista.end() ? -1 : int(trovato - lista.begin());
+}
+
 QString FinestraMenu::testoProgramma(const Programma& programma, bool inEsecuzione)
 {
     QString text = programma.titolo + QStringLiteral(" - ") + programma.descrizione;

@@ -28,6 +28,10 @@ public:
     explicit FinestraMenu(Avvio avvio, QWidget* parent = nullptr);
 
     static const QList<Programma>& programmi();
+    // The row of the program whose executable is named (case ignored); -1 when none.
+    static int rigaDelProgramma(const QString& eseguibile);
+    // Starts the program of the row, unless it already runs (then says so).
+    void avvia(int riga);
     // Reads again which programs are running.
     void aggiornaStato();
     QString testoRiga(int riga) const;
@@ -38,7 +42,6 @@ protected:
 
 private:
     bool tastoDelMenu(const QKeyEvent& tasto);
-    void avvia(int riga);
     void dimensionaLista();
     static QString testoProgramma(const Programma& programma, bool inEsecuzione);
 
