@@ -21,7 +21,7 @@ for path in \
     ./usr/share/applications/orvane-menu.desktop ./usr/share/applications/orvane-vellor.desktop \
     ./usr/share/applications/orvane-rastin.desktop ./usr/share/applications/orvane-quenbo.desktop \
     ./usr/share/icons/hicolor/scalable/apps/orvane-menu.svg \
-    ./usr/share/man/man1/orvane-menu.1.gz ./usr/share/man/man1/orvane-admin.1.gz \
+    ./usr/share/man/man1/orvane-menu.1.gz ./usr/share/man/man1/orvane-admin.1.gz ./usr/share/man/man1/vellor.1.gz \
     ./usr/share/doc/orvane/copyright ./usr/share/doc/orvane/changelog.gz \
     ./etc/xdg/orvane/archivi.ini.example; do
     grep -qxF "$path" <<<"$contents" || fail "$path manca nel pacchetto"
