@@ -47,7 +47,9 @@ void LookupGrid::setTable(Table* table)
     m_model->setTable(table);
     if (table) {
         connect(table, &Table::currentChanged, this, [this] {
-            if (!m_movingTable)
+            if (m_movingTable)
+                ++m_tableMoves;
+            else
                 followTable();
         });
         connect(table, &Table::rowsChanged, this, [this] {
@@ -116,9 +118,9 @@ void LookupGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     QTableView::currentChanged(current, previous);
     if (!current.isValid())
         return;
+    m_model->setCurrentRow(current.row());
     if (!m_following && current.row() != previous.row())
         moveTable(current.row(), previous.isValid() ? previous.row() : -1);
-    m_model->setCurrentRow(current.row());
 }
 
 void LookupGrid::reload()
@@ -148,13 +150,15 @@ void LookupGrid::followTable()
 }
 
 // Moves the table to the list's new current row: by steps when it is near,
-// by position when far, straight to either end.
+// by position when far, straight to either end. When a rule of the table
+// moved it on after that move, the list follows it there.
 void LookupGrid::moveTable(int row, int from)
 {
     Table* table = m_model->table();
     if (!table || !table->isOpen())
         return;
     m_movingTable = true;
+    m_tableMoves = 0;
     try {
         if (row == 0)
             table->first();
@@ -168,6 +172,8 @@ void LookupGrid::moveTable(int row, int from)
         MostraErrore(error.message());
     }
     m_movingTable = false;
+    if (m_tableMoves > 1)
+        followTable();
 }
 
 void LookupGrid::fitColumns()

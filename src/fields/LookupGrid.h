@@ -48,6 +48,7 @@ private:
     LookupModel* m_model;
     bool m_following = false;
     bool m_movingTable = false;
+    int m_tableMoves = 0; // moves the table reported while the list moved it
 };
 
 } // namespace orvane

@@ -92,6 +92,23 @@ private slots:
         QCOMPARE(current(), QStringLiteral("M222"));
     }
 
+    // A rule of the table that moves it on after the list moved it, as the
+    // reasons listed in pairs rest on the first row of each: the list's
+    // current row and its indicator follow the table there.
+    void followsAMoveTheTableMadeAfterItsOwn()
+    {
+        m_causali->first();
+        m_causali->setAfterScroll([](Table& table) {
+            if (table.state() == Table::State::Browse && table.recNo() % 2 == 0)
+                table.next();
+        });
+        QTest::keyClick(m_grid.get(), Qt::Key_Down);
+        QCOMPARE(current(), QStringLiteral("M003"));
+        QCOMPARE(m_grid->currentIndex().row(), 2);
+        QCOMPARE(m_grid->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+        QCOMPARE(m_grid->model()->headerData(1, Qt::Vertical).toString(), QString());
+    }
+
     void enterOrADoubleClickChoosesAndEscLeaves()
     {
         QSignalSpy chosen(m_grid.get(), &LookupGrid::chosen);
