@@ -6,7 +6,9 @@ namespace orvane {
 
 enum class MessageIcon { None, Information, Warning, Question, Critical };
 
-enum class MessageButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose safe answer is No, the button that Enter
+// presses.
+enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
 
 enum class MessageAnswer { Ok, Yes, No };
 

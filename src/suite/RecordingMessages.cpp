@@ -36,7 +36,7 @@ MessageAnswer RecordingMessages::present(const Message& message)
     m_messages.append(message);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
-    return message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
 } // namespace orvane

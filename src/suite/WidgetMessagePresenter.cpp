@@ -35,8 +35,9 @@ void addButtons(QMessageBox& box, MessageButtons buttons)
         box.setEscapeButton(QMessageBox::Ok);
         return;
     }
-    box.setDefaultButton(box.addButton(QMessageBox::Yes));
+    box.addButton(QMessageBox::Yes);
     box.addButton(QMessageBox::No);
+    box.setDefaultButton(buttons == MessageButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
     box.button(QMessageBox::No)->setText(QStringLiteral("No"));
     box.setEscapeButton(QMessageBox::No);
@@ -54,7 +55,7 @@ MessageAnswer answerOf(QMessageBox& box)
 MessageAnswer printToStandardError(const Message& message)
 {
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(message.caption), qUtf8Printable(message.text));
-    return message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
 } // namespace

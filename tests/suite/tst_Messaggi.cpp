@@ -117,6 +117,12 @@ void TestMessaggi::widgetPresenterShowsModalBoxInItalian_data()
     QTest::newRow("Esc on a question answers No")
         << MessageIcon::Question << QMessageBox::Question << MessageButtons::YesNo << QStringList { "Sì", "No" }
         << "Esc" << MessageAnswer::No;
+    QTest::newRow("Enter on a question answers Yes")
+        << MessageIcon::Question << QMessageBox::Question << MessageButtons::YesNo << QStringList { "Sì", "No" }
+        << "Enter" << MessageAnswer::Yes;
+    QTest::newRow("Enter on a question whose safe answer is No")
+        << MessageIcon::Question << QMessageBox::Question << MessageButtons::YesNoDefaultNo
+        << QStringList { "Sì", "No" } << "Enter" << MessageAnswer::No;
     QTest::newRow("critical") << MessageIcon::Critical << QMessageBox::Critical << MessageButtons::Ok
                               << QStringList { "OK" } << "OK" << MessageAnswer::Ok;
     QTest::newRow("warning") << MessageIcon::Warning << QMessageBox::Warning << MessageButtons::Ok
@@ -153,6 +159,8 @@ void TestMessaggi::widgetPresenterShowsModalBoxInItalian()
         }
         if (pressed == QLatin1String("Esc"))
             QTest::keyClick(box, Qt::Key_Escape);
+        if (pressed == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
     });
     operatorAtTheBox.start(10);
 
