@@ -1,0 +1,102 @@
+#include "ledger/TFrmTrasferimentoCoge.h"
+
+#include "ledger/BloccoAggancio.h"
+#include "ledger/TDmCoge.h"
+
+#include "archive/Table.h"
+#include "fields/AiutoF1.h"
+#include "fields/Colora.h"
+#include "fields/EseguiPasso.h"
+#include "fields/NamedColors.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orvane {
+
+namespace {
+
+const char* const titolo = "Aggancio Contabile";
+const char* const ancoraAiuto = "aggancio";
+const char* const funzioni = "FUNZIONI: <F2> Fine inserimento  <F5> Pulizia campi  <ESC> Abbandona";
+
+constexpr QSize dimensione { 680, 392 };
+
+} // namespace
+
+TFrmTrasferimentoCoge::TFrmTrasferimentoCoge(TDmCoge& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_dm(dm)
+    , m_blocco(new BloccoAggancio(dm, *this, this))
+    , m_funzioni(new QLabel(QString::fromUtf8(funzioni), this))
+{
+    setWindowTitle(QString::fromUtf8(titolo));
+    ImpostaAncoraAiuto(this, QString::fromUtf8(ancoraAiuto));
+    setFixedSize(dimensione);
+    colora(this, colors::navy, colors::yellow);
+    m_blocco->move(8, 8);
+    m_funzioni->setObjectName(QStringLiteral("lbFunzioni"));
+    m_funzioni->setGeometry(8, dimensione.height() - 34, dimensione.width() - 16, 26);
+    m_funzioni->setAlignment(Qt::AlignCenter);
+    m_funzioni->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    colora(m_funzioni, colors::yellow, colors::navy);
+}
+
+TFrmTrasferimentoCoge::~TFrmTrasferimentoCoge() = default;
+
+void TFrmTrasferimentoCoge::EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione,
+    double entrata, double uscita, const QString& agente)
+{
+    m_blocco->ImpostaSottocontoAgente(agente);
+    Table& riga = m_dm.TbCogeTmp();
+    riga.append();
+    riga.fieldByName(QStringLiteral("Cassa")).setValue(cassa);
+    riga.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(numeroRegistrazione);
+    riga.fieldByName(QStringLiteral("DataRegistrazione")).setValue(dataRegistrazione);
+    riga.fieldByName(QStringLiteral("ImportoEntrata")).setValue(entrata);
+    riga.fieldByName(QStringLiteral("ImportoUscita")).setValue(uscita);
+    riga.fieldByName(QStringLiteral("Flag")).setValue(0);
+    riga.fieldByName(QStringLiteral("DataDocumento")).setValue(dataRegistrazione);
+    m_blocco->FuocoSullaCausale();
+    exec();
+}
+
+// A failure is shown and the dialog stays open: the operator can try again
+// or abandon with Esc.
+bool TFrmTrasferimentoCoge::RegistraAggancio()
+{
+    if (!EseguiPasso([this] { m_dm.TrasferisciCoge(); }))
+        return false;
+    m_chiusuraConsentita = true;
+    accept();
+    return true;
+}
+
+void TFrmTrasferimentoCoge::AbbandonaAggancio()
+{
+    EseguiPasso([this] {
+        Table& riga = m_dm.TbCogeTmp();
+        if (riga.state() != Table::State::Browse)
+            riga.cancel();
+    });
+    m_chiusuraConsentita = true;
+    QDialog::reject();
+}
+
+// Only Esc in a field and F2 close the dialog.
+void TFrmTrasferimentoCoge::reject()
+{
+    if (m_chiusuraConsentita)
+        QDialog::reject();
+}
+
+void TFrmTrasferimentoCoge::closeEvent(QCloseEvent* evento)
+{
+    if (m_chiusuraConsentita)
+        QDialog::closeEvent(evento);
+    else
+        evento->ignore();
+}
+
+} // namespace orvane
