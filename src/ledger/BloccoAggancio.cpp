@@ -101,7 +101,7 @@ BloccoAggancio::BloccoAggancio(ModuloCoge& dm, ChiamanteAggancio& chiamante, QWi
     , m_dm(dm)
     , m_chiamante(chiamante)
 {
-    setFixedSize(664, 340);
+    setFixedSize(664, 382);
     creaCampi();
     for (QWidget* campo : m_campi)
         campo->installEventFilter(this);
@@ -129,48 +129,48 @@ void BloccoAggancio::creaCampi()
     etichetta(this, QString::fromUtf8("Causale di Contabilità"), 8, 50);
     m_causale = campoDati("dbCau", "Causale", { 190, 48, 50, 22 });
     m_causale->setCharCase(LineEdit::CharCase::UpperCase);
-    etichetta(this, QStringLiteral("Descrizione"), 8, 80);
-    m_descrizioneCausale = campoDati("DBDESCAU", "DescrizioneCausale", { 190, 78, 300, 22 });
+    etichetta(this, QStringLiteral("Descrizione"), 8, 98);
+    m_descrizioneCausale = campoDati("DBDESCAU", "DescrizioneCausale", { 190, 96, 300, 22 });
     m_descrizioneCausale->setCharCase(LineEdit::CharCase::UpperCase);
-    etichetta(this, QStringLiteral("Descrizione aggiuntiva"), 8, 110);
-    m_descrizioneAggiuntiva = campoDati("dbDesAggiuntiva", "DescrizioneAggiuntiva", { 190, 108, 170, 22 });
+    etichetta(this, QStringLiteral("Descrizione aggiuntiva"), 8, 128);
+    m_descrizioneAggiuntiva = campoDati("dbDesAggiuntiva", "DescrizioneAggiuntiva", { 190, 126, 170, 22 });
     m_descrizioneAggiuntiva->setCharCase(LineEdit::CharCase::UpperCase);
 
-    etichetta(this, QStringLiteral("(d/a)"), 150, 142);
-    etichetta(this, QStringLiteral("Codice"), 246, 142);
-    etichetta(this, QStringLiteral("PARTITA"), 8, 166);
-    m_dareAvereP = campoDareAvere("dbDAP", "DaAvConto", { 150, 164, 26, 22 });
-    creaConto(m_partita, nomiPartita, 164, "Conto", false);
-    etichetta(this, QStringLiteral("CONTROPARTITA"), 8, 196);
-    m_dareAvereC = campoDareAvere("dbDAC", "DaAvContropartita", { 150, 194, 26, 22 });
-    creaConto(m_contropartita, nomiContropartita, 194, "Contropartita", true);
+    etichetta(this, QStringLiteral("(d/a)"), 150, 160);
+    etichetta(this, QStringLiteral("Codice"), 246, 160);
+    etichetta(this, QStringLiteral("PARTITA"), 8, 184);
+    m_dareAvereP = campoDareAvere("dbDAP", "DaAvConto", { 150, 182, 26, 22 });
+    creaConto(m_partita, nomiPartita, 182, "Conto", false);
+    etichetta(this, QStringLiteral("CONTROPARTITA"), 8, 232);
+    m_dareAvereC = campoDareAvere("dbDAC", "DaAvContropartita", { 150, 230, 26, 22 });
+    creaConto(m_contropartita, nomiContropartita, 230, "Contropartita", true);
 
-    etichetta(this, QStringLiteral("IMPORTI DELL'OPERAZIONE"), 8, 230);
-    etichetta(this, QStringLiteral("Entrata"), 8, 256);
-    creaImporto("dbEntrata", "ImportoEntrata", { 70, 254, 110, 22 });
-    etichetta(this, QStringLiteral("Uscita"), 200, 256);
-    creaImporto("dbUscita", "ImportoUscita", { 256, 254, 110, 22 });
-    etichetta(this, QStringLiteral("Varie"), 386, 256);
-    creaImporto("dbvarie", "Varie", { 436, 254, 110, 22 });
+    etichetta(this, QStringLiteral("IMPORTI DELL'OPERAZIONE"), 8, 272);
+    etichetta(this, QStringLiteral("Entrata"), 8, 298);
+    creaImporto("dbEntrata", "ImportoEntrata", { 70, 296, 110, 22 });
+    etichetta(this, QStringLiteral("Uscita"), 200, 298);
+    creaImporto("dbUscita", "ImportoUscita", { 256, 296, 110, 22 });
+    etichetta(this, QStringLiteral("Varie"), 386, 298);
+    creaImporto("dbvarie", "Varie", { 436, 296, 110, 22 });
 
-    etichetta(this, QStringLiteral("Abbuono (s/a)"), 8, 288);
-    m_abbuono = campoDati("dbAbbuono", "Abbuono", { 120, 286, 26, 22 });
+    etichetta(this, QStringLiteral("Abbuono (s/a)"), 8, 330);
+    m_abbuono = campoDati("dbAbbuono", "Abbuono", { 120, 328, 26, 22 });
     m_abbuono->setAlignment(Qt::AlignCenter);
     connect(m_abbuono, &LineEdit::entered, this, [this] { MostraLegenda(QString::fromUtf8(legendaAbbuono)); });
     connect(m_abbuono, &LineEdit::exited, this, &BloccoAggancio::NascondiLegenda);
-    etichetta(this, QStringLiteral("N. Documento"), 170, 288);
-    campoDati("dbdoc", "NumeroDocumento", { 276, 286, 110, 22 })->setCharCase(LineEdit::CharCase::UpperCase);
-    etichetta(this, QStringLiteral("Data"), 404, 288);
+    etichetta(this, QStringLiteral("N. Documento"), 170, 330);
+    campoDati("dbdoc", "NumeroDocumento", { 276, 328, 110, 22 })->setCharCase(LineEdit::CharCase::UpperCase);
+    etichetta(this, QStringLiteral("Data"), 404, 330);
     auto* data = new TZrDBDateEdit(this);
     data->setObjectName(QStringLiteral("dbdatadoc"));
-    data->setGeometry(446, 286, 100, 22);
+    data->setGeometry(446, 328, 100, 22);
     data->bind(m_dm.TbRiga(), QStringLiteral("DataDocumento"));
     data->setCaption(QStringLiteral("Data"));
     m_campi.append(data);
-    etichetta(this, QStringLiteral("N. Riferimento"), 8, 318);
-    campoDati("dbRif", "Riferimento", { 120, 316, 110, 22 })->setCharCase(LineEdit::CharCase::UpperCase);
-    etichetta(this, QStringLiteral("Anno"), 250, 318);
-    campoDati("dbAnno", "Anno", { 296, 316, 50, 22 });
+    etichetta(this, QStringLiteral("N. Riferimento"), 8, 360);
+    campoDati("dbRif", "Riferimento", { 120, 358, 110, 22 })->setCharCase(LineEdit::CharCase::UpperCase);
+    etichetta(this, QStringLiteral("Anno"), 250, 360);
+    campoDati("dbAnno", "Anno", { 296, 358, 50, 22 });
 
     m_suggerimento = new QLabel(QString::fromUtf8(suggerimentoRicerca), this);
     m_suggerimento->setObjectName(QStringLiteral("htCau"));

@@ -8,6 +8,7 @@
 #include "fields/LookupGrid.h"
 #include "fields/NamedColors.h"
 
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -16,7 +17,7 @@ namespace {
 
 // The run of blanks belongs to the caption.
 const char* const titolo = "Ricerca Causali Coge                       (INVIO Conferma - ESC Abbandona)";
-const char* const ancoraAiuto = "aggancio";
+const char* const ancoraAiuto = "causalicoge";
 
 const QColor grigioChiaro(224, 224, 224);
 const QColor azzurro(210, 210, 255);
@@ -58,6 +59,7 @@ TFrmRCau::TFrmRCau(ModuloCoge& dm, QWidget* parent)
     m_griglia->setPalette(colori);
     m_griglia->setHighlightColors(QColor(), QColor(colors::navy));
     m_griglia->setRowIndicator(true);
+    m_griglia->horizontalHeader()->setStretchLastSection(true);
     m_griglia->setRowColor(&coloreRiga);
     m_griglia->setColumns({ colonna("Codice", "Cod.", 44, Qt::AlignLeft, Qt::AlignCenter),
         colonna("Classe", "Cl.", 32, Qt::AlignCenter, Qt::AlignCenter),

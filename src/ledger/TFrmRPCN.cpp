@@ -8,6 +8,7 @@
 #include "fields/LookupGrid.h"
 #include "fields/NamedColors.h"
 
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -16,7 +17,7 @@ namespace {
 
 // The run of blanks belongs to the caption.
 const char* const titolo = "Ricerca Codici Piano Conti                       (INVIO Conferma - ESC Abbandona)";
-const char* const ancoraAiuto = "aggancio";
+const char* const ancoraAiuto = "conti";
 const char* const condizione = "Mastro >= :mastro and Conto >= :conto";
 
 LookupColumn colonna(const char* campo, int larghezza, Qt::Alignment allineamento, const QColor& sfondo = {})
@@ -25,6 +26,7 @@ LookupColumn colonna(const char* campo, int larghezza, Qt::Alignment allineament
     creata.fieldName = QString::fromUtf8(campo);
     creata.width = larghezza;
     creata.alignment = allineamento;
+    creata.titleAlignment = allineamento;
     creata.background = sfondo;
     return creata;
 }
@@ -46,8 +48,9 @@ TFrmRPCN::TFrmRPCN(ModuloCoge& dm, const FiltroConti& filtro, bool perContropart
 
     m_griglia->setHighlightColors(QColor(), QColor(colors::navy));
     m_griglia->setRowIndicator(true);
+    m_griglia->horizontalHeader()->setStretchLastSection(true);
     m_griglia->setColumns({ colonna("Mastro", 56, Qt::AlignRight, QColor(224, 224, 224)),
-        colonna("Conto", 70, Qt::AlignLeft, QColor(210, 210, 255)), colonna("Descrizione", 330, Qt::AlignLeft),
+        colonna("Conto", 70, Qt::AlignLeft, QColor(210, 210, 255)), colonna("Descrizione", 470, Qt::AlignLeft),
         colonna("Tipo", 44, Qt::AlignCenter) });
     Table& conti = m_dm.TbPianoConti();
     m_filtrato = true;

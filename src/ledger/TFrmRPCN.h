@@ -28,7 +28,7 @@ class TFrmRPCN : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int larghezza = 560;
+    static constexpr int larghezza = 660;
     static constexpr int altezza = 300;
 
     TFrmRPCN(ModuloCoge& dm, const FiltroConti& filtro, bool perContropartita, QWidget* parent = nullptr);

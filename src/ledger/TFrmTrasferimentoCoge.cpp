@@ -21,7 +21,7 @@ const char* const titolo = "Aggancio Contabile";
 const char* const ancoraAiuto = "aggancio";
 const char* const funzioni = "FUNZIONI: <F2> Fine inserimento  <F5> Pulizia campi  <ESC> Abbandona";
 
-constexpr QSize dimensione { 680, 392 };
+constexpr QSize dimensione { 680, 436 };
 
 } // namespace
 
