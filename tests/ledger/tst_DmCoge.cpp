@@ -5,16 +5,27 @@
 
 #include "archive/Aliases.h"
 #include "archive/Table.h"
+#include "fields/LookupGrid.h"
 #include "ledger/TDmCoge.h"
+#include "ledger/TFrmRPCN.h"
 
 using namespace orvane;
 using namespace orvane::test;
 
-// The ledger data module over a real archive: account descriptions, the
-// reason search table in pairs and its cursor, the transfer into Coge.
+// The ledger data module over a real archive, on both engines: account
+// descriptions, the reason search table in pairs and its cursor, the range
+// of the chart that the account search lists, the transfer into Coge.
 class DmCogeTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit DmCogeTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
 
     QStringList righeRicerca(TDmCoge& dm)
@@ -33,7 +44,8 @@ class DmCogeTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         preparaArchivioCoge(m_archive->session());
     }
 
@@ -104,6 +116,23 @@ private slots:
         QCOMPARE(ricerca.recNo(), arrivo);
     }
 
+    // Text comparisons of the typed parts, values bound; the chart is whole
+    // again once the search is gone.
+    void chartRangeOfTheTypedParts()
+    {
+        TDmCoge dm(m_archive->session());
+        QStringList mostrati;
+        {
+            TFrmRPCN ricerca(dm, { "20", "05" }, false);
+            const QAbstractItemModel* elenco = ricerca.griglia()->model();
+            for (int riga = 0; riga < elenco->rowCount(); ++riga)
+                mostrati << elenco->index(riga, 0).data().toString() + elenco->index(riga, 1).data().toString();
+        }
+        QCOMPARE(mostrati, (QStringList { "20050010", "20050012", "20060001", "21050001" }));
+        QVERIFY(!dm.TbPianoConti().filtered());
+        QCOMPARE(dm.DescrizioneConto(true, "10", "010001"), "CASSA CONTANTI");
+    }
+
     // Every field is copied but Riga, which Coge numbers: the two ledger rows
     // of one registration never share a key. A second transfer of the same
     // module writes nothing.
@@ -152,6 +181,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(DmCogeTest)
+ORVANE_TEST_WITH(DmCogeTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(DmCogeTest, postgres, Engine::Postgres)
 
 #include "tst_DmCoge.moc"
