@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the suite needs to build, run and test,
-# skipping those already present.
+# skipping those already present. With the argument "fuzz" it also installs
+# the compiler of the fuzz build (scripts/fuzz.sh), which only the tests use.
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -9,6 +10,9 @@ packages=(
     xvfb xauth
     dpkg-dev file lintian desktop-file-utils
 )
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang-14 libfuzzer-14-dev)
+fi
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -106,6 +106,22 @@ QStringList fillArchive(Session& session)
                 103, earlier.addDays(5), "00034567", "0000000001", "31", "0003", 1210.00, 12.10, "RUSSO LUIGI", "A"),
             receipt(103, earlier.addDays(5), "00034567", "0000000002", "31", "0003", 1210.00, 0, "RUSSO LUIGI", "I"),
             receipt(104, earlier.addDays(8), "00045678", "0000000001", "30", "0001", 96.00, 0, "COLOMBO SARA", "A") });
+
+    // The registration that settled the receipt at "I", in cash: the last
+    // number of desk 1.
+    const QDate settled = earlier.addDays(6);
+    fill("Movimenti",
+        { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "CausaleMastrino", "TotaleOperazione", "DataOperazione",
+            "DescrizioneOperazione", "Storno", "Stornato" },
+        { { 1, 120, settled, "MO34", 1210.00, settled, "SALDO ANTICIPO RUSSO", false, false } });
+    fill("Colonne",
+        { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Colonna", "Polizza", "Quietanza",
+            "DescrizioneOperazione", "ColonnaEntrata", "CausaleMastrino" },
+        { { 1, 120, settled, "AGEN", "00034567", "0000000002", "RUSSO LUIGI", 1210.00, "MO34" } });
+    fill("Finanziario",
+        { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "ABICAB", "NumeroCC", "Ragioneria", "CausaleMastrino",
+            "DataValuta", "DataEC", "ContanteLire", "ContanteEuro", "AssegnoLire", "AssegnoEuro" },
+        { { 1, 120, settled, "000000001", "00000000000000000000", 1, "MO34", settled, settled, 0, 1210.00, 0, 0 } });
     return made;
 }
 

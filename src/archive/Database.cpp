@@ -175,6 +175,15 @@ void Database::beginTransaction()
     m_inTransaction = true;
 }
 
+void Database::beginSnapshot()
+{
+    if (m_inTransaction)
+        throw StorageError(
+            StorageError::Kind::State, QStringLiteral("Una transazione è già in corso su %1").arg(description()));
+    execute(m_driver->beginSnapshotSql());
+    m_inTransaction = true;
+}
+
 void Database::commit()
 {
     // A commit that fails leaves the transaction open: the caller's

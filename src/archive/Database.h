@@ -47,6 +47,9 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
+    // A read-only transaction that sees one state of the archive; it ends
+    // with rollback().
+    void beginSnapshot();
     void commit();
     void rollback();
 

@@ -104,6 +104,11 @@ QString PostgresDriver::beginTransactionSql() const
     return QStringLiteral("BEGIN");
 }
 
+QString PostgresDriver::beginSnapshotSql() const
+{
+    return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+}
+
 QString PostgresDriver::lockRowsSuffix() const
 {
     return QStringLiteral(" FOR UPDATE");

@@ -16,6 +16,7 @@ public:
     QStringList createLocationSql() const override;
     QString description() const override;
     QString beginTransactionSql() const override;
+    QString beginSnapshotSql() const override;
     QString lockRowsSuffix() const override;
     QString tableExistsSql() const override;
     QString columnNamesSql() const override;

@@ -40,6 +40,11 @@ QStringList SqlDriver::createLocationSql() const
 
 void SqlDriver::joinConnection(const QSqlDatabase&) const { }
 
+QString SqlDriver::integrityCheckSql() const
+{
+    return {};
+}
+
 QString SqlDriver::insertSuffix(const QString& rowIdColumn) const
 {
     return QStringLiteral(" RETURNING ") + rowIdColumn;

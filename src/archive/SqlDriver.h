@@ -48,6 +48,12 @@ public:
     virtual QString insertSuffix(const QString& rowIdColumn) const;
 
     virtual QString beginTransactionSql() const = 0;
+    // Starts a read-only transaction whose statements all see one state of
+    // the archive, without holding up the writers of other connections.
+    virtual QString beginSnapshotSql() const = 0;
+    // A statement whose rows report damage of the storage files, one row
+    // "ok" when there is none; empty for an engine that keeps no such check.
+    virtual QString integrityCheckSql() const;
     // Appended to a select to lock the rows read until the transaction ends.
     virtual QString lockRowsSuffix() const = 0;
 

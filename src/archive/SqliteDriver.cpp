@@ -142,6 +142,18 @@ QString SqliteDriver::beginTransactionSql() const
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
+// In write-ahead-log mode the first read fixes the state the transaction
+// sees until it ends; writers go on meanwhile.
+QString SqliteDriver::beginSnapshotSql() const
+{
+    return QStringLiteral("BEGIN DEFERRED");
+}
+
+QString SqliteDriver::integrityCheckSql() const
+{
+    return QStringLiteral("PRAGMA integrity_check");
+}
+
 QString SqliteDriver::lockRowsSuffix() const
 {
     return {};

@@ -16,6 +16,8 @@ public:
     QString description() const override;
     std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const override;
     QString beginTransactionSql() const override;
+    QString beginSnapshotSql() const override;
+    QString integrityCheckSql() const override;
     QString lockRowsSuffix() const override;
     QString tableExistsSql() const override;
     QString columnNamesSql() const override;

@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "ComandoVerifica.h"
 #include "archive/ArchiveConfiguration.h"
 #include "archive/ArchiveDemo.h"
 #include "archive/ArchiveSetup.h"
@@ -11,9 +12,10 @@ namespace orvane {
 
 namespace {
 
-const char* usage = "Uso: orvane-admin init | demo\n"
-                    "  init  crea le tabelle mancanti negli archivi configurati\n"
-                    "  demo  crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n";
+const char* usage = "Uso: orvane-admin init | demo | verifica\n"
+                    "  init      crea le tabelle mancanti negli archivi configurati\n"
+                    "  demo      crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n"
+                    "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n";
 
 // The installed configuration; on a machine without one, a configuration
 // pointing at folders under the user's data folder is written first.
@@ -72,6 +74,8 @@ int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return AdminOk;
     }
     const QString command = arguments.value(0);
+    if (arguments.size() == 1 && command == QLatin1String("verifica"))
+        return eseguiVerifica(out, err);
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;

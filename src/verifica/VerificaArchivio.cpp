@@ -1,0 +1,291 @@
+#include "verifica/VerificaArchivio.h"
+
+#include "archive/Aliases.h"
+#include "archive/Database.h"
+#include "archive/Query.h"
+#include "archive/Session.h"
+#include "archive/SqlDriver.h"
+#include "archive/StorageError.h"
+#include "suite/NumeriCassa.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+const char* const testoIntegrita = "Archivio %1: il controllo di integrità segnala: %2";
+const char* const testoTabellaMancante = "Archivio %1: manca la tabella %2";
+const char* const testoChiaveDoppia = "%1: %2 registrazioni con la stessa chiave in Movimenti";
+const char* const testoSenzaColonne = "%1: nessuna riga in Colonne per un totale di %2";
+const char* const testoColonneDiverse = "%1: le righe di Colonne danno %2, il totale della registrazione è %3";
+const char* const testoCassettoConto
+    = "%1: la riga del cassetto in Finanziario ha il conto \"%2\" invece di venti zeri";
+const char* const testoCassettoVuoto = "%1: la riga del cassetto in Finanziario non ha alcun importo";
+const char* const testoCassettoDoppio = "%1: %2 righe del cassetto in Finanziario invece di una";
+const char* const testoBonificoConAssegni
+    = "%1: il bonifico sul conto \"%2\" in Finanziario ha contanti in lire o assegni";
+const char* const testoRigheOrfane = "%1: %2 righe in %3 senza la registrazione in Movimenti";
+const char* const testoSenzaAgenzia = "Manca il record dell'agenzia in IntestazioneAgenzia";
+const char* const testoSenzaContatore = "Cassa %1: ha registrazioni fino al numero %2 ma nessun contatore %3";
+const char* const testoContatoreIndietro = "Cassa %1: il contatore %2 vale %3, meno del numero più alto registrato, %4";
+const char* const testoQuietanzaSenzaColonna
+    = "Quietanza %1 della polizza %2 (registrazione %3): esito \"I\" ma nessuna riga AGEN in Colonne che la salda";
+
+constexpr char abicabCassetto[] = "000000001";
+constexpr char contoCassetto[] = "00000000000000000000";
+constexpr char colonnaAgenti[] = "AGEN";
+// The policy of the agent compensation row, which the registration's total
+// does not count.
+constexpr char polizzaCompensazione[] = "99999999";
+
+const QStringList tabelleRegistrazione { QStringLiteral("Movimenti"), QStringLiteral("Colonne"),
+    QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("Coge"), QStringLiteral("Titoli"),
+    QStringLiteral("IntestazioneAgenzia") };
+
+QString testo(const char* modello)
+{
+    return QString::fromUtf8(modello);
+}
+
+QString importo(double valore)
+{
+    return QString::number(valore, 'f', 2);
+}
+
+// "Cassa 1, registrazione 00012 del 14/12/2026" for the current row.
+QString registrazione(const Query& riga)
+{
+    return QStringLiteral("Cassa %1, registrazione %2 del %3")
+        .arg(riga.asInteger(QStringLiteral("Cassa")))
+        .arg(riga.asInteger(QStringLiteral("NumeroRegistrazione")), 5, 10, QLatin1Char('0'))
+        .arg(riga.asDate(QStringLiteral("DataRegistrazione")).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// The condition that ties a row of another table (x) to its Movimenti row (m).
+const QString stessaChiave = QStringLiteral("m.Cassa = x.Cassa and m.NumeroRegistrazione = x.NumeroRegistrazione "
+                                            "and m.DataRegistrazione = x.DataRegistrazione");
+
+// A read-only transaction over the checks of the registrations, ended
+// however they end.
+class Instantanea {
+public:
+    explicit Instantanea(Database& archivio)
+        : m_archivio(archivio)
+    {
+        m_archivio.beginSnapshot();
+    }
+    ~Instantanea()
+    {
+        try {
+            m_archivio.rollback();
+        } catch (const StorageError&) {
+            // Nothing was written: a connection gone has nothing to undo.
+        }
+    }
+    Instantanea(const Instantanea&) = delete;
+    Instantanea& operator=(const Instantanea&) = delete;
+
+private:
+    Database& m_archivio;
+};
+
+} // namespace
+
+VerificaArchivio::VerificaArchivio(Session& session)
+    : m_session(session)
+{
+}
+
+QStringList VerificaArchivio::Esegui()
+{
+    m_problemi.clear();
+    verificaIntegrita();
+    Database& archivio = m_session.database(aliasTelmar);
+    Instantanea instantanea(archivio);
+    verificaRegistrazioni(archivio);
+    return m_problemi;
+}
+
+void VerificaArchivio::segnala(const QString& problema)
+{
+    m_problemi.append(problema);
+}
+
+// Each storage location once, whichever aliases share it.
+void VerificaArchivio::verificaIntegrita()
+{
+    QSet<Database*> verificati;
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico }) {
+        if (!m_session.findAlias(alias))
+            continue;
+        Database& database = m_session.database(alias);
+        const QString sql = database.driver().integrityCheckSql();
+        if (sql.isEmpty() || verificati.contains(&database))
+            continue;
+        verificati.insert(&database);
+        Query controllo(m_session, alias, sql);
+        for (controllo.open(); !controllo.eof(); controllo.next()) {
+            const QString esito = controllo.value(0).toString();
+            if (esito != QLatin1String("ok"))
+                segnala(testo(testoIntegrita).arg(database.description(), esito));
+        }
+    }
+}
+
+void VerificaArchivio::verificaRegistrazioni(Database& archivio)
+{
+    if (!tabellePresenti(archivio, tabelleRegistrazione))
+        return;
+    verificaChiaviDoppie();
+    verificaColonne();
+    verificaCassetto();
+    for (const QString& tabella :
+        { QStringLiteral("Colonne"), QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("Coge") })
+        verificaRigheOrfane(tabella);
+    verificaContatori();
+    verificaQuietanzeIncassate();
+}
+
+bool VerificaArchivio::tabellePresenti(Database& archivio, const QStringList& tabelle)
+{
+    bool tutte = true;
+    for (const QString& tabella : tabelle) {
+        if (archivio.tableExists(tabella))
+            continue;
+        segnala(testo(testoTabellaMancante).arg(archivio.description(), tabella));
+        tutte = false;
+    }
+    return tutte;
+}
+
+void VerificaArchivio::verificaChiaviDoppie()
+{
+    Query doppie(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, count(*) as Quante from Movimenti "
+                       "group by Cassa, NumeroRegistrazione, DataRegistrazione having count(*) > 1"));
+    for (doppie.open(); !doppie.eof(); doppie.next())
+        segnala(testo(testoChiaveDoppia).arg(registrazione(doppie)).arg(doppie.asInteger(QStringLiteral("Quante"))));
+}
+
+// The column rows of a registration, the agent compensation row apart, add
+// up (entries less exits) to its total, in both programs.
+void VerificaArchivio::verificaColonne()
+{
+    const QString righe = QStringLiteral("from Colonne x where ") + stessaChiave;
+    Query movimenti(m_session, aliasTelmar);
+    movimenti.setSql(QStringList { QStringLiteral("select m.Cassa, m.NumeroRegistrazione, m.DataRegistrazione,"),
+        QStringLiteral("m.TotaleOperazione, (select count(*) %1) as Righe,").arg(righe),
+        QStringLiteral("(select sum(coalesce(x.ColonnaEntrata, 0) - coalesce(x.ColonnaUscita, 0)) %1").arg(righe),
+        QStringLiteral("and coalesce(x.Polizza, '') <> :Compensazione) as Saldo from Movimenti m") });
+    movimenti.setParam(QStringLiteral("Compensazione"), QLatin1String(polizzaCompensazione));
+    for (movimenti.open(); !movimenti.eof(); movimenti.next()) {
+        const double totale = movimenti.asFloat(QStringLiteral("TotaleOperazione"));
+        const double saldo = movimenti.asFloat(QStringLiteral("Saldo"));
+        if (movimenti.asInteger(QStringLiteral("Righe")) == 0 && totale != 0)
+            segnala(testo(testoSenzaColonne).arg(registrazione(movimenti), importo(totale)));
+        else if (std::abs(saldo - totale) >= 0.005)
+            segnala(testo(testoColonneDiverse).arg(registrazione(movimenti), importo(saldo), importo(totale)));
+    }
+}
+
+// Each placeholder appears once: not every engine binds a name twice.
+void VerificaArchivio::verificaCassetto()
+{
+    const QString nessunImporto = QStringLiteral("coalesce(ContanteLire, 0) = 0 and coalesce(ContanteEuro, 0) = 0 "
+                                                 "and coalesce(AssegnoLire, 0) = 0 and coalesce(AssegnoEuro, 0) = 0");
+    Query righe(m_session, aliasTelmar);
+    righe.setSql(QStringList {
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, ABICAB, NumeroCC,"),
+        QStringLiteral("case when %1 then 1 else 0 end as Vuota from Finanziario").arg(nessunImporto),
+        QStringLiteral("where (ABICAB = :Cassetto and (coalesce(NumeroCC, '') <> :Conto or (%1)))").arg(nessunImporto),
+        QStringLiteral("or (coalesce(ABICAB, '') <> :Banca and (coalesce(ContanteLire, 0) <> 0"),
+        QStringLiteral("or coalesce(AssegnoLire, 0) <> 0 or coalesce(AssegnoEuro, 0) <> 0))") });
+    righe.setParam(QStringLiteral("Cassetto"), QLatin1String(abicabCassetto));
+    righe.setParam(QStringLiteral("Banca"), QLatin1String(abicabCassetto));
+    righe.setParam(QStringLiteral("Conto"), QLatin1String(contoCassetto));
+    for (righe.open(); !righe.eof(); righe.next()) {
+        const QString conto = righe.asString(QStringLiteral("NumeroCC"));
+        if (righe.asString(QStringLiteral("ABICAB")) != QLatin1String(abicabCassetto))
+            segnala(testo(testoBonificoConAssegni).arg(registrazione(righe), conto));
+        else if (conto != QLatin1String(contoCassetto))
+            segnala(testo(testoCassettoConto).arg(registrazione(righe), conto));
+        else if (righe.asInteger(QStringLiteral("Vuota")) == 1)
+            segnala(testo(testoCassettoVuoto).arg(registrazione(righe)));
+    }
+
+    Query doppie(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, count(*) as Quante from Finanziario "
+                       "where ABICAB = :Cassetto group by Cassa, NumeroRegistrazione, DataRegistrazione "
+                       "having count(*) > 1"));
+    doppie.setParam(QStringLiteral("Cassetto"), QLatin1String(abicabCassetto));
+    for (doppie.open(); !doppie.eof(); doppie.next())
+        segnala(testo(testoCassettoDoppio).arg(registrazione(doppie)).arg(doppie.asInteger(QStringLiteral("Quante"))));
+}
+
+// The table's name is one of the suite's own, never outside input.
+void VerificaArchivio::verificaRigheOrfane(const QString& tabella)
+{
+    Query orfane(m_session, aliasTelmar,
+        QStringLiteral("select x.Cassa, x.NumeroRegistrazione, x.DataRegistrazione, count(*) as Righe from %1 x "
+                       "where not exists (select 1 from Movimenti m where %2) "
+                       "group by x.Cassa, x.NumeroRegistrazione, x.DataRegistrazione")
+            .arg(checkedIdentifier(tabella), stessaChiave));
+    for (orfane.open(); !orfane.eof(); orfane.next())
+        segnala(testo(testoRigheOrfane)
+                    .arg(registrazione(orfane))
+                    .arg(orfane.asInteger(QStringLiteral("Righe")))
+                    .arg(tabella));
+}
+
+void VerificaArchivio::verificaContatori()
+{
+    Query agenzia(m_session, aliasTelmar, QStringLiteral("select * from IntestazioneAgenzia"));
+    agenzia.open();
+    QMap<QString, int> contatori; // by lower-case field name
+    for (int i = 0; i < agenzia.fieldCount(); ++i)
+        contatori.insert(agenzia.fieldName(i).toLower(), agenzia.value(i).toInt());
+    const bool senzaAgenzia = agenzia.eof();
+    agenzia.close();
+
+    Query ultimi(m_session, aliasTelmar,
+        QStringLiteral(
+            "select Cassa, max(NumeroRegistrazione) as Ultimo from Movimenti group by Cassa order by Cassa"));
+    for (ultimi.open(); !ultimi.eof(); ultimi.next()) {
+        if (senzaAgenzia) {
+            segnala(testo(testoSenzaAgenzia));
+            return;
+        }
+        const int cassa = ultimi.asInteger(QStringLiteral("Cassa"));
+        const int ultimo = ultimi.asInteger(QStringLiteral("Ultimo"));
+        const QString campo = campoNumRegCassa(cassa);
+        if (!contatori.contains(campo.toLower()))
+            segnala(testo(testoSenzaContatore).arg(cassa).arg(ultimo).arg(campo));
+        else if (contatori.value(campo.toLower()) < ultimo)
+            segnala(
+                testo(testoContatoreIndietro).arg(cassa).arg(campo).arg(contatori.value(campo.toLower())).arg(ultimo));
+    }
+}
+
+// The settlement's column row carries the receipt's policy and receipt
+// number under the key of the registration that settled it. The column rows
+// are gathered once, so the check stays one pass over each table.
+void VerificaArchivio::verificaQuietanzeIncassate()
+{
+    Query senzaColonna(m_session, aliasTelmar);
+    senzaColonna.setSql(QStringList {
+        QStringLiteral("select t.Cassa, t.NumeroRegistrazione, t.DataRegistrazione, t.Polizza, t.Quietanza"),
+        QStringLiteral("from Titoli t left join (select distinct Polizza, Quietanza from Colonne"),
+        QStringLiteral("where Colonna = :Colonna) c on c.Polizza = t.Polizza and c.Quietanza = t.Quietanza"),
+        QStringLiteral("where t.Esito = :Incassata and c.Polizza is null") });
+    senzaColonna.setParam(QStringLiteral("Colonna"), QLatin1String(colonnaAgenti));
+    senzaColonna.setParam(QStringLiteral("Incassata"), QStringLiteral("I"));
+    for (senzaColonna.open(); !senzaColonna.eof(); senzaColonna.next())
+        segnala(testo(testoQuietanzaSenzaColonna)
+                    .arg(senzaColonna.asString(QStringLiteral("Quietanza")),
+                        senzaColonna.asString(QStringLiteral("Polizza")), registrazione(senzaColonna)));
+}
+
+} // namespace orvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStringList>
+
+namespace orvane {
+
+class Database;
+class Session;
+
+// The check of an archive after a crash or before an upgrade: it reads the
+// configured locations of a session and names, one Italian line each, every
+// problem it finds. It writes nothing, and reads the registrations in one
+// state of the archive, so it runs while the desks post:
+// - the storage files are whole (SQLite's own integrity check);
+// - no two registrations share one key;
+// - every registration has its column rows, and they add up to its total;
+// - its money rows follow the drawer's rules: one cash-drawer row at most,
+//   on the drawer's account, with an amount; bank rows carry no lire and no
+//   cheques;
+// - no Colonne, Finanziario, Assegni or Coge row lacks its Movimenti row;
+// - each desk's counter is at least the highest number booked on it;
+// - every receipt at "I" has the column row of the registration that
+//   settled it.
+class VerificaArchivio {
+public:
+    explicit VerificaArchivio(Session& session);
+
+    // The problems found; empty when the archive is whole. A location that
+    // cannot be read raises the storage error.
+    QStringList Esegui();
+
+private:
+    void verificaIntegrita();
+    void verificaRegistrazioni(Database& archivio);
+    bool tabellePresenti(Database& archivio, const QStringList& tabelle);
+    void verificaChiaviDoppie();
+    void verificaColonne();
+    void verificaCassetto();
+    void verificaRigheOrfane(const QString& tabella);
+    void verificaContatori();
+    void verificaQuietanzeIncassate();
+    void segnala(const QString& problema);
+
+    Session& m_session;
+    QStringList m_problemi;
+};
+
+} // namespace orvane
