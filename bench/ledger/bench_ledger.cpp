@@ -133,8 +133,8 @@ void report(const char* what, const std::vector<double>& ours, const std::vector
     const double directBest = *std::min_element(direct.begin(), direct.end());
     std::printf("%s\n    median: search %8.2f ms   SQLite C API %8.2f ms   ratio %5.2f\n"
                 "    best:   search %8.2f ms   SQLite C API %8.2f ms   ratio %5.2f\n",
-        what, median(ours) * 1e3, median(direct) * 1e3, median(ours) / median(direct), oursBest * 1e3,
-        directBest * 1e3, oursBest / directBest);
+        what, median(ours) * 1e3, median(direct) * 1e3, median(ours) / median(direct), oursBest * 1e3, directBest * 1e3,
+        oursBest / directBest);
 }
 
 // From F4 to the window painted on its first rows, against the count and
@@ -153,8 +153,8 @@ void benchSearch(TDmCoge& dm, sqlite3* db, const char* what, const FiltroConti& 
         int counted = 0;
         direct.push_back(seconds([&] {
             sqlite3_stmt* statement = nullptr;
-            check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM PianoConti WHERE Mastro >= ? AND Conto >= ?", -1,
-                      &statement, nullptr),
+            check(sqlite3_prepare_v2(
+                      db, "SELECT COUNT(*) FROM PianoConti WHERE Mastro >= ? AND Conto >= ?", -1, &statement, nullptr),
                 db);
             const QByteArray mastro = filtro.mastro.toUtf8();
             const QByteArray conto = filtro.conto.toUtf8();
@@ -201,11 +201,11 @@ int main(int argc, char** argv)
     std::printf("Chart-of-accounts search, first screenful painted (%d runs)\n", runs);
     benchSearch(dm, archive, "nothing typed", { QString(), QString() });
     benchSearch(dm, archive, "mastro 20 and conto 05 typed", { QStringLiteral("20"), QStringLiteral("05") });
-    benchSearch(dm, archive, "mastro 50, conto 50, sottoconto 0050 typed",
-        { QStringLiteral("50"), QStringLiteral("500050") });
+    benchSearch(
+        dm, archive, "mastro 50, conto 50, sottoconto 0050 typed", { QStringLiteral("50"), QStringLiteral("500050") });
     benchSearch(dm, archive, "mastro 99, conto 99 typed", { QStringLiteral("99"), QStringLiteral("99") });
-    benchSearch(dm, archive, "a range with no account: the window alone",
-        { QStringLiteral("99"), QStringLiteral("999999") });
+    benchSearch(
+        dm, archive, "a range with no account: the window alone", { QStringLiteral("99"), QStringLiteral("999999") });
     sqlite3_close(archive);
     return 0;
 }

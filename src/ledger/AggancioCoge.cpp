@@ -12,8 +12,8 @@ AggancioCoge::AggancioCoge(Session& session)
 {
 }
 
-void AggancioCoge::EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione,
-    double entrata, double uscita, const QString& agente)
+void AggancioCoge::EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione, double entrata,
+    double uscita, const QString& agente)
 {
     TDmCoge dm(m_session);
     TFrmTrasferimentoCoge dialogo(dm, QApplication::activeWindow());

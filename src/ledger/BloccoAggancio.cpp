@@ -16,9 +16,12 @@
 #include "suite/Messaggi.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -48,8 +51,9 @@ constexpr int distanzaRicerca = 4;
 // Light yellow of the hints.
 constexpr QRgb giallinoSuggerimento = 0xFFFFE1;
 
-const char* nomiPartita[3] = { "edMastroP", "EdContoP", "edScontoP" };
-const char* nomiContropartita[3] = { "edMastroC", "edContoC", "edScontoC" };
+using NomiConto = const char* const[3];
+constexpr NomiConto nomiPartita = { "edMastroP", "EdContoP", "edScontoP" };
+constexpr NomiConto nomiContropartita = { "edMastroC", "edContoC", "edScontoC" };
 
 QLabel* etichetta(QWidget* padre, const QString& testo, int x, int y)
 {
@@ -69,8 +73,8 @@ bool soloCifre(const QString& testo)
 
 void tenereCifre(QChar& carattere)
 {
-    const bool accettato = (carattere >= u'0' && carattere <= u'9') || carattere == QLatin1Char('\b')
-        || carattere == QLatin1Char('\r');
+    const bool accettato
+        = (carattere >= u'0' && carattere <= u'9') || carattere == QLatin1Char('\b') || carattere == QLatin1Char('\r');
     if (!accettato)
         carattere = QChar();
 }
@@ -202,7 +206,8 @@ TZrDBEdit* BloccoAggancio::campoDareAvere(const char* nome, const char* campo, c
     return creato;
 }
 
-void BloccoAggancio::creaConto(Conto& conto, const char* nomi[3], int y, const char* campoRiga, bool contropartita)
+void BloccoAggancio::creaConto(
+    Conto& conto, const char* const (&nomi)[3], int y, const char* campoRiga, bool contropartita)
 {
     const int x[3] = { 246, 280, 314 };
     const int larghezza[3] = { 30, 30, 50 };
@@ -265,8 +270,8 @@ void BloccoAggancio::AggiornaDescrizioni()
 {
     EseguiPasso([this] {
         for (Conto* conto : { &m_partita, &m_contropartita })
-            conto->descrizione->setText(m_dm.DescrizioneConto(
-                true, conto->mastro->text(), conto->conto->text() + conto->sottoconto->text()));
+            conto->descrizione->setText(
+                m_dm.DescrizioneConto(true, conto->mastro->text(), conto->conto->text() + conto->sottoconto->text()));
     });
 }
 
@@ -398,7 +403,8 @@ void BloccoAggancio::applicaCausale()
 {
     EseguiPasso([this] {
         Table& causale = m_dm.TbCausaliCoge();
-        const auto valore = [&causale](const char* campo) { return causale.fieldByName(QLatin1String(campo)).asString(); };
+        const auto valore
+            = [&causale](const char* campo) { return causale.fieldByName(QLatin1String(campo)).asString(); };
         const QString conto1 = valore("Conto1");
         const QString agenti = m_dm.MastroContoAgenti();
         const bool causaleAgenti = !agenti.isEmpty() && conto1.left(4) == agenti;
@@ -546,9 +552,9 @@ void BloccoAggancio::Pulisci()
 {
     FuocoSullaCausale();
     EseguiPasso([this] {
-        for (const char* campo : { "Conto", "Contropartita", "NumeroDocumento", "DataDocumento", "Riferimento",
-                 "Causale", "DescrizioneCausale", "DescrizioneAggiuntiva", "DaAvConto", "DaAvContropartita",
-                 "Abbuono" })
+        for (const char* campo :
+            { "Conto", "Contropartita", "NumeroDocumento", "DataDocumento", "Riferimento", "Causale",
+                "DescrizioneCausale", "DescrizioneAggiuntiva", "DaAvConto", "DaAvContropartita", "Abbuono" })
             m_dm.ScriviRiga(QLatin1String(campo), QVariant());
     });
     m_causale->clear();

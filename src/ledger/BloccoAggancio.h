@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -74,7 +75,7 @@ private:
     void creaCampi();
     TZrDBEdit* campoDati(const char* nome, const char* campo, const QRect& posto);
     TZrDBEdit* campoDareAvere(const char* nome, const char* campo, const QRect& posto);
-    void creaConto(Conto& conto, const char* nomi[3], int y, const char* campoRiga, bool contropartita);
+    void creaConto(Conto& conto, const char* const (&nomi)[3], int y, const char* campoRiga, bool contropartita);
     TZrDBEdit* creaImporto(const char* nome, const char* campo, const QRect& posto);
 
     bool tasto(QObject* campo, const QKeyEvent& evento);

@@ -65,7 +65,8 @@ TFrmRCau::TFrmRCau(ModuloCoge& dm, QWidget* parent)
         colonna("Classe", "Cl.", 32, Qt::AlignCenter, Qt::AlignCenter),
         colonna("Descrizione", "Descrizione causale", 220, Qt::AlignLeft),
         colonna("DaAv1", "D/A", 36, Qt::AlignCenter, Qt::AlignCenter),
-        colonna("Conto1", "Part./CtrPart.", 96, Qt::AlignLeft), colonna("DsConto", "Descrizione conto", 230, Qt::AlignLeft) });
+        colonna("Conto1", "Part./CtrPart.", 96, Qt::AlignLeft),
+        colonna("DsConto", "Descrizione conto", 230, Qt::AlignLeft) });
     // Another program of this workstation may have rebuilt the list since.
     EseguiPasso([this] {
         m_dm.CaricaRicercaCausali();

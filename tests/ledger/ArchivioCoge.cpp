@@ -13,11 +13,10 @@ void preparaArchivioCoge(Session& session)
     agenzia.edit();
     agenzia.fieldByName("MastroContoAgenti").setValue(QString::fromLatin1(mastroContoAgenti));
     agenzia.post();
-    for (const auto& [mastro, conto, descrizione] :
-        { std::tuple { "10", "010001", "CASSA CONTANTI" }, { "10", "020001", "BANCA C/C" },
-            { "20", "050010", "AGENTE ROSSI" }, { "20", "050012", "AGENTE BIANCHI" }, { "20", "060001", "DEPOSITI" },
-            { "21", "010001", "CREDITI DIVERSI" }, { "21", "050001", "DEBITI DIVERSI" },
-            { "50", "010001", "PREMI INCASSATI" } })
+    for (const auto& [mastro, conto, descrizione] : { std::tuple { "10", "010001", "CASSA CONTANTI" },
+             { "10", "020001", "BANCA C/C" }, { "20", "050010", "AGENTE ROSSI" }, { "20", "050012", "AGENTE BIANCHI" },
+             { "20", "060001", "DEPOSITI" }, { "21", "010001", "CREDITI DIVERSI" },
+             { "21", "050001", "DEBITI DIVERSI" }, { "50", "010001", "PREMI INCASSATI" } })
         aggiungiRiga(session, aliasTelmar, "PianoConti",
             { { "Mastro", mastro }, { "Conto", conto }, { "Descrizione", descrizione }, { "Tipo", "P" } });
     for (const auto& [codice, descrizione, daAv1, conto1, daAv2, conto2] :

@@ -57,11 +57,21 @@ private slots:
         QTest::addColumn<QString>("mastro");
         QTest::addColumn<QString>("conto");
         QTest::addColumn<QString>("descrizione");
-        QTest::newRow("in the chart, asked by a screen") << true << "20" << "050012" << "AGENTE BIANCHI";
-        QTest::newRow("in the chart, asked by the reason list") << false << "20" << "050012" << "AGENTE BIANCHI";
-        QTest::newRow("not in the chart, asked by a screen") << true << "20" << "050099" << "CODICE INESISTENTE";
-        QTest::newRow("not in the chart, asked by the reason list") << false << "20" << "050099" << "Libero ..";
-        QTest::newRow("seven digits") << true << "1" << "010001" << "CODICE INESISTENTE";
+        QTest::newRow("in the chart, asked by a screen") << true << "20"
+                                                         << "050012"
+                                                         << "AGENTE BIANCHI";
+        QTest::newRow("in the chart, asked by the reason list") << false << "20"
+                                                                << "050012"
+                                                                << "AGENTE BIANCHI";
+        QTest::newRow("not in the chart, asked by a screen") << true << "20"
+                                                             << "050099"
+                                                             << "CODICE INESISTENTE";
+        QTest::newRow("not in the chart, asked by the reason list") << false << "20"
+                                                                    << "050099"
+                                                                    << "Libero ..";
+        QTest::newRow("seven digits") << true << "1"
+                                      << "010001"
+                                      << "CODICE INESISTENTE";
     }
 
     void descrizioneConto()

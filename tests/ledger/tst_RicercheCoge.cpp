@@ -59,8 +59,8 @@ private slots:
         TFrmRCau ricerca(*m_dm);
         quandoAppare<TFrmRCau>([](TFrmRCau& dialogo) {
             LookupGrid* griglia = dialogo.griglia();
-            QCOMPARE(dialogo.windowTitle(),
-                "Ricerca Causali Coge                       (INVIO Conferma - ESC Abbandona)");
+            QCOMPARE(
+                dialogo.windowTitle(), "Ricerca Causali Coge                       (INVIO Conferma - ESC Abbandona)");
             QCOMPARE(QApplication::focusWidget(), griglia);
             QCOMPARE(griglia->model()->rowCount(), 8);
             QStringList titoli;
@@ -122,14 +122,16 @@ private slots:
         QTest::addColumn<QStringList>("elenco");
         QTest::addColumn<QString>("campo");
 
-        QTest::newRow("mastro alone")
-            << "21" << "" << false << QStringList { "21010001", "21050001", "50010001" } << "Conto";
+        QTest::newRow("mastro alone") << "21"
+                                      << "" << false << QStringList { "21010001", "21050001", "50010001" } << "Conto";
         QTest::newRow("mastro 20 and conto 05: not mastro 21 conto 01")
-            << "20" << "05" << true
-            << QStringList { "20050010", "20050012", "20060001", "21050001" } << "Contropartita";
+            << "20"
+            << "05" << true << QStringList { "20050010", "20050012", "20060001", "21050001" } << "Contropartita";
         QTest::newRow("mastro, conto and sottoconto")
-            << "20" << "050011" << false << QStringList { "20050012", "20060001" } << "Conto";
-        QTest::newRow("nothing typed") << "" << "" << false
+            << "20"
+            << "050011" << false << QStringList { "20050012", "20060001" } << "Conto";
+        QTest::newRow("nothing typed") << ""
+                                       << "" << false
                                        << QStringList { "10010001", "10020001", "20050010", "20050012", "20060001",
                                               "21010001", "21050001", "50010001" }
                                        << "Conto";

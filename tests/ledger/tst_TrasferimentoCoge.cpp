@@ -20,8 +20,8 @@ using namespace orvane::test;
 
 namespace {
 
-const QStringList campiCoge { "Causale", "DaAvConto", "Conto", "DaAvContropartita", "Contropartita",
-    "ImportoEntrata", "ImportoUscita", "DataDocumento", "Flag" };
+const QStringList campiCoge { "Causale", "DaAvConto", "Conto", "DaAvContropartita", "Contropartita", "ImportoEntrata",
+    "ImportoUscita", "DataDocumento", "Flag" };
 
 } // namespace
 
@@ -133,13 +133,27 @@ private slots:
         QTest::addColumn<QString>("riga");
 
         QTest::newRow("agent reason: the agents' account of this agent")
-            << "0012" << "001" << "20|05|0012" << "AGENTE BIANCHI" << "10|01|0001" << "CASSA CONTANTI"
-            << QStringList {} << "001 a 20050012 d 10010001 100 0 2026-12-14 0";
+            << "0012"
+            << "001"
+            << "20|05|0012"
+            << "AGENTE BIANCHI"
+            << "10|01|0001"
+            << "CASSA CONTANTI" << QStringList {} << "001 a 20050012 d 10010001 100 0 2026-12-14 0";
         QTest::newRow("agent reason on the (Acc/Add) row: the agents' mastro and conto alone")
-            << "" << "001" << "20|05|" << "CODICE INESISTENTE" << "10|01|0001" << "CASSA CONTANTI"
-            << QStringList { "il conto della partita (2005) non ha 8 cifre" } << "001 a 2005 d 10010001 100 0 2026-12-14 0";
+            << ""
+            << "001"
+            << "20|05|"
+            << "CODICE INESISTENTE"
+            << "10|01|0001"
+            << "CASSA CONTANTI" << QStringList { "il conto della partita (2005) non ha 8 cifre" }
+            << "001 a 2005 d 10010001 100 0 2026-12-14 0";
         QTest::newRow("other reason: its accounts as they are")
-            << "0012" << "010" << "10|02|0001" << "BANCA C/C" << "99|99|0000" << "CODICE INESISTENTE"
+            << "0012"
+            << "010"
+            << "10|02|0001"
+            << "BANCA C/C"
+            << "99|99|0000"
+            << "CODICE INESISTENTE"
             << QStringList { "il conto della contropartita (99990000) non esiste nel piano dei conti" }
             << "010 d 10020001 a 99990000 100 0 2026-12-14 0";
     }
@@ -205,7 +219,8 @@ private slots:
             premi(Qt::Key_Return);
             QCOMPARE(testo("edDesContropartita"), "CODICE INESISTENTE");
             const Message domanda = conferma();
-            QVERIFY2(domanda.text.contains("il conto della partita (1010001) non ha 8 cifre"), qPrintable(domanda.text));
+            QVERIFY2(
+                domanda.text.contains("il conto della partita (1010001) non ha 8 cifre"), qPrintable(domanda.text));
             QVERIFY2(domanda.text.contains("(50020001) non esiste"), qPrintable(domanda.text));
         });
         QCOMPARE(righe(), QStringList { "020 a 1010001 a 50020001 100 0 2026-12-14 0" });
@@ -268,7 +283,8 @@ private slots:
             scrivi("DOC1");
             premi(Qt::Key_F5);
             QCOMPARE(fuoco(), "dbCau");
-            for (const char* campo : { "dbCau", "DBDESCAU", "dbDAP", "edMastroP", "edScontoC", "edDesPartita", "dbdoc" })
+            for (const char* campo :
+                { "dbCau", "DBDESCAU", "dbDAP", "edMastroP", "edScontoC", "edDesPartita", "dbdoc" })
                 QVERIFY2(testo(campo).isEmpty(), campo);
             QCOMPARE(testo("dbdatadoc").remove('/').trimmed(), "");
             QCOMPARE(testo("dbEntrata"), "100,00");
