@@ -145,6 +145,15 @@ QList<TableDefinition> buildDefinitions()
 
     tables.append({ "Coge", archive, ledgerRowFields(), ledgerRowKey, {} });
 
+    // Every change the ledger editor confirms on a Coge row: when, by which
+    // system user, what was done, the row's key, and the row's fields before
+    // and after as "Field=value" lines. Nothing reads it back.
+    tables.append({ "CogeVariazioni", archive,
+        { autoIncrement("Progressivo"), date("Data"), time("Ora"), text("Utente", 32), text("Azione", 16),
+            integer("Cassa"), integer("NumeroRegistrazione"), date("DataRegistrazione"), integer("Riga"),
+            text("Prima"), text("Dopo") },
+        { "Progressivo" }, {} });
+
     tables.append({ "CausaliCoge", archive,
         { text("Codice", 3), text("Classe", 2), text("Descrizione", 30), text("DaAv1", 1), text("Conto1", 8),
             text("DaAv2", 1), text("Conto2", 8) },

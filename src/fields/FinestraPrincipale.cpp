@@ -33,6 +33,7 @@ FinestraPrincipale::FinestraPrincipale(
     , m_barra(new BarraDiStato(this))
     , m_orologio(new QTimer(this))
     , m_aiuto(new AiutoF1(argomentoAiuto, this))
+    , m_uscita(creaPulsante(QStringLiteral("&Uscita")))
 {
     setWindowTitle(titolo);
     setFixedSize(larghezza, altezza);
@@ -41,7 +42,8 @@ FinestraPrincipale::FinestraPrincipale(
     move(posizione);
     colora(this, colors::navy, colors::yellow);
     colora(m_barra, colors::silver, colors::black);
-    disponi(creaBanner(titolo), creaPulsanteUscita());
+    disponi(creaBanner(titolo));
+    connect(m_uscita, &TZrColorBtn::clicked, this, &FinestraPrincipale::Uscita);
 
     m_versione = new TZrVersionCaptionForm(this);
     m_versione->setInfoPrefix(QStringLiteral("Vers."));
@@ -64,21 +66,34 @@ QLabel* FinestraPrincipale::creaBanner(const QString& titolo)
     return banner;
 }
 
-TZrColorBtn* FinestraPrincipale::creaPulsanteUscita()
+TZrColorBtn* FinestraPrincipale::creaPulsante(const QString& testo)
 {
-    auto* uscita = new TZrColorBtn(QStringLiteral("&Uscita"), this);
-    uscita->setColor(QColor(colors::silver));
-    uscita->setFontColor(QColor(colors::black));
-    uscita->setFocusPolicy(Qt::NoFocus);
-    connect(uscita, &TZrColorBtn::clicked, this, &FinestraPrincipale::close);
-    return uscita;
+    auto* pulsante = new TZrColorBtn(testo, this);
+    pulsante->setColor(QColor(colors::silver));
+    pulsante->setFontColor(QColor(colors::black));
+    pulsante->setFocusPolicy(Qt::NoFocus);
+    return pulsante;
 }
 
-void FinestraPrincipale::disponi(QLabel* banner, TZrColorBtn* uscita)
+TZrColorBtn* FinestraPrincipale::AggiungiPulsante(const QString& testo)
+{
+    TZrColorBtn* pulsante = creaPulsante(testo);
+    m_pulsanti->insertWidget(m_pulsanti->indexOf(m_uscita), pulsante);
+    return pulsante;
+}
+
+void FinestraPrincipale::Uscita()
+{
+    if (UscitaConsentita())
+        close();
+}
+
+void FinestraPrincipale::disponi(QLabel* banner)
 {
     auto* piede = new QHBoxLayout;
     piede->addStretch();
-    piede->addWidget(uscita);
+    piede->addWidget(m_uscita);
+    m_pulsanti = piede;
 
     auto* contenuto = new QVBoxLayout;
     contenuto->setContentsMargins(8, 10, 8, 8);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QTimer;
 
@@ -22,7 +23,8 @@ class TZrVersionCaptionForm;
 // F1 opens the topic too, in this window and in every dialog of the program
 // (see AiutoF1 for how a dialog names its section of the page).
 // The caption is the program's title followed by its file version, put back
-// at each activation. A screen derives from it and fills areaSchermo().
+// at each activation. A screen derives from it and fills areaSchermo(); it
+// may put buttons of its own in the row of "&Uscita" and ask before leaving.
 class FinestraPrincipale : public QWidget {
     Q_OBJECT
 
@@ -44,14 +46,24 @@ public:
     void MostraAiuto();
     AiutoF1& aiuto() const { return *m_aiuto; }
 
+    // A button of the screen in the bottom row, after those added before and
+    // ahead of "&Uscita"; like it, it never takes the focus from the fields.
+    TZrColorBtn* AggiungiPulsante(const QString& testo);
+    TZrColorBtn& PulsanteUscita() const { return *m_uscita; }
+
 protected:
+    // "&Uscita" pressed: true closes the window. By default it always does;
+    // a screen with changes to lose asks first.
+    virtual bool UscitaConsentita() { return true; }
+
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* creaBanner(const QString& titolo);
-    TZrColorBtn* creaPulsanteUscita();
-    void disponi(QLabel* banner, TZrColorBtn* uscita);
+    TZrColorBtn* creaPulsante(const QString& testo);
+    void disponi(QLabel* banner);
+    void Uscita();
     void mostraAgenziaInBarra();
 
     DatiAgenzia m_agenzia;
@@ -60,6 +72,8 @@ private:
     QTimer* m_orologio;
     TZrVersionCaptionForm* m_versione;
     AiutoF1* m_aiuto;
+    TZrColorBtn* m_uscita;
+    QHBoxLayout* m_pulsanti = nullptr;
     bool m_giaMostrata = false;
 };
 

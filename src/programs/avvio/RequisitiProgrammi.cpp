@@ -41,11 +41,13 @@ RequisitiArchivio RequisitiRastin()
             + QStringList { QStringLiteral("DsColonne"), QStringLiteral("Zone"), QStringLiteral("Produttori") } };
 }
 
-// The ledger rows only; the agency record just fills the status bar.
+// The ledger rows and the record of their changes; the agency record just
+// fills the status bar.
 RequisitiArchivio RequisitiQuenbo()
 {
     return { { Location::Archive, Location::Local }, false,
-        tabelleContabilita() + QStringList { QStringLiteral("IntestazioneAgenzia") } };
+        tabelleContabilita()
+            + QStringList { QStringLiteral("IntestazioneAgenzia"), QStringLiteral("CogeVariazioni") } };
 }
 
 } // namespace orvane

@@ -1,14 +1,10 @@
-#include "fields/FinestraPrincipale.h"
 #include "programs/avvio/AvvioProgramma.h"
+#include "programs/avvio/EseguiConModulo.h"
 #include "programs/avvio/RequisitiProgrammi.h"
+#include "quenbo/TDmQuenbo.h"
+#include "quenbo/TFrmQuenbo.h"
 
 #include <QApplication>
-
-namespace {
-
-constexpr int argomentoAiuto = 20;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,8 +12,5 @@ int main(int argc, char** argv)
     orvane::AvvioProgramma avvio(QStringLiteral("Quenbo"), orvane::ControlliSuite::Nessuno, orvane::RequisitiQuenbo());
     if (!avvio.avvia())
         return avvio.codiceUscita();
-
-    orvane::FinestraPrincipale finestra(avvio.titolo(), argomentoAiuto, avvio.agenzia());
-    finestra.show();
-    return QApplication::exec();
+    return orvane::eseguiConSchermo<orvane::TDmQuenbo, orvane::TFrmQuenbo>(avvio);
 }

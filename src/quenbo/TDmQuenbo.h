@@ -1,0 +1,79 @@
+#pragma once
+
+#include "archive/Table.h"
+
+#include <QDate>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace orvane {
+
+class Session;
+
+// The data module of the ledger maintenance program: the `Coge` rows that
+// the search selects and the editor shows, inserts, changes and deletes.
+// Every confirmed change is stored with its record in `CogeVariazioni`, in
+// one transaction.
+class TDmQuenbo {
+public:
+    // The archive state the editor shows.
+    enum class Stato { Chiuso, Visualizzazione, Modifica, Inserimento };
+
+    // The search's criteria; an empty one selects nothing.
+    struct Criteri {
+        std::optional<int> cassa;
+        std::optional<int> numero;
+        std::optional<QDate> data;
+    };
+
+    // Why a row cannot be stored: the message and the field concerned.
+    // Raised by SalvaCoge once the fields have written what they hold.
+    struct Rifiuto {
+        QString campo;
+        QString messaggio;
+    };
+
+    explicit TDmQuenbo(Session& session);
+    ~TDmQuenbo();
+    TDmQuenbo(const TDmQuenbo&) = delete;
+    TDmQuenbo& operator=(const TDmQuenbo&) = delete;
+
+    Session& session() const { return m_session; }
+    Table& TbCoge() { return m_tbCoge; }
+
+    // Opens `Coge` on the rows that meet every criterion given (all rows when
+    // none is), in key order; a new search replaces the previous one.
+    void ApriRicerca(const Criteri& criteri);
+    // Closes `Coge`, dropping any change not stored.
+    void ChiudiCoge();
+
+    Stato StatoArchivio() const;
+    // Whether the result holds a row the editor stands on.
+    bool HaRighe() const;
+
+    // A new row, whose "Trasferito" starts at 0.
+    void InserisciCoge();
+    // The current row in modification, or a new row when there is none.
+    void ModificaCoge();
+    // What keeps the current row from being stored, if anything: a missing
+    // cash desk, number or date, or a desk other than 1-4 and 9.
+    std::optional<Rifiuto> ControllaCoge();
+    // Stores the row in modification or insertion with its record of the
+    // change; raises Rifiuto when the row cannot be stored. On any failure
+    // nothing is stored and the row stays as the operator left it.
+    void SalvaCoge();
+    void AnnullaCoge();
+    // Deletes the current row with its record; a new row is only discarded.
+    void EliminaCoge();
+
+private:
+    QVariantMap valoriInArchivio(const QVariant& riga);
+    void ripristina(bool nuova, const QVariantMap& valori);
+    void rileggi();
+
+    Session& m_session;
+    Table m_tbCoge;
+};
+
+} // namespace orvane

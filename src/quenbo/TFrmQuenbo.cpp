@@ -1,0 +1,410 @@
+#include "quenbo/TFrmQuenbo.h"
+
+#include "archive/Table.h"
+#include "fields/Colora.h"
+#include "fields/DBEntryEdit.h"
+#include "fields/EseguiPasso.h"
+#include "fields/FieldLink.h"
+#include "fields/NamedColors.h"
+#include "fields/TZrBlinkLabel.h"
+#include "fields/TZrColorBtn.h"
+#include "fields/TZrDBDateEdit.h"
+#include "fields/TZrDBRadioGroup.h"
+#include "quenbo/TDmQuenbo.h"
+#include "quenbo/TFrmRMovimentiCoge.h"
+#include "suite/Messaggi.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace orvane {
+
+namespace {
+
+constexpr char titolo[] = "Quenbo";
+constexpr int argomentoAiuto = 20;
+
+constexpr char statoModifica[] = "MODIFICA";
+constexpr char statoInserimento[] = "INSERIMENTO";
+constexpr char statoVisualizzazione[] = "VISUALIZZAZIONE";
+constexpr char domandaCancellazione[] = "Confermi la cancellazione di questa registrazione?";
+constexpr char domandaUscita[]
+    = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
+
+constexpr int lampeggio = 500;
+// A registration number fits an integer field with nine digits.
+constexpr int cifreNumero = 9;
+
+QLabel* etichetta(const QString& testo, QWidget* parent, const QRect& posto)
+{
+    auto* label = new QLabel(testo, parent);
+    QFont grassetto = label->font();
+    grassetto.setBold(true);
+    label->setFont(grassetto);
+    label->setGeometry(posto);
+    return label;
+}
+
+bool cassaAmmessa(QChar carattere)
+{
+    return (carattere >= QLatin1Char('1') && carattere <= QLatin1Char('4')) || carattere == QLatin1Char('9')
+        || carattere == QLatin1Char('\b') || carattere == QLatin1Char('\r');
+}
+
+} // namespace
+
+TFrmQuenbo::TFrmQuenbo(TDmQuenbo& dm, const DatiAgenzia& agenzia, QWidget* parent)
+    : FinestraPrincipale(QString::fromUtf8(titolo), argomentoAiuto, agenzia, parent)
+    , m_dm(dm)
+{
+    creaTestata(areaSchermo());
+    creaStato(areaSchermo());
+    creaPulsanti();
+    collegaCampi();
+    AggiornaStato();
+}
+
+// ---- layout
+
+void TFrmQuenbo::creaTestata(QWidget* area)
+{
+    auto* testata = new QFrame(area);
+    testata->setFrameShape(QFrame::Box);
+    testata->setGeometry(0, 0, larghezza - 16, 44);
+    Table& coge = m_dm.TbCoge();
+
+    etichetta(QStringLiteral("Cassa"), testata, { 10, 11, 50, 22 });
+    dbcassa = new DBEntryEdit(testata);
+    dbcassa->setGeometry(62, 10, 30, 24);
+    dbcassa->setMaxLength(1);
+    dbcassa->bind(coge, QStringLiteral("Cassa"));
+
+    etichetta(QStringLiteral("N. Reg."), testata, { 112, 11, 60, 22 });
+    DbNumReg = new DBEntryEdit(testata);
+    DbNumReg->setGeometry(172, 10, 90, 24);
+    DbNumReg->setEditType(EntryEdit::Type::Integer);
+    DbNumReg->setMaxLength(cifreNumero);
+    DbNumReg->bind(coge, QStringLiteral("NumeroRegistrazione"));
+
+    etichetta(QStringLiteral("Data Reg."), testata, { 282, 11, 74, 22 });
+    dbdatareg = new TZrDBDateEdit(testata);
+    dbdatareg->setGeometry(358, 10, 100, 24);
+    dbdatareg->bind(coge, QStringLiteral("DataRegistrazione"));
+
+    etichetta(QStringLiteral("Trasferito"), testata, { 486, 11, 80, 22 });
+    RGFLAG = new TZrDBRadioGroup(testata);
+    RGFLAG->setGeometry(568, 2, 150, 38);
+    RGFLAG->setColumns(2);
+    RGFLAG->setItems({ QStringLiteral("&NO"), QStringLiteral("&SI'") });
+    RGFLAG->setValues({ QStringLiteral("0"), QStringLiteral("1") });
+    RGFLAG->bind(coge, QStringLiteral("Flag"));
+
+    dbcassa->setObjectName(QStringLiteral("dbcassa"));
+    DbNumReg->setObjectName(QStringLiteral("DbNumReg"));
+    dbdatareg->setObjectName(QStringLiteral("dbdatareg"));
+    RGFLAG->setObjectName(QStringLiteral("RGFLAG"));
+    setTabOrder(dbcassa, DbNumReg);
+    setTabOrder(DbNumReg, dbdatareg);
+    setTabOrder(dbdatareg, RGFLAG);
+}
+
+void TFrmQuenbo::creaStato(QWidget* area)
+{
+    const int alto = area->height() - 28;
+    etichetta(QStringLiteral("Stato Archivio: "), area, { 0, alto, 130, 24 });
+    lbstato = new TZrBlinkLabel(area);
+    lbstato->setObjectName(QStringLiteral("lbstato"));
+    lbstato->setGeometry(132, alto, 200, 24);
+    QFont grassetto = lbstato->font();
+    grassetto.setBold(true);
+    lbstato->setFont(grassetto);
+    lbstato->setInterval(lampeggio);
+    lbstato->setBlinkMode(TZrBlinkLabel::BlinkMode::bmBlink);
+    lbstato->setVisibleOnStop(true);
+}
+
+void TFrmQuenbo::creaPulsanti()
+{
+    const std::pair<TZrColorBtn**, const char*> pulsanti[] { { &btRicerca, "&Ricerca" }, { &btAnnulla, "&Annulla" },
+        { &btConferma, "&Conferma" }, { &btElimina, "&Elimina" }, { &btModifica, "&Modifica" },
+        { &btInserisci, "&Inserisci" } };
+    for (const auto& [pulsante, testo] : pulsanti)
+        *pulsante = AggiungiPulsante(QString::fromUtf8(testo));
+    connect(btRicerca, &TZrColorBtn::clicked, this, &TFrmQuenbo::Ricerca);
+    connect(btAnnulla, &TZrColorBtn::clicked, this, &TFrmQuenbo::Annulla);
+    connect(btConferma, &TZrColorBtn::clicked, this, &TFrmQuenbo::Conferma);
+    connect(btElimina, &TZrColorBtn::clicked, this, &TFrmQuenbo::Elimina);
+    connect(btModifica, &TZrColorBtn::clicked, this, &TFrmQuenbo::Modifica);
+    connect(btInserisci, &TZrColorBtn::clicked, this, &TFrmQuenbo::Inserisci);
+    btAnnulla->setEnabled(false);
+}
+
+void TFrmQuenbo::collegaCampi()
+{
+    dbcassa->setOnKeyPress([this](QChar& carattere) {
+        if (!cassaAmmessa(carattere))
+            carattere = QChar();
+        invioComeTab(dbcassa, carattere);
+    });
+    DbNumReg->setOnKeyPress([this](QChar& carattere) {
+        if (carattere == QLatin1Char('-'))
+            carattere = QChar();
+        invioComeTab(DbNumReg, carattere);
+    });
+    dbdatareg->setOnKeyPress([this](QChar& carattere) { invioComeTab(dbdatareg, carattere); });
+    for (QRadioButton* scelta : RGFLAG->findChildren<QRadioButton*>())
+        scelta->installEventFilter(this);
+    // "Trasferito" chosen while viewing puts the row in modification: the
+    // state and the buttons follow once the choice is stored in the row.
+    connect(&m_dm.TbCoge(), &Table::stateChanged, this, &TFrmQuenbo::AggiornaStato, Qt::QueuedConnection);
+}
+
+// ---- state
+
+void TFrmQuenbo::AggiornaStato()
+{
+    switch (m_dm.StatoArchivio()) {
+    case TDmQuenbo::Stato::Modifica:
+        mostraStato(QString::fromUtf8(statoModifica), colors::white, true);
+        break;
+    case TDmQuenbo::Stato::Inserimento:
+        mostraStato(QString::fromUtf8(statoInserimento), colors::aqua, true);
+        break;
+    case TDmQuenbo::Stato::Visualizzazione:
+    case TDmQuenbo::Stato::Chiuso:
+        mostraStato(QString::fromUtf8(statoVisualizzazione), colors::yellow, false);
+        break;
+    }
+    AggiornaPulsanti();
+}
+
+void TFrmQuenbo::mostraStato(const QString& testo, QRgb colore, bool lampeggia)
+{
+    lbstato->setActive(false);
+    lbstato->setText(testo);
+    colora(lbstato, colors::navy, colore);
+    lbstato->setAutoFillBackground(false);
+    lbstato->setActive(lampeggia);
+}
+
+// Without a search run the rows are closed: only a new search or the way
+// out can do anything, and nothing can be deleted from an empty result.
+void TFrmQuenbo::AggiornaPulsanti()
+{
+    const TDmQuenbo::Stato stato = m_dm.StatoArchivio();
+    const bool inCorso = stato == TDmQuenbo::Stato::Modifica || stato == TDmQuenbo::Stato::Inserimento;
+    const bool visualizza = stato == TDmQuenbo::Stato::Visualizzazione;
+    btAnnulla->setEnabled(inCorso);
+    btConferma->setEnabled(inCorso);
+    btElimina->setEnabled(inCorso || (visualizza && m_dm.HaRighe()));
+    btModifica->setEnabled(visualizza);
+    btInserisci->setEnabled(visualizza);
+    AbilitaCampi(inCorso);
+    RGFLAG->setEnabled(stato != TDmQuenbo::Stato::Chiuso);
+}
+
+// Disabled from the last to the first, so that the focus never passes
+// through a field on its way out, which would run that field's leaving step.
+void TFrmQuenbo::AbilitaCampi(bool abilita)
+{
+    const QList<QWidget*> campi = campiDiEntrata();
+    for (auto campo = campi.rbegin(); campo != campi.rend(); ++campo)
+        (*campo)->setEnabled(abilita);
+}
+
+// Before the row is stored, dropped or deleted the field being typed in is
+// left, with its leaving step, while the row can still take what it holds;
+// the focus waits on "Trasferito".
+void TFrmQuenbo::lasciaCampi()
+{
+    const QList<QWidget*> campi = campiDiEntrata();
+    QWidget* fuoco = QApplication::focusWidget();
+    if (!fuoco || !campi.contains(fuoco))
+        return;
+    const QList<QRadioButton*> scelte = RGFLAG->findChildren<QRadioButton*>();
+    auto scelta = std::find_if(scelte.begin(), scelte.end(), [](QRadioButton* b) { return b->isChecked(); });
+    (scelta != scelte.end() ? *scelta : scelte.first())->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget*> TFrmQuenbo::campiDiEntrata() const
+{
+    return { dbcassa, DbNumReg, dbdatareg };
+}
+
+// ---- buttons
+
+// The search, then the chosen row in modification, or a new row when the
+// search found none. A search closed without running leaves nothing to edit.
+void TFrmQuenbo::Ricerca()
+{
+    m_ricercaInCorso = true;
+    EseguiPasso([this] {
+        TFrmRMovimentiCoge ricerca(m_dm, this);
+        ricerca.exec();
+    });
+    m_giaAttivata = true;
+    m_ricercaInCorso = false;
+    if (m_dm.StatoArchivio() != TDmQuenbo::Stato::Chiuso)
+        Modifica();
+    AggiornaStato();
+}
+
+void TFrmQuenbo::Modifica()
+{
+    if (m_dm.StatoArchivio() == TDmQuenbo::Stato::Chiuso)
+        return;
+    EseguiPasso([this] { m_dm.ModificaCoge(); });
+    azzeraModifiche();
+    AggiornaStato();
+    vaiAllaCassa();
+}
+
+void TFrmQuenbo::Inserisci()
+{
+    if (m_dm.StatoArchivio() == TDmQuenbo::Stato::Chiuso)
+        return;
+    EseguiPasso([this] { m_dm.InserisciCoge(); });
+    azzeraModifiche();
+    AggiornaStato();
+    vaiAllaCassa();
+}
+
+void TFrmQuenbo::Conferma()
+{
+    if (m_dm.StatoArchivio() != TDmQuenbo::Stato::Modifica && m_dm.StatoArchivio() != TDmQuenbo::Stato::Inserimento)
+        return;
+    lasciaCampi();
+    try {
+        EseguiPasso([this] { m_dm.SalvaCoge(); });
+    } catch (const TDmQuenbo::Rifiuto& rifiuto) {
+        mostraRifiuto(rifiuto.campo, rifiuto.messaggio);
+    }
+    AggiornaStato();
+}
+
+void TFrmQuenbo::Annulla()
+{
+    lasciaCampi();
+    EseguiPasso([this] { m_dm.AnnullaCoge(); });
+    AggiornaStato();
+}
+
+void TFrmQuenbo::Elimina()
+{
+    if (!m_dm.HaRighe() || !ChiediConferma(QString::fromUtf8(domandaCancellazione)))
+        return;
+    lasciaCampi();
+    EseguiPasso([this] { m_dm.EliminaCoge(); });
+    AggiornaStato();
+}
+
+bool TFrmQuenbo::UscitaConsentita()
+{
+    if (!modificheInCorso())
+        return true;
+    if (!ChiediConferma(QString::fromUtf8(domandaUscita)))
+        return false;
+    EseguiPasso([this] { m_dm.AnnullaCoge(); });
+    return true;
+}
+
+// In modification or insertion, a change stored in the row or still in a
+// field the operator typed into.
+bool TFrmQuenbo::modificheInCorso() const
+{
+    const TDmQuenbo::Stato stato = m_dm.StatoArchivio();
+    if (stato != TDmQuenbo::Stato::Modifica && stato != TDmQuenbo::Stato::Inserimento)
+        return false;
+    if (m_dm.TbCoge().modified())
+        return true;
+    const QList<LineEdit*> campi = areaSchermo()->findChildren<LineEdit*>();
+    return std::any_of(campi.begin(), campi.end(), [](const LineEdit* campo) {
+        return campo->fieldLink() ? campo->fieldLink()->modified() : campo->isModified();
+    });
+}
+
+void TFrmQuenbo::azzeraModifiche()
+{
+    for (LineEdit* campo : areaSchermo()->findChildren<LineEdit*>())
+        if (!campo->fieldLink())
+            campo->setModified(false);
+}
+
+void TFrmQuenbo::mostraRifiuto(const QString& campo, const QString& messaggio)
+{
+    MostraAvviso(messaggio);
+    const std::pair<const char*, QWidget*> campi[] { { "Cassa", dbcassa }, { "NumeroRegistrazione", DbNumReg },
+        { "DataRegistrazione", dbdatareg } };
+    for (const auto& [nome, controllo] : campi)
+        if (campo.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            spostaFuoco(controllo);
+}
+
+// ---- keys and focus
+
+void TFrmQuenbo::invioComeTab(QWidget* campo, QChar& carattere)
+{
+    if (carattere != QLatin1Char('\r'))
+        return;
+    carattere = QChar();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(campo, &tab);
+}
+
+bool TFrmQuenbo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return FinestraPrincipale::eventFilter(watched, event);
+}
+
+void TFrmQuenbo::vaiAllaCassa()
+{
+    if (dbcassa->isEnabled())
+        spostaFuoco(dbcassa);
+}
+
+// After a dialog the window takes the keyboard back at once; while another
+// window is still active the move waits for this one to be active again.
+void TFrmQuenbo::spostaFuoco(QWidget* campo)
+{
+    activateWindow();
+    if (isActiveWindow()) {
+        campo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_fuocoInAttesa = campo;
+}
+
+// The search opens when the window is first activated.
+bool TFrmQuenbo::event(QEvent* event)
+{
+    const bool gestito = FinestraPrincipale::event(event);
+    if (event->type() != QEvent::WindowActivate)
+        return gestito;
+    if (!m_giaAttivata && !m_ricercaInCorso) {
+        m_ricercaInCorso = true;
+        QMetaObject::invokeMethod(this, &TFrmQuenbo::Ricerca, Qt::QueuedConnection);
+    }
+    if (m_fuocoInAttesa) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QWidget* campo = m_fuocoInAttesa.data(); campo && isActiveWindow()) {
+                    m_fuocoInAttesa.clear();
+                    campo->setFocus(Qt::OtherFocusReason);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return gestito;
+}
+
+} // namespace orvane

@@ -1,0 +1,442 @@
+#include "ArchivioCoge.h"
+#include "Operatore.h"
+#include "TestArchive.h"
+#include "TestRegistry.h"
+
+#include "archive/Aliases.h"
+#include "archive/Table.h"
+#include "fields/LookupGrid.h"
+#include "fields/NamedColors.h"
+#include "fields/TZrBlinkLabel.h"
+#include "quenbo/TDmQuenbo.h"
+#include "quenbo/TFrmQuenbo.h"
+#include "quenbo/TFrmRMovimentiCoge.h"
+#include "suite/DatiAgenzia.h"
+#include "suite/RecordingMessages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+constexpr char domandaUscita[] = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
+constexpr char domandaCancellazione[] = "Confermi la cancellazione di questa registrazione?";
+
+bool pulsantePremuto()
+{
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        auto* pulsante = qobject_cast<QAbstractButton*>(widget);
+        return pulsante && pulsante->isDown();
+    });
+}
+
+// The keyboard, also when no field has the focus: the keys then go to the
+// active window. A button's Alt+letter presses it and releases it a moment
+// later, when it acts.
+void tasto(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
+{
+    QWidget* destinatario = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY(destinatario);
+    QTest::keyClick(destinatario, tasto, modificatori);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!pulsantePremuto());
+}
+
+// Types the three criteria, each followed by Enter: leaving the date runs
+// the search and the focus arrives in the grid.
+void cerca(const QString& cassa, const QString& numero, const QString& data)
+{
+    scrivi(cassa);
+    premi(Qt::Key_Return);
+    scrivi(numero);
+    premi(Qt::Key_Return);
+    scrivi(data);
+    premi(Qt::Key_Return);
+}
+
+int righeDellaGriglia(TFrmRMovimentiCoge& ricerca)
+{
+    return ricerca.findChild<LookupGrid*>("GrigliaCoge")->model()->rowCount();
+}
+
+} // namespace
+
+// Quenbo's search and editor over a real archive of four ledger rows, driven
+// as the operator drives them; Coge and the record of its changes are read
+// back after each step.
+class FrmQuenboTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestArchive> m_archive;
+    std::unique_ptr<RecordingMessages> m_messaggi;
+    std::unique_ptr<TDmQuenbo> m_dm;
+    std::unique_ptr<TFrmQuenbo> m_editor;
+
+    Session& session() { return m_archive->session(); }
+    QString testo(const char* nome) { return m_editor->findChild<QWidget*>(nome)->property("text").toString(); }
+    QString focoSu() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    TZrBlinkLabel* stato() { return m_editor->findChild<TZrBlinkLabel*>("lbstato"); }
+    QPushButton* pulsante(const QString& testo)
+    {
+        for (QPushButton* pulsante : m_editor->findChildren<QPushButton*>())
+            if (pulsante->text() == testo)
+                return pulsante;
+        return nullptr;
+    }
+    // The buttons enabled, left to right.
+    QStringList abilitati()
+    {
+        QStringList nomi;
+        for (const char* nome : { "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Modifica", "&Inserisci", "&Uscita" })
+            if (pulsante(nome)->isEnabled())
+                nomi.append(nome);
+        return nomi;
+    }
+    QStringList azioniRegistrate()
+    {
+        QStringList azioni;
+        for (const QVariantMap& riga : righe(session(), "CogeVariazioni"))
+            azioni.append(riga.value("Azione").toString() + " " + chiave(riga));
+        return azioni;
+    }
+
+    // Shows the editor; its first activation opens the search, where the
+    // operator does what the step says. The editor is then the active window
+    // again, as a window manager makes it.
+    void apri(std::function<void(TFrmRMovimentiCoge&)> ricerca)
+    {
+        auto fatto = std::make_shared<bool>(false);
+        quandoAppare<TFrmRMovimentiCoge>([fatto, ricerca = std::move(ricerca)](TFrmRMovimentiCoge& finestra) {
+            *fatto = true;
+            ricerca(finestra);
+        });
+        m_editor->show();
+        QApplication::setActiveWindow(m_editor.get());
+        QTRY_VERIFY(*fatto);
+        riattiva();
+    }
+    void riattiva()
+    {
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QApplication::setActiveWindow(m_editor.get());
+        QTRY_VERIFY(QApplication::activeWindow() == m_editor.get());
+        QCoreApplication::processEvents();
+    }
+    // The search of one registration, chosen with Enter.
+    void scegli(const QString& cassa, const QString& numero, const QString& data = {})
+    {
+        apri([=](TFrmRMovimentiCoge&) {
+            cerca(cassa, numero, data);
+            premi(Qt::Key_Return);
+        });
+    }
+    // "&Ricerca" from the editor.
+    void ricerca(std::function<void(TFrmRMovimentiCoge&)> passi)
+    {
+        quandoAppare<TFrmRMovimentiCoge>(std::move(passi));
+        tasto(Qt::Key_R, Qt::AltModifier);
+        riattiva();
+    }
+    void verificaStato(const QString& testo, QRgb colore, bool lampeggia)
+    {
+        QCOMPARE(stato()->text(), testo);
+        QCOMPARE(stato()->palette().color(QPalette::WindowText), QColor(colore));
+        QCOMPARE(stato()->isActive(), lampeggia);
+    }
+
+private slots:
+    void initTestCase() { QGuiApplication::setApplicationDisplayName("Quenbo"); }
+    void cleanupTestCase() { QGuiApplication::setApplicationDisplayName(QString()); }
+
+    void init()
+    {
+        m_archive = std::make_unique<TestArchive>(Engine::Sqlite, false);
+        m_messaggi = std::make_unique<RecordingMessages>();
+        preparaArchivioCoge(session());
+        m_dm = std::make_unique<TDmQuenbo>(session());
+        Table agenzia(session(), aliasTelmar, "IntestazioneAgenzia");
+        m_editor = std::make_unique<TFrmQuenbo>(*m_dm, *LeggiDatiAgenzia(agenzia));
+    }
+
+    void cleanup()
+    {
+        m_editor.reset();
+        m_dm.reset();
+        m_messaggi.reset();
+        m_archive.reset();
+    }
+
+    void theChosenRowIsInModification()
+    {
+        scegli("1", "11");
+        QVERIFY(m_editor->windowTitle().startsWith("Quenbo"));
+        verificaStato("MODIFICA", colors::white, true);
+        QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Uscita" }));
+        QCOMPARE(focoSu(), "dbcassa");
+        QCOMPARE(testo("dbcassa"), "1");
+        QCOMPARE(testo("DbNumReg"), "11");
+        QCOMPARE(testo("dbdatareg"), "01/12/2026");
+        QVERIFY(m_editor->findChild<QRadioButton*>()->isChecked());
+        QVERIFY(m_messaggi->texts().isEmpty());
+    }
+
+    void theSearchTakesWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("cassa");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("trovate");
+        QTest::newRow("nothing typed: every row") << "" << "" << "" << 4;
+        QTest::newRow("a date: every desk") << "" << "" << "01122026" << 3;
+        QTest::newRow("desk and number, date left empty") << "1" << "10" << "" << 1;
+        QTest::newRow("signs and letters are not typed") << "-x2" << "-1a0" << "02122026" << 1;
+    }
+    void theSearchTakesWhatIsTyped()
+    {
+        QFETCH(QString, cassa);
+        QFETCH(QString, numero);
+        QFETCH(QString, data);
+        QFETCH(int, trovate);
+        int righe = -1;
+        QString fuoco;
+        apri([&](TFrmRMovimentiCoge& finestra) {
+            cerca(cassa, numero, data);
+            righe = righeDellaGriglia(finestra);
+            fuoco = focoSu();
+            finestra.reject();
+        });
+        QCOMPARE(righe, trovate);
+        QCOMPARE(fuoco, "GrigliaCoge");
+    }
+
+    // Each search starts from the whole table: the second one replaces the
+    // first, it does not narrow it.
+    void aSecondSearchReplacesTheFirst()
+    {
+        QList<int> righe;
+        QString massimo;
+        apri([&](TFrmRMovimentiCoge& finestra) {
+            scrivi("2");
+            tasto(Qt::Key_A, Qt::AltModifier);
+            righe.append(righeDellaGriglia(finestra));
+            premi(Qt::Key_Backspace);
+            scrivi("1");
+            tasto(Qt::Key_A, Qt::AltModifier);
+            righe.append(righeDellaGriglia(finestra));
+            premi(Qt::Key_Tab);
+            scrivi("12345678901");
+            massimo = testoDelCampo();
+            finestra.reject();
+        });
+        QCOMPARE(righe, QList<int>({ 1, 2 }));
+        QCOMPARE(massimo, "123456789");
+    }
+
+    void anUnreadableDateRunsNoSearch()
+    {
+        int righe = -1;
+        QString fuoco;
+        apri([&](TFrmRMovimentiCoge& finestra) {
+            cerca("", "", "311");
+            righe = righeDellaGriglia(finestra);
+            fuoco = focoSu();
+            premi(Qt::Key_Return);
+            finestra.reject();
+        });
+        QCOMPARE(m_messaggi->texts().value(0),
+            "La data \"31/1 /    \" non è una data valida: scriverla per intero come gg/mm/aaaa oppure lasciarla vuota.");
+        QCOMPARE(righe, 0);
+        QCOMPARE(fuoco, "eddata");
+        QVERIFY(!m_dm->TbCoge().isOpen());
+    }
+
+    // Closed without a search: nothing to show or change, and no button that
+    // would fail on the closed rows.
+    void aSearchClosedWithoutRunningLeavesOnlySearchAndExit()
+    {
+        apri([](TFrmRMovimentiCoge&) {
+            premi(Qt::Key_Return);
+            premi(Qt::Key_Escape);
+        });
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QVERIFY(stato()->isVisible());
+        QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Uscita" }));
+        QVERIFY(!m_editor->findChild<QLineEdit*>("dbcassa")->isEnabled());
+        tasto(Qt::Key_E, Qt::AltModifier);
+        tasto(Qt::Key_M, Qt::AltModifier);
+        QVERIFY(m_messaggi->texts().isEmpty());
+
+        ricerca([](TFrmRMovimentiCoge&) {
+            cerca("9", "10", "");
+            premi(Qt::Key_Return);
+        });
+        verificaStato("MODIFICA", colors::white, true);
+        ricerca([](TFrmRMovimentiCoge& finestra) { finestra.reject(); });
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Uscita" }));
+    }
+
+    // Nothing found: a new row, "Trasferito" at NO; the desk takes 1-4 and 9
+    // only, and the row is stored with its record.
+    void anEmptyResultStartsAnInsertion()
+    {
+        scegli("3", "");
+        verificaStato("INSERIMENTO", colors::aqua, true);
+        QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Uscita" }));
+        QCOMPARE(testo("dbcassa"), "");
+        QVERIFY(m_editor->findChild<QRadioButton*>()->isChecked());
+        scrivi("056783");
+        QCOMPARE(testoDelCampo(), "3");
+        premi(Qt::Key_Return);
+        scrivi("12");
+        premi(Qt::Key_Return);
+        scrivi("0212");
+        premi(Qt::Key_Return);
+        QCOMPARE(testo("dbdatareg"), "02/12/2026");
+        tasto(Qt::Key_C, Qt::AltModifier);
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Elimina", "&Modifica", "&Inserisci", "&Uscita" }));
+        QVERIFY(!m_editor->findChild<QLineEdit*>("DbNumReg")->isEnabled());
+        QVERIFY(chiaviCoge(session()).contains("3/12/2026-12-02"));
+        QCOMPARE(righe(session(), "Coge").last().value("Flag").toInt(), 0);
+        QCOMPARE(azioniRegistrate(), QStringList { "INSERIMENTO 3/12/2026-12-02" });
+        QVERIFY(m_messaggi->texts().isEmpty());
+    }
+
+    void cancelDropsTheNewRow()
+    {
+        scegli("3", "");
+        scrivi("4");
+        tasto(Qt::Key_A, Qt::AltModifier);
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Modifica", "&Inserisci", "&Uscita" }));
+        QCOMPARE(righe(session(), "Coge").size(), 4);
+        QVERIFY(azioniRegistrate().isEmpty());
+    }
+
+    void aRowWithoutItsKeyIsRefusedNamingTheField()
+    {
+        scegli("3", "");
+        premi(Qt::Key_Tab);
+        tasto(Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(m_messaggi->texts(), QStringList { "Manca la cassa della registrazione!" });
+        QTRY_COMPARE(focoSu(), "dbcassa");
+        verificaStato("INSERIMENTO", colors::aqua, true);
+        QCOMPARE(righe(session(), "Coge").size(), 4);
+    }
+
+    void aChangeIsStoredWithItsRecord()
+    {
+        scegli("1", "11");
+        premi(Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        scrivi("15");
+        tasto(Qt::Key_C, Qt::AltModifier);
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QCOMPARE(chiaviCoge(session()),
+            QStringList({ "1/10/2026-12-01", "1/15/2026-12-01", "2/10/2026-12-02", "9/10/2026-12-01" }));
+        QCOMPARE(azioniRegistrate(), QStringList { "MODIFICA 1/15/2026-12-01" });
+        const QString prima = righe(session(), "CogeVariazioni").value(0).value("Prima").toString();
+        QVERIFY2(prima.contains("NumeroRegistrazione=11"), qPrintable(prima));
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("No keeps the row") << false;
+        QTest::newRow("Yes deletes it") << true;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, si);
+        scegli("2", "10");
+        m_messaggi->queueAnswer(si ? MessageAnswer::Yes : MessageAnswer::No);
+        tasto(Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(m_messaggi->texts(), QStringList { domandaCancellazione });
+        QCOMPARE(m_messaggi->messages().value(0).caption, "Quenbo");
+        QCOMPARE(chiaviCoge(session()).contains("2/10/2026-12-02"), !si);
+        QCOMPARE(azioniRegistrate(), si ? QStringList { "CANCELLAZIONE 2/10/2026-12-02" } : QStringList {});
+        if (si) {
+            verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+            QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Modifica", "&Inserisci", "&Uscita" }));
+        } else {
+            verificaStato("MODIFICA", colors::white, true);
+        }
+    }
+
+    // "Trasferito" stays enabled while viewing; choosing it starts a
+    // modification, never a silent change.
+    void trasferitoWhileViewingStartsAModification()
+    {
+        scegli("9", "10");
+        tasto(Qt::Key_C, Qt::AltModifier);
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QVERIFY(azioniRegistrate().isEmpty());
+        QVERIFY(!m_editor->findChild<QLineEdit*>("dbcassa")->isEnabled());
+        tasto(Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(stato()->text(), "MODIFICA");
+        QVERIFY(m_editor->findChild<QLineEdit*>("dbcassa")->isEnabled());
+        QCOMPARE(righe(session(), "Coge").last().value("Flag").toInt(), 0);
+        tasto(Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(righe(session(), "Coge").last().value("Flag").toInt(), 1);
+        QCOMPARE(azioniRegistrate(), QStringList { "MODIFICA 9/10/2026-12-01" });
+    }
+
+    void aNewSearchDropsAPendingChange()
+    {
+        scegli("1", "10");
+        premi(Qt::Key_Backspace);
+        scrivi("3");
+        ricerca([](TFrmRMovimentiCoge&) {
+            cerca("2", "", "");
+            premi(Qt::Key_Return);
+        });
+        verificaStato("MODIFICA", colors::white, true);
+        QCOMPARE(testo("dbcassa"), "2");
+        QCOMPARE(chiaviCoge(session()).first(), "1/10/2026-12-01");
+        QVERIFY(azioniRegistrate().isEmpty());
+    }
+
+    void uscitaAsksOnlyWhenSomethingChanged_data()
+    {
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QList<MessageAnswer>>("risposte");
+        QTest::addColumn<QStringList>("domande");
+        QTest::addColumn<bool>("chiusa");
+        QTest::newRow("no change: closes at once") << "" << QList<MessageAnswer> {} << QStringList {} << true;
+        QTest::newRow("a change, No: stays")
+            << "3" << QList<MessageAnswer> { MessageAnswer::No } << QStringList { domandaUscita } << false;
+        QTest::newRow("a change, Yes: closes")
+            << "3" << QList<MessageAnswer> { MessageAnswer::Yes } << QStringList { domandaUscita } << true;
+    }
+    void uscitaAsksOnlyWhenSomethingChanged()
+    {
+        QFETCH(QString, scritto);
+        QFETCH(QList<MessageAnswer>, risposte);
+        QFETCH(QStringList, domande);
+        QFETCH(bool, chiusa);
+        scegli("1", "10");
+        if (!scritto.isEmpty()) {
+            premi(Qt::Key_Backspace);
+            scrivi(scritto);
+        }
+        for (MessageAnswer risposta : risposte)
+            m_messaggi->queueAnswer(risposta);
+        tasto(Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(m_messaggi->texts(), domande);
+        QCOMPARE(m_editor->isVisible(), !chiusa);
+        if (!chiusa)
+            verificaStato("MODIFICA", colors::white, true);
+        QCOMPARE(chiaviCoge(session()).first(), "1/10/2026-12-01");
+        QVERIFY(azioniRegistrate().isEmpty());
+    }
+};
+
+ORVANE_TEST(FrmQuenboTest)
+
+#include "tst_FrmQuenbo.moc"
