@@ -325,9 +325,10 @@ void BloccoAggancio::FuocoSullaCausale()
 
 // ---- keys
 
+// Installed on the block's entry fields only.
 bool BloccoAggancio::eventFilter(QObject* oggetto, QEvent* evento)
 {
-    if (evento->type() == QEvent::KeyPress && m_campi.contains(static_cast<QWidget*>(oggetto)))
+    if (evento->type() == QEvent::KeyPress)
         return tasto(oggetto, *static_cast<QKeyEvent*>(evento));
     return QWidget::eventFilter(oggetto, evento);
 }
