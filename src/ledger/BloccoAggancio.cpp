@@ -559,13 +559,18 @@ void BloccoAggancio::Pulisci()
             m_dm.ScriviRiga(QLatin1String(campo), QVariant());
     });
     m_causale->clear();
+    SvuotaConti();
+    MostraSuggerimento(m_causale);
+}
+
+void BloccoAggancio::SvuotaConti()
+{
     m_causaleApplicata.clear();
     for (Conto* conto : { &m_partita, &m_contropartita }) {
         for (QLineEdit* campo : { static_cast<QLineEdit*>(conto->mastro), static_cast<QLineEdit*>(conto->conto),
                  static_cast<QLineEdit*>(conto->sottoconto), conto->descrizione })
             campo->clear();
     }
-    MostraSuggerimento(m_causale);
 }
 
 } // namespace orvane

@@ -51,6 +51,9 @@ public:
     void Fine();
     // F5: empties the reason, accounts, marks and document data.
     void Pulisci();
+    // Empties the six account parts and the two descriptions, for a window
+    // that has no row to show.
+    void SvuotaConti();
     void AbilitaCampi(bool abilitati);
     void FuocoSullaCausale();
 
