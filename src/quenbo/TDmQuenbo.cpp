@@ -26,7 +26,7 @@ bool cassaValida(int cassa)
 } // namespace
 
 TDmQuenbo::TDmQuenbo(Session& session)
-    : m_session(session)
+    : ModuloCoge(session)
     , m_tbCoge(session, aliasTelmar, QStringLiteral("Coge.DB"))
 {
     m_tbCoge.setOnNewRecord([](Table& coge) { coge.fieldByName(QStringLiteral("Flag")).setValue(0); });
@@ -129,14 +129,14 @@ void TDmQuenbo::SalvaCoge()
     bool scritta = false;
     QVariantMap dopo;
     try {
-        Transaction transazione(m_session.database(aliasTelmar));
+        Transaction transazione(session().database(aliasTelmar));
         const QVariantMap prima
             = nuova ? QVariantMap() : valoriInArchivio(m_tbCoge.fieldByName(QStringLiteral("Riga")).value());
         m_tbCoge.post();
         scritta = true;
         dopo = RegistroVariazioni::ValoriRiga(m_tbCoge);
         if (nuova || RegistroVariazioni::Testo(prima) != RegistroVariazioni::Testo(dopo))
-            RegistroVariazioni(m_session).Registra(
+            RegistroVariazioni(session()).Registra(
                 QLatin1String(nuova ? RegistroVariazioni::inserimento : RegistroVariazioni::modifica), prima, dopo);
         transazione.commit();
     } catch (...) {
@@ -159,11 +159,11 @@ void TDmQuenbo::EliminaCoge()
         return;
     bool cancellata = false;
     try {
-        Transaction transazione(m_session.database(aliasTelmar));
+        Transaction transazione(session().database(aliasTelmar));
         const QVariantMap prima = valoriInArchivio(m_tbCoge.fieldByName(QStringLiteral("Riga")).value());
         m_tbCoge.remove();
         cancellata = true;
-        RegistroVariazioni(m_session).Registra(QLatin1String(RegistroVariazioni::cancellazione), prima, {});
+        RegistroVariazioni(session()).Registra(QLatin1String(RegistroVariazioni::cancellazione), prima, {});
         transazione.commit();
     } catch (...) {
         if (cancellata)
@@ -175,7 +175,7 @@ void TDmQuenbo::EliminaCoge()
 // The row as the archive holds it, read inside the transaction.
 QVariantMap TDmQuenbo::valoriInArchivio(const QVariant& riga)
 {
-    Query lettura(m_session, aliasTelmar, QStringLiteral("select * from Coge where Riga = :Riga"));
+    Query lettura(session(), aliasTelmar, QStringLiteral("select * from Coge where Riga = :Riga"));
     lettura.setParam(QStringLiteral("Riga"), riga);
     lettura.open();
     QVariantMap valori;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/Table.h"
+#include "ledger/ModuloCoge.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -12,10 +13,11 @@ namespace orvane {
 class Session;
 
 // The data module of the ledger maintenance program: the `Coge` rows that
-// the search selects and the editor shows, inserts, changes and deletes.
-// Every confirmed change is stored with its record in `CogeVariazioni`, in
-// one transaction.
-class TDmQuenbo {
+// the search selects and the editor shows, inserts, changes and deletes,
+// beside the reasons, chart and reason list of every ledger module. Every
+// confirmed change is stored with its record in `CogeVariazioni`, in one
+// transaction.
+class TDmQuenbo : public ModuloCoge {
 public:
     // The archive state the editor shows.
     enum class Stato { Chiuso, Visualizzazione, Modifica, Inserimento };
@@ -35,11 +37,10 @@ public:
     };
 
     explicit TDmQuenbo(Session& session);
-    ~TDmQuenbo();
-    TDmQuenbo(const TDmQuenbo&) = delete;
-    TDmQuenbo& operator=(const TDmQuenbo&) = delete;
+    ~TDmQuenbo() override;
 
-    Session& session() const { return m_session; }
+    // The ledger block edits the Coge row itself.
+    Table& TbRiga() override { return m_tbCoge; }
     Table& TbCoge() { return m_tbCoge; }
 
     // Opens `Coge` on the rows that meet every criterion given (all rows when
@@ -72,7 +73,6 @@ private:
     void ripristina(bool nuova, const QVariantMap& valori);
     void rileggi();
 
-    Session& m_session;
     Table m_tbCoge;
 };
 

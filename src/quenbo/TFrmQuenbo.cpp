@@ -10,6 +10,7 @@
 #include "fields/TZrColorBtn.h"
 #include "fields/TZrDBDateEdit.h"
 #include "fields/TZrDBRadioGroup.h"
+#include "ledger/BloccoAggancio.h"
 #include "quenbo/TDmQuenbo.h"
 #include "quenbo/TFrmRMovimentiCoge.h"
 #include "suite/Messaggi.h"
@@ -34,6 +35,8 @@ constexpr char domandaUscita[]
     = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
 
 constexpr int lampeggio = 500;
+constexpr QPoint postoBlocco { 0, 50 };
+constexpr int altezzaStato = 396;
 // A registration number fits an integer field with nine digits.
 constexpr int cifreNumero = 9;
 
@@ -60,6 +63,8 @@ TFrmQuenbo::TFrmQuenbo(TDmQuenbo& dm, const DatiAgenzia& agenzia, QWidget* paren
     , m_dm(dm)
 {
     creaTestata(areaSchermo());
+    m_blocco = new BloccoAggancio(m_dm, *this, areaSchermo());
+    m_blocco->move(postoBlocco);
     creaStato(areaSchermo());
     creaPulsanti();
     collegaCampi();
@@ -105,14 +110,11 @@ void TFrmQuenbo::creaTestata(QWidget* area)
     DbNumReg->setObjectName(QStringLiteral("DbNumReg"));
     dbdatareg->setObjectName(QStringLiteral("dbdatareg"));
     RGFLAG->setObjectName(QStringLiteral("RGFLAG"));
-    setTabOrder(dbcassa, DbNumReg);
-    setTabOrder(DbNumReg, dbdatareg);
-    setTabOrder(dbdatareg, RGFLAG);
 }
 
 void TFrmQuenbo::creaStato(QWidget* area)
 {
-    const int alto = area->height() - 28;
+    const int alto = altezzaStato;
     etichetta(QStringLiteral("Stato Archivio: "), area, { 0, alto, 130, 24 });
     lbstato = new TZrBlinkLabel(area);
     lbstato->setObjectName(QStringLiteral("lbstato"));
@@ -209,8 +211,9 @@ void TFrmQuenbo::AggiornaPulsanti()
 // through a field on its way out, which would run that field's leaving step.
 void TFrmQuenbo::AbilitaCampi(bool abilita)
 {
-    const QList<QWidget*> campi = campiDiEntrata();
-    for (auto campo = campi.rbegin(); campo != campi.rend(); ++campo)
+    m_blocco->AbilitaCampi(abilita);
+    const QList<QWidget*> testata { dbcassa, DbNumReg, dbdatareg };
+    for (auto campo = testata.rbegin(); campo != testata.rend(); ++campo)
         (*campo)->setEnabled(abilita);
 }
 
@@ -230,7 +233,25 @@ void TFrmQuenbo::lasciaCampi()
 
 QList<QWidget*> TFrmQuenbo::campiDiEntrata() const
 {
-    return { dbcassa, DbNumReg, dbdatareg };
+    QList<QWidget*> campi { dbcassa, DbNumReg, dbdatareg };
+    for (QLineEdit* campo : m_blocco->findChildren<QLineEdit*>())
+        campi.append(campo);
+    return campi;
+}
+
+// The six account parts show the current row's accounts; with no row, or a
+// row without accounts, they are empty, so no code of another row is ever
+// written back.
+void TFrmQuenbo::mostraConti()
+{
+    Table& coge = m_dm.TbCoge();
+    const bool conConti = coge.isOpen()
+        && !(coge.fieldByName(QStringLiteral("Conto")).isNull()
+            && coge.fieldByName(QStringLiteral("Contropartita")).isNull());
+    if (conConti)
+        m_blocco->MostraRiga();
+    else
+        m_blocco->SvuotaConti();
 }
 
 // ---- buttons
@@ -246,6 +267,7 @@ void TFrmQuenbo::Ricerca()
     });
     m_giaAttivata = true;
     m_ricercaInCorso = false;
+    mostraConti();
     if (m_dm.StatoArchivio() != TDmQuenbo::Stato::Chiuso)
         Modifica();
     AggiornaStato();
@@ -256,6 +278,7 @@ void TFrmQuenbo::Modifica()
     if (m_dm.StatoArchivio() == TDmQuenbo::Stato::Chiuso)
         return;
     EseguiPasso([this] { m_dm.ModificaCoge(); });
+    mostraConti();
     azzeraModifiche();
     AggiornaStato();
     vaiAllaCassa();
@@ -266,6 +289,7 @@ void TFrmQuenbo::Inserisci()
     if (m_dm.StatoArchivio() == TDmQuenbo::Stato::Chiuso)
         return;
     EseguiPasso([this] { m_dm.InserisciCoge(); });
+    mostraConti();
     azzeraModifiche();
     AggiornaStato();
     vaiAllaCassa();
@@ -276,18 +300,29 @@ void TFrmQuenbo::Conferma()
     if (m_dm.StatoArchivio() != TDmQuenbo::Stato::Modifica && m_dm.StatoArchivio() != TDmQuenbo::Stato::Inserimento)
         return;
     lasciaCampi();
+    salva();
+    AggiornaStato();
+}
+
+// Stores the row; a row refused names its field, a storage failure is shown.
+bool TFrmQuenbo::salva()
+{
+    bool salvata = false;
     try {
-        EseguiPasso([this] { m_dm.SalvaCoge(); });
+        salvata = EseguiPasso([this] { m_dm.SalvaCoge(); });
     } catch (const TDmQuenbo::Rifiuto& rifiuto) {
         mostraRifiuto(rifiuto.campo, rifiuto.messaggio);
     }
-    AggiornaStato();
+    if (salvata)
+        mostraConti();
+    return salvata;
 }
 
 void TFrmQuenbo::Annulla()
 {
     lasciaCampi();
     EseguiPasso([this] { m_dm.AnnullaCoge(); });
+    mostraConti();
     AggiornaStato();
 }
 
@@ -297,7 +332,24 @@ void TFrmQuenbo::Elimina()
         return;
     lasciaCampi();
     EseguiPasso([this] { m_dm.EliminaCoge(); });
+    mostraConti();
     AggiornaStato();
+}
+
+bool TFrmQuenbo::RegistraAggancio()
+{
+    if (!salva()) {
+        AggiornaStato();
+        return false;
+    }
+    close();
+    return true;
+}
+
+void TFrmQuenbo::AbbandonaAggancio()
+{
+    EseguiPasso([this] { m_dm.AnnullaCoge(); });
+    close();
 }
 
 bool TFrmQuenbo::UscitaConsentita()

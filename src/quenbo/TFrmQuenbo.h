@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/FinestraPrincipale.h"
+#include "ledger/ChiamanteAggancio.h"
 
 #include <QPointer>
 
@@ -8,6 +9,7 @@ class QLabel;
 
 namespace orvane {
 
+class BloccoAggancio;
 class DBEntryEdit;
 class TDmQuenbo;
 class TZrBlinkLabel;
@@ -18,10 +20,11 @@ class TZrDBRadioGroup;
 // The ledger registration editor, the only window of Quenbo. It works on the
 // data module's `Coge` directly, on the row chosen in the search that opens
 // when the window is first activated and on "&Ricerca": the header (cash
-// desk, number, date, "Trasferito") and the archive state, blinking
-// "MODIFICA" or "INSERIMENTO" or steady "VISUALIZZAZIONE", with the buttons
-// each state allows.
-class TFrmQuenbo : public FinestraPrincipale {
+// desk, number, date, "Trasferito"), the ledger block of the posting dialog
+// with its keys (F2 stores and ends, Esc drops and ends) and the archive
+// state, blinking "MODIFICA" or "INSERIMENTO" or steady "VISUALIZZAZIONE",
+// with the buttons each state allows.
+class TFrmQuenbo : public FinestraPrincipale, public ChiamanteAggancio {
     Q_OBJECT
 
 public:
@@ -42,6 +45,11 @@ public:
     void Modifica();
     void Inserisci();
 
+    // ChiamanteAggancio: F2 confirmed stores the row and ends the program;
+    // Esc drops the changes and ends it.
+    bool RegistraAggancio() override;
+    void AbbandonaAggancio() override;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +61,8 @@ private:
     void creaPulsanti();
     void collegaCampi();
     void invioComeTab(QWidget* campo, QChar& carattere);
+    bool salva();
+    void mostraConti();
     QList<QWidget*> campiDiEntrata() const;
     void lasciaCampi();
     bool modificheInCorso() const;
@@ -70,6 +80,7 @@ private:
     DBEntryEdit* DbNumReg = nullptr;
     TZrDBDateEdit* dbdatareg = nullptr;
     TZrDBRadioGroup* RGFLAG = nullptr;
+    BloccoAggancio* m_blocco = nullptr;
     TZrBlinkLabel* lbstato = nullptr;
     TZrColorBtn* btRicerca = nullptr;
     TZrColorBtn* btAnnulla = nullptr;

@@ -1,6 +1,7 @@
 #include "quenbo/TFrmRMovimentiCoge.h"
 
 #include "archive/Table.h"
+#include "fields/AiutoF1.h"
 #include "fields/EseguiPasso.h"
 #include "fields/LookupGrid.h"
 #include "fields/NamedColors.h"
@@ -21,6 +22,7 @@ namespace orvane {
 namespace {
 
 constexpr char titolo[] = "Ricerca movimenti Coge";
+constexpr char ancoraAiuto[] = "ricerca";
 constexpr char suggerimentoGriglia[] = "Doppio click o Invio per selezionare";
 constexpr char dataNonValida[] = "La data \"%1\" non è una data valida: scriverla per intero come gg/mm/aaaa "
                                  "oppure lasciarla vuota.";
@@ -60,6 +62,7 @@ TFrmRMovimentiCoge::TFrmRMovimentiCoge(TDmQuenbo& dm, QWidget* parent)
     , m_griglia(new LookupGrid(this))
 {
     setWindowTitle(QString::fromUtf8(titolo));
+    ImpostaAncoraAiuto(this, QString::fromUtf8(ancoraAiuto));
     resize(dimensioni);
     auto* disposizione = new QVBoxLayout(this);
     disposizione->addWidget(m_griglia, 1);

@@ -33,6 +33,16 @@ void preparaArchivioCoge(Session& session)
         { { "CassaOperativa", 1 }, { "DescrizioneAG", "AGENZIA DI PROVA" }, { "NumRegCassa1", 41 },
             { "DataDiLavoro", QDate(2026, 12, 14) }, { "ValoreEuro", 1936.27 }, { "FlagCoge", "SI" },
             { "MastroContoAgenti", "1020" } });
+    for (const char* codice : { "C01", "C02", "C03", "C04", "C09" })
+        aggiungi(session, "CausaliCoge",
+            { { "Codice", codice }, { "Descrizione", QStringLiteral("CAUSALE ") + codice }, { "DaAv1", "d" },
+                { "Conto1", "10200001" }, { "DaAv2", "a" }, { "Conto2", "20100002" } });
+    aggiungi(session, "CausaliCoge",
+        { { "Codice", "AGE" }, { "Descrizione", "VERSAMENTO AGENTE" }, { "DaAv1", "a" }, { "Conto1", "10209999" },
+            { "DaAv2", "d" }, { "Conto2", "20100002" } });
+    for (const auto& [mastro, conto, descrizione] : { std::tuple { "10", "200001", "CASSA CONTANTI" },
+             { "20", "100002", "BANCA DI PROVA" }, { "30", "000001", "ALTRI CONTI" } })
+        aggiungi(session, "PianoConti", { { "Mastro", mastro }, { "Conto", conto }, { "Descrizione", descrizione } });
     aggiungiCoge(session, 1, 10, primoDicembre(), "C01");
     aggiungiCoge(session, 1, 11, primoDicembre(), "C02");
     aggiungiCoge(session, 2, 10, dueDicembre(), "C03");

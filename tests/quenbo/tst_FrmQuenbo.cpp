@@ -142,6 +142,13 @@ class FrmQuenboTest : public QObject {
         tasto(Qt::Key_R, Qt::AltModifier);
         riattiva();
     }
+    // Tab until the field has the focus, as the operator moves on.
+    void vaiA(const QString& nome)
+    {
+        for (int passi = 0; passi < 40 && focoSu() != nome; ++passi)
+            premi(Qt::Key_Tab);
+        QCOMPARE(focoSu(), nome);
+    }
     void verificaStato(const QString& testo, QRgb colore, bool lampeggia)
     {
         QCOMPARE(stato()->text(), testo);
@@ -399,6 +406,96 @@ private slots:
         verificaStato("MODIFICA", colors::white, true);
         QCOMPARE(testo("dbcassa"), "2");
         QCOMPARE(chiaviCoge(session()).first(), "1/10/2026-12-01");
+        QVERIFY(azioniRegistrate().isEmpty());
+    }
+
+    // The accounts are typed in their three parts and stored with the row.
+    void theAccountsAreChangedByKeys()
+    {
+        scegli("1", "10");
+        QCOMPARE(testo("edMastroP"), "10");
+        QCOMPARE(testo("edDesPartita"), "CASSA CONTANTI");
+        vaiA("edMastroP");
+        scrivi("30");
+        premi(Qt::Key_Return);
+        scrivi("00");
+        premi(Qt::Key_Return);
+        scrivi("0001");
+        premi(Qt::Key_Return);
+        QCOMPARE(testo("edDesPartita"), "ALTRI CONTI");
+        tasto(Qt::Key_C, Qt::AltModifier);
+        verificaStato("VISUALIZZAZIONE", colors::yellow, false);
+        QCOMPARE(righe(session(), "Coge").first().value("Conto").toString(), "30000001");
+        QCOMPARE(azioniRegistrate(), QStringList { "MODIFICA 1/10/2026-12-01" });
+        QVERIFY(!m_editor->findChild<QLineEdit*>("edMastroP")->isEnabled());
+        QVERIFY(!m_editor->findChild<QLineEdit*>("edDesContropartita")->isEnabled());
+    }
+
+    // A new row shows no account of the row seen before, and stores none.
+    void theAccountsFollowTheRow()
+    {
+        scegli("1", "10");
+        tasto(Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(testo("edMastroP"), "10");
+        tasto(Qt::Key_I, Qt::AltModifier);
+        verificaStato("INSERIMENTO", colors::aqua, true);
+        for (const char* nome : { "edMastroP", "EdContoP", "edScontoP", "edMastroC", "edDesPartita" })
+            QCOMPARE(testo(nome), "");
+        scrivi("4");
+        premi(Qt::Key_Return);
+        scrivi("8");
+        premi(Qt::Key_Return);
+        scrivi("01122026");
+        premi(Qt::Key_Return);
+        tasto(Qt::Key_C, Qt::AltModifier);
+        const QVariantMap nuova = righe(session(), "Coge").value(3);
+        QCOMPARE(chiave(nuova), "4/8/2026-12-01");
+        QVERIFY(nuova.value("Conto").toString().isEmpty());
+        QVERIFY(nuova.value("Contropartita").toString().isEmpty());
+    }
+
+    // An agent reason gives the agents' mastro and conto alone: the operator
+    // types the agent's sottoconto.
+    void anAgentReasonLeavesTheSottocontoEmpty()
+    {
+        scegli("1", "10");
+        vaiA("dbCau");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        scrivi("AGE");
+        premi(Qt::Key_Return);
+        QCOMPARE(testo("edMastroP"), "10");
+        QCOMPARE(testo("EdContoP"), "20");
+        QCOMPARE(testo("edScontoP"), "");
+        QCOMPARE(m_dm->TbCoge().fieldByName("Conto").asString(), "1020");
+    }
+
+    void f2StoresTheRowAndEnds()
+    {
+        scegli("1", "10");
+        premi(Qt::Key_Backspace);
+        scrivi("2");
+        vaiA("dbCau");
+        m_messaggi->queueAnswer(MessageAnswer::Yes);
+        premi(Qt::Key_F2);
+        QCOMPARE(m_messaggi->texts(), QStringList { "Confermi la registrazione?" });
+        QCOMPARE(m_messaggi->messages().value(0).caption, "Aggancio contabile");
+        QVERIFY(!m_editor->isVisible());
+        QCOMPARE(chiaviCoge(session()).value(1), "2/10/2026-12-01");
+        QCOMPARE(azioniRegistrate(), QStringList { "MODIFICA 2/10/2026-12-01" });
+    }
+
+    void escEndsWithoutStoringOrAsking()
+    {
+        scegli("1", "10");
+        premi(Qt::Key_Backspace);
+        scrivi("2");
+        vaiA("dbDesAggiuntiva");
+        scrivi("NOTA");
+        premi(Qt::Key_Escape);
+        QVERIFY(!m_editor->isVisible());
+        QVERIFY(m_messaggi->texts().isEmpty());
+        QCOMPARE(chiaviCoge(session()).first(), "1/10/2026-12-01");
+        QVERIFY(righe(session(), "Coge").first().value("DescrizioneAggiuntiva").toString().isEmpty());
         QVERIFY(azioniRegistrate().isEmpty());
     }
 
