@@ -71,6 +71,10 @@ TZrColorBtn* FinestraPrincipale::creaPulsante(const QString& testo)
     auto* pulsante = new TZrColorBtn(testo, this);
     pulsante->setColor(QColor(colors::silver));
     pulsante->setFontColor(QColor(colors::black));
+    // A disabled button must read as such: grey text.
+    QPalette colori = pulsante->palette();
+    colori.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(colors::grey));
+    pulsante->setPalette(colori);
     pulsante->setFocusPolicy(Qt::NoFocus);
     return pulsante;
 }

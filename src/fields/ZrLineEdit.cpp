@@ -17,6 +17,10 @@ ZrLineEdit::ZrLineEdit(QWidget* parent)
     : LineEdit(parent)
 {
     setNormalBackground(QColor(colors::silver));
+    // Black text in every state: the style's grey for a disabled field
+    // cannot be read on silver, and a screen that only shows a row
+    // disables its fields.
+    setNormalText(QColor(colors::black));
     setFocusedBackground(QColor(colors::aqua));
 }
 

@@ -35,8 +35,10 @@ constexpr char domandaUscita[]
     = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
 
 constexpr int lampeggio = 500;
-constexpr QPoint postoBlocco { 0, 50 };
-constexpr int altezzaStato = 396;
+constexpr QPoint postoBlocco { 0, 48 };
+// The archive state sits at the right of the block's last row, which
+// leaves that side free.
+constexpr QPoint postoStato { 420, 48 + 357 };
 // A registration number fits an integer field with nine digits.
 constexpr int cifreNumero = 9;
 
@@ -114,11 +116,11 @@ void TFrmQuenbo::creaTestata(QWidget* area)
 
 void TFrmQuenbo::creaStato(QWidget* area)
 {
-    const int alto = altezzaStato;
-    etichetta(QStringLiteral("Stato Archivio: "), area, { 0, alto, 130, 24 });
+    etichetta(QStringLiteral("Stato Archivio: "), area, { postoStato, QSize(124, 24) })->raise();
     lbstato = new TZrBlinkLabel(area);
     lbstato->setObjectName(QStringLiteral("lbstato"));
-    lbstato->setGeometry(132, alto, 200, 24);
+    lbstato->setGeometry({ postoStato + QPoint(126, 0), QSize(200, 24) });
+    lbstato->raise();
     QFont grassetto = lbstato->font();
     grassetto.setBold(true);
     lbstato->setFont(grassetto);
