@@ -99,7 +99,9 @@ QList<TableDefinition> buildDefinitions()
                 text("CausaleC", 4), real("TotaleOperazione"), text("ImpR", 10), text("AliR", 10),
                 date("DataOperazione"), time("OraOperazione"), text("DescrizioneOperazione", 30), boolean("Storno"),
                 boolean("Stornato") },
-        registrationKeyFields, {} });
+        registrationKeyFields,
+        // The registrations of one desk and day, for the cash journal.
+        { { "IdxCassaData", { "Cassa", "DataRegistrazione", "NumeroRegistrazione" } } } });
 
     tables.append({ "Colonne", archive,
         registrationKey()

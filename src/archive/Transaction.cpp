@@ -4,10 +4,13 @@
 
 namespace orvane {
 
-Transaction::Transaction(Database& database)
+Transaction::Transaction(Database& database, Kind kind)
     : m_database(database)
 {
-    m_database.beginTransaction();
+    if (kind == Kind::ReadSnapshot)
+        m_database.beginSnapshot();
+    else
+        m_database.beginTransaction();
 }
 
 Transaction::~Transaction()
