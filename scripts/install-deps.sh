@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev postgresql
     xvfb xauth
     dpkg-dev file lintian desktop-file-utils
+    poppler-utils fonts-dejavu-core
 )
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang-14 libfuzzer-14-dev)

@@ -1,6 +1,8 @@
 #include "AdminCommands.h"
 
+#include "ComandoGiornale.h"
 #include "ComandoVerifica.h"
+
 #include "archive/ArchiveConfiguration.h"
 #include "archive/ArchiveDemo.h"
 #include "archive/ArchiveSetup.h"
@@ -12,10 +14,12 @@ namespace orvane {
 
 namespace {
 
-const char* usage = "Uso: orvane-admin init | demo | verifica\n"
+const char* usage = "Uso: orvane-admin init | demo | verifica | giornale\n"
                     "  init      crea le tabelle mancanti negli archivi configurati\n"
                     "  demo      crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n"
-                    "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n";
+                    "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n"
+                    "  giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]\n"
+                    "            scrive il giornale di cassa di un giorno in PDF e/o in CSV\n";
 
 // The installed configuration; on a machine without one, a configuration
 // pointing at folders under the user's data folder is written first.
@@ -76,6 +80,8 @@ int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const QString command = arguments.value(0);
     if (arguments.size() == 1 && command == QLatin1String("verifica"))
         return eseguiVerifica(out, err);
+    if (command == QLatin1String("giornale"))
+        return eseguiGiornale(arguments.mid(1), out, err);
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;

@@ -1,12 +1,30 @@
 #include "AdminCommands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+// The journal draws its PDF with the text and font machinery of a GUI
+// application; it needs no display, so it runs on the offscreen platform.
+std::unique_ptr<QCoreApplication> applicazione(int& argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "giornale") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = applicazione(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return orvane::runAdminCommand(app.arguments().mid(1), out, err);
+    return orvane::runAdminCommand(QCoreApplication::arguments().mid(1), out, err);
 }

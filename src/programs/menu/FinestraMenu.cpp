@@ -23,7 +23,9 @@ constexpr int marginiLista = 32;
 
 const QString titoloMenu = QStringLiteral("Orvane - Menu Generale");
 const QString testoBanner = QStringLiteral("ORVANE - MENU GENERALE");
-const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q = Scelta rapida - ALT+U = Uscita");
+const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q, G = Scelta rapida - ALT+U = Uscita");
+const QString testoGiornale = QStringLiteral("Giornale di cassa - Registrazioni di una cassa in un giorno");
+const QString tastoGiornale = QStringLiteral("G");
 const QString testoInEsecuzione = QStringLiteral("   (in esecuzione)");
 const QString avvisoGiaInEsecuzione = QStringLiteral("Il programma %1 è già in esecuzione");
 const QString erroreAvvio = QStringLiteral("Impossibile avviare il programma %1");
@@ -45,9 +47,10 @@ QLabel* legend(const QString& text, QWidget* parent)
 
 } // namespace
 
-FinestraMenu::FinestraMenu(Avvio avvio, QWidget* parent)
+FinestraMenu::FinestraMenu(Avvio avvio, Giornale giornale, QWidget* parent)
     : QWidget(parent)
     , m_avvio(std::move(avvio))
+    , m_giornale(std::move(giornale))
     , m_lista(new QListWidget(this))
     , m_stato(new QTimer(this))
 {
@@ -66,6 +69,7 @@ FinestraMenu::FinestraMenu(Avvio avvio, QWidget* parent)
     m_lista->installEventFilter(this);
     for (int i = 0; i < programmi().size(); ++i)
         m_lista->addItem(QString());
+    m_lista->addItem(testoGiornale);
     m_lista->setCurrentRow(0);
 
     auto* layout = new QVBoxLayout(this);
@@ -89,6 +93,7 @@ void FinestraMenu::dimensionaLista()
     int larghezza = 0;
     for (const Programma& programma : programmi())
         larghezza = std::max(larghezza, metrica.horizontalAdvance(testoProgramma(programma, true)));
+    larghezza = std::max(larghezza, metrica.horizontalAdvance(testoGiornale));
     m_lista->setMinimumWidth(larghezza + 2 * paddingRiga + 2 * m_lista->frameWidth() + marginiLista);
     int altezza = 2 * m_lista->frameWidth();
     for (int riga = 0; riga < m_lista->count(); ++riga)
@@ -139,6 +144,10 @@ QString FinestraMenu::testoRiga(int riga) const
 
 void FinestraMenu::avvia(int riga)
 {
+    if (riga == programmi().size()) {
+        apriGiornale();
+        return;
+    }
     const Programma& programma = programmi().value(riga);
     if (findRunningProgram(programma.titolo).running) {
         MostraAvviso(avvisoGiaInEsecuzione.arg(programma.titolo));
@@ -147,6 +156,12 @@ void FinestraMenu::avvia(int riga)
     if (!m_avvio(programma.eseguibile))
         MostraErrore(erroreAvvio.arg(programma.titolo));
     aggiornaStato();
+}
+
+void FinestraMenu::apriGiornale()
+{
+    if (m_giornale)
+        m_giornale(this);
 }
 
 // Alt+U closes the menu; a program's initial, in either case, starts it at
@@ -166,6 +181,11 @@ bool FinestraMenu::tastoDelMenu(const QKeyEvent& tasto)
             avvia(i);
             return true;
         }
+    }
+    if (tasto.text().compare(tastoGiornale, Qt::CaseInsensitive) == 0) {
+        m_lista->setCurrentRow(int(programmi().size()));
+        apriGiornale();
+        return true;
     }
     return false;
 }

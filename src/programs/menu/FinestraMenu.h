@@ -12,7 +12,8 @@ namespace orvane {
 
 // The suite's main menu: the three cash-desk programs in a list, chosen with
 // the arrows and Enter, their initial letter, or a double click. Each starts
-// as a process of its own; the list shows which ones are running.
+// as a process of its own; the list shows which ones are running. The last
+// row, key G, prints the cash journal of a desk's day.
 class FinestraMenu : public QWidget {
     Q_OBJECT
 
@@ -24,8 +25,10 @@ public:
     };
     // Starts an executable; false when it could not be started.
     using Avvio = std::function<bool(const QString& eseguibile)>;
+    // Asks for desk and day and shows the journal, over the menu.
+    using Giornale = std::function<void(QWidget* menu)>;
 
-    explicit FinestraMenu(Avvio avvio, QWidget* parent = nullptr);
+    explicit FinestraMenu(Avvio avvio, Giornale giornale = {}, QWidget* parent = nullptr);
 
     static const QList<Programma>& programmi();
     // The row of the program whose executable is named (case ignored); -1 when none.
@@ -42,10 +45,12 @@ protected:
 
 private:
     bool tastoDelMenu(const QKeyEvent& tasto);
+    void apriGiornale();
     void dimensionaLista();
     static QString testoProgramma(const Programma& programma, bool inEsecuzione);
 
     Avvio m_avvio;
+    Giornale m_giornale;
     QListWidget* m_lista;
     QTimer* m_stato;
 };

@@ -1,5 +1,8 @@
 #include "FinestraMenu.h"
 
+#include "archive/Session.h"
+#include "archive/StorageError.h"
+#include "journal/AnteprimaGiornale.h"
 #include "suite/ControlliAvvio.h"
 #include "suite/Messaggi.h"
 #include "suite/ProgramRegistry.h"
@@ -47,9 +50,20 @@ int main(int argc, char** argv)
     }
 
     const QDir folder(QCoreApplication::applicationDirPath());
-    orvane::FinestraMenu menu([&folder](const QString& executable) {
-        return QProcess::startDetached(folder.absoluteFilePath(executable), {});
-    });
+    // The archive is opened for the journal only, and closed after it: the
+    // configuration may change while the menu stays open all day.
+    orvane::FinestraMenu menu(
+        [&folder](const QString& executable) {
+            return QProcess::startDetached(folder.absoluteFilePath(executable), {});
+        },
+        [](QWidget* parent) {
+            try {
+                orvane::Session session;
+                orvane::MostraGiornaleDiCassa(session, parent);
+            } catch (const orvane::StorageError& error) {
+                orvane::MostraErrore(error.message());
+            }
+        });
     const QString titoloMenu = QString::fromLatin1(orvane::TitoloMenuGenerale);
     orvane::PublishedTitle title(titoloMenu);
     if (!title.isPublished()) {

@@ -1,0 +1,258 @@
+#include "LetturaGiornale.h"
+
+#include "archive/Aliases.h"
+#include "archive/Query.h"
+#include "archive/Session.h"
+#include "archive/SqlDriver.h"
+#include "archive/Transaction.h"
+
+namespace orvane {
+
+namespace {
+
+const QString abicabCassetto = QStringLiteral("000000001");
+const QString contoCassetto = QStringLiteral("00000000000000000000");
+
+// The day's rows of the desk: the registration numbers of the day bound the
+// range on the leading fields of the key, the date picks the day's rows in it.
+const QString righeDelGiorno = QStringLiteral("SELECT %1 FROM %2 WHERE Cassa = :Cassa AND NumeroRegistrazione "
+                                              "BETWEEN :Primo AND :Ultimo AND DataRegistrazione = :Data ORDER BY %3");
+
+QString indirizzo(const Query& agenzia)
+{
+    QString citta = (agenzia.asString("CAP").trimmed() + QLatin1Char(' ') + agenzia.asString("Citta").trimmed())
+                        .trimmed();
+    const QString provincia = agenzia.asString("Provincia").trimmed();
+    if (!provincia.isEmpty())
+        citta += QStringLiteral(" (%1)").arg(provincia);
+    QStringList parti { agenzia.asString("Indirizzo").trimmed(), citta.trimmed() };
+    parti.removeAll(QString());
+    return parti.join(QStringLiteral(" - "));
+}
+
+} // namespace
+
+LetturaGiornale::LetturaGiornale(Session& session)
+    : m_session(session)
+{
+}
+
+GiornaleCassa LetturaGiornale::leggi(int cassa, const QDate& data)
+{
+    GiornaleCassa giornale;
+    giornale.cassa = cassa;
+    giornale.data = data;
+    m_posizioni.clear();
+    Transaction snapshot(m_session.database(aliasTelmar), Transaction::Kind::ReadSnapshot);
+    leggiIntestazione(giornale);
+    leggiMovimenti(giornale);
+    if (!giornale.registrazioni.isEmpty()) {
+        leggiDescrizioni(giornale);
+        leggiColonne(giornale);
+        leggiFinanziario(giornale);
+        leggiAssegni(giornale);
+    }
+    snapshot.commit();
+    calcolaTotali(giornale);
+    return giornale;
+}
+
+void LetturaGiornale::leggiIntestazione(GiornaleCassa& giornale)
+{
+    Query agenzia(m_session, aliasTelmar, QStringLiteral("SELECT * FROM IntestazioneAgenzia"));
+    agenzia.open();
+    if (agenzia.eof())
+        return;
+    IntestazioneGiornale& intestazione = giornale.intestazione;
+    intestazione.agenzia = agenzia.asString("DescrizioneAG").trimmed();
+    intestazione.indirizzo = indirizzo(agenzia);
+    intestazione.codiceFiscale = agenzia.asString("CodFisc").trimmed();
+    intestazione.partitaIva = agenzia.asString("PIva").trimmed();
+    intestazione.valoreEuro = agenzia.asFloat("ValoreEuro");
+}
+
+void LetturaGiornale::leggiMovimenti(GiornaleCassa& giornale)
+{
+    Query movimenti(m_session, aliasTelmar,
+        QStringLiteral("SELECT NumeroRegistrazione, CausaleMastrino, DescrizioneOperazione, Agente, TotaleOperazione "
+                       "FROM Movimenti WHERE Cassa = :Cassa AND DataRegistrazione = :Data "
+                       "ORDER BY NumeroRegistrazione"));
+    movimenti.setParam("Cassa", giornale.cassa);
+    movimenti.setParam("Data", giornale.data);
+    for (movimenti.open(); !movimenti.eof(); movimenti.next()) {
+        RegistrazioneGiornale registrazione;
+        registrazione.numero = movimenti.asInteger("NumeroRegistrazione");
+        registrazione.causale = movimenti.asString("CausaleMastrino").trimmed();
+        registrazione.descrizione = movimenti.asString("DescrizioneOperazione").trimmed();
+        registrazione.agente = movimenti.asString("Agente").trimmed();
+        registrazione.totale = movimenti.asFloat("TotaleOperazione");
+        m_posizioni.insert(registrazione.numero, giornale.registrazioni.size());
+        giornale.registrazioni.append(registrazione);
+    }
+}
+
+void LetturaGiornale::apriRighe(
+    Query& query, const QString& campi, const QString& tabella, const QString& ordine, const GiornaleCassa& giornale)
+{
+    query.setSql(righeDelGiorno.arg(campi, tabella, ordine));
+    query.setParam("Cassa", giornale.cassa);
+    query.setParam("Primo", giornale.registrazioni.first().numero);
+    query.setParam("Ultimo", giornale.registrazioni.last().numero);
+    query.setParam("Data", giornale.data);
+    query.open();
+}
+
+RegistrazioneGiornale* LetturaGiornale::registrazione(GiornaleCassa& giornale, int numero)
+{
+    const auto posizione = m_posizioni.constFind(numero);
+    return posizione == m_posizioni.cend() ? nullptr : &giornale.registrazioni[*posizione];
+}
+
+void LetturaGiornale::leggiColonne(GiornaleCassa& giornale)
+{
+    Query colonne(m_session, aliasTelmar);
+    apriRighe(colonne,
+        QStringLiteral("NumeroRegistrazione, Colonna, Polizza, Quietanza, DescrizioneOperazione, ColonnaEntrata, "
+                       "ColonnaUscita"),
+        QStringLiteral("Colonne"), QStringLiteral("NumeroRegistrazione, Riga"), giornale);
+    for (; !colonne.eof(); colonne.next()) {
+        RegistrazioneGiornale* registrazione = this->registrazione(giornale, colonne.asInteger("NumeroRegistrazione"));
+        if (!registrazione)
+            continue;
+        RigaGiornale riga;
+        riga.colonna = colonne.asString("Colonna").trimmed();
+        riga.descrizioneColonna = m_descrizioniColonne.value(riga.colonna);
+        riga.polizza = colonne.asString("Polizza").trimmed();
+        riga.quietanza = colonne.asString("Quietanza").trimmed();
+        riga.descrizione = colonne.asString("DescrizioneOperazione").trimmed();
+        riga.entrata = colonne.asFloat("ColonnaEntrata");
+        riga.uscita = colonne.asFloat("ColonnaUscita");
+        registrazione->colonne.append(riga);
+    }
+}
+
+void LetturaGiornale::leggiFinanziario(GiornaleCassa& giornale)
+{
+    QHash<QString, QString> descrizioniConti;
+    Query conti(m_session, aliasTelmar, QStringLiteral("SELECT ABI, CAB, NumeroCC, Descrizione FROM ContiCorrentiBancari"));
+    for (conti.open(); !conti.eof(); conti.next())
+        descrizioniConti.insert(conti.asString("ABI") + conti.asString("CAB") + QLatin1Char('/') + conti.asString("NumeroCC"),
+            conti.asString("Descrizione").trimmed());
+
+    Query finanziario(m_session, aliasTelmar);
+    apriRighe(finanziario,
+        QStringLiteral("NumeroRegistrazione, ABICAB, NumeroCC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro"),
+        QStringLiteral("Finanziario"), QStringLiteral("NumeroRegistrazione, ") + QLatin1String(rowIdColumn), giornale);
+    for (; !finanziario.eof(); finanziario.next()) {
+        RegistrazioneGiornale* registrazione
+            = this->registrazione(giornale, finanziario.asInteger("NumeroRegistrazione"));
+        if (!registrazione)
+            continue;
+        DenaroRegistrazione& denaro = registrazione->denaro;
+        const QString abicab = finanziario.asString("ABICAB");
+        const QString conto = finanziario.asString("NumeroCC");
+        if (abicab == abicabCassetto && conto == contoCassetto) {
+            denaro.contanteEuro += finanziario.asFloat("ContanteEuro");
+            denaro.contanteLire += finanziario.asFloat("ContanteLire");
+            denaro.assegniEuro += finanziario.asFloat("AssegnoEuro");
+            denaro.assegniLire += finanziario.asFloat("AssegnoLire");
+            continue;
+        }
+        Bonifico bonifico { abicab, conto, {}, finanziario.asFloat("ContanteEuro") };
+        bonifico.descrizioneConto = descrizioniConti.value(bonifico.conto());
+        denaro.bonifici.append(bonifico);
+    }
+}
+
+void LetturaGiornale::leggiAssegni(GiornaleCassa& giornale)
+{
+    Query assegni(m_session, aliasTelmar);
+    apriRighe(assegni, QStringLiteral("NumeroRegistrazione"), QStringLiteral("Assegni"),
+        QStringLiteral("NumeroRegistrazione"), giornale);
+    for (; !assegni.eof(); assegni.next()) {
+        if (RegistrazioneGiornale* registrazione
+            = this->registrazione(giornale, assegni.asInteger("NumeroRegistrazione")))
+            ++registrazione->denaro.numeroAssegni;
+    }
+}
+
+// The names of the columns, reasons and agents the day's registrations use.
+void LetturaGiornale::leggiDescrizioni(GiornaleCassa& giornale)
+{
+    m_descrizioniColonne.clear();
+    m_ordineColonne.clear();
+    Query colonne(m_session, aliasTelmar,
+        QStringLiteral("SELECT Colonna, Descrizione FROM DsColonne ORDER BY Visualizzazione"));
+    for (colonne.open(); !colonne.eof(); colonne.next()) {
+        const QString colonna = colonne.asString("Colonna").trimmed();
+        m_descrizioniColonne.insert(colonna, colonne.asString("Descrizione").trimmed());
+        m_ordineColonne.append(colonna);
+    }
+
+    QHash<QString, QString> causali;
+    QHash<QString, QString> agenti;
+    Query causale(m_session, aliasTelmar,
+        QStringLiteral("SELECT Descrizione FROM CausaliMastrino WHERE Causale = :Causale"));
+    Query agente(m_session, aliasTelmar, QStringLiteral("SELECT Nominativo FROM Produttori WHERE Codice = :Codice"));
+    for (RegistrazioneGiornale& registrazione : giornale.registrazioni) {
+        if (!causali.contains(registrazione.causale)) {
+            causale.setParam("Causale", registrazione.causale);
+            causale.open();
+            causali.insert(registrazione.causale, causale.asString("Descrizione").trimmed());
+        }
+        registrazione.descrizioneCausale = causali.value(registrazione.causale);
+        bool numerico = false;
+        const int codice = registrazione.agente.toInt(&numerico);
+        if (!numerico)
+            continue;
+        if (!agenti.contains(registrazione.agente)) {
+            agente.setParam("Codice", codice);
+            agente.open();
+            agenti.insert(registrazione.agente, agente.asString("Nominativo").trimmed());
+        }
+        registrazione.nominativoAgente = agenti.value(registrazione.agente);
+    }
+}
+
+void LetturaGiornale::calcolaTotali(GiornaleCassa& giornale)
+{
+    TotaliGiornale& totali = giornale.totali;
+    QMap<QString, TotaleColonna> perColonna;
+    QStringList contiVisti;
+    QHash<QString, TotaleConto> perConto;
+    for (const RegistrazioneGiornale& registrazione : std::as_const(giornale.registrazioni)) {
+        for (const RigaGiornale& riga : registrazione.colonne) {
+            TotaleColonna& colonna = perColonna[riga.colonna];
+            colonna.colonna = riga.colonna;
+            colonna.descrizione = riga.descrizioneColonna;
+            colonna.entrata += riga.entrata;
+            colonna.uscita += riga.uscita;
+        }
+        const DenaroRegistrazione& denaro = registrazione.denaro;
+        totali.contanteEuro += denaro.contanteEuro;
+        totali.contanteLire += denaro.contanteLire;
+        totali.assegniEuro += denaro.assegniEuro;
+        totali.assegniLire += denaro.assegniLire;
+        totali.numeroAssegni += denaro.numeroAssegni;
+        for (const Bonifico& bonifico : denaro.bonifici) {
+            if (!perConto.contains(bonifico.conto()))
+                contiVisti.append(bonifico.conto());
+            TotaleConto& conto = perConto[bonifico.conto()];
+            conto.conto = bonifico.conto();
+            conto.descrizione = bonifico.descrizioneConto;
+            conto.euro += bonifico.euro;
+            totali.bonificiEuro += bonifico.euro;
+        }
+    }
+    totali.registrazioni = int(giornale.registrazioni.size());
+    for (const QString& colonna : std::as_const(m_ordineColonne)) {
+        if (perColonna.contains(colonna))
+            totali.colonne.append(perColonna.take(colonna));
+    }
+    for (const TotaleColonna& sconosciuta : std::as_const(perColonna))
+        totali.colonne.append(sconosciuta);
+    for (const QString& conto : std::as_const(contiVisti))
+        totali.bonifici.append(perConto.value(conto));
+}
+
+} // namespace orvane

@@ -1,0 +1,116 @@
+#include "ComandoGiornale.h"
+
+#include "AdminCommands.h"
+
+#include "archive/ArchiveConfiguration.h"
+#include "archive/Session.h"
+#include "archive/StorageError.h"
+#include "journal/CsvGiornale.h"
+#include "journal/FormatoItaliano.h"
+#include "journal/LetturaGiornale.h"
+#include "journal/StampaGiornale.h"
+
+#include <QSaveFile>
+
+#include <functional>
+
+namespace orvane {
+
+namespace {
+
+const char* usoGiornale = "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]\n"
+                          "  scrive il giornale di cassa di un giorno in PDF e/o in CSV (almeno uno dei due)\n";
+const QString erroreCassa = QStringLiteral("orvane-admin: cassa non valida: %1\n");
+const QString erroreData = QStringLiteral("orvane-admin: data non valida (GG/MM/AAAA): %1\n");
+const QString erroreFile = QStringLiteral("orvane-admin: impossibile scrivere %1: %2\n");
+const QString scritto = QStringLiteral("Giornale della cassa %1 del %2 (%3 registrazioni) scritto in %4\n");
+
+struct Richiesta {
+    QString cassa;
+    QString data;
+    QString pdf;
+    QString csv;
+};
+
+// Every option once, each with its value; false on anything else.
+bool leggiOpzioni(const QStringList& argomenti, Richiesta& richiesta)
+{
+    const QMap<QString, QString*> opzioni { { QStringLiteral("--cassa"), &richiesta.cassa },
+        { QStringLiteral("--data"), &richiesta.data }, { QStringLiteral("--pdf"), &richiesta.pdf },
+        { QStringLiteral("--csv"), &richiesta.csv } };
+    for (int i = 0; i < argomenti.size(); i += 2) {
+        QString* valore = opzioni.value(argomenti[i]);
+        if (!valore || !valore->isEmpty() || i + 1 >= argomenti.size() || argomenti[i + 1].isEmpty())
+            return false;
+        *valore = argomenti[i + 1];
+    }
+    return !richiesta.cassa.isEmpty() && !richiesta.data.isEmpty()
+        && (!richiesta.pdf.isEmpty() || !richiesta.csv.isEmpty());
+}
+
+QDate leggiData(const QString& testo)
+{
+    for (const QString& formato : { QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy") }) {
+        const QDate data = QDate::fromString(testo, formato);
+        if (data.isValid())
+            return data;
+    }
+    return {};
+}
+
+// Written whole or not at all: an older file stays as it was on failure.
+bool scriviFile(const QString& percorso, const std::function<void(QIODevice&)>& scrivi, QTextStream& err)
+{
+    QSaveFile file(percorso);
+    if (file.open(QIODevice::WriteOnly)) {
+        scrivi(file);
+        if (file.commit())
+            return true;
+    }
+    err << erroreFile.arg(percorso, file.errorString());
+    return false;
+}
+
+} // namespace
+
+int eseguiGiornale(const QStringList& argomenti, QTextStream& out, QTextStream& err)
+{
+    Richiesta richiesta;
+    if (!leggiOpzioni(argomenti, richiesta)) {
+        err << usoGiornale;
+        return AdminUsage;
+    }
+    bool numero = false;
+    const int cassa = richiesta.cassa.toInt(&numero);
+    if (!numero || cassa <= 0) {
+        err << erroreCassa.arg(richiesta.cassa);
+        return AdminUsage;
+    }
+    const QDate data = leggiData(richiesta.data);
+    if (!data.isValid()) {
+        err << erroreData.arg(richiesta.data);
+        return AdminUsage;
+    }
+    try {
+        Session session(ArchiveConfiguration::loadInstalled());
+        const GiornaleCassa giornale = LetturaGiornale(session).leggi(cassa, data);
+        const QString testoData = dataItaliana(data);
+        const int registrazioni = int(giornale.registrazioni.size());
+        if (!richiesta.pdf.isEmpty()) {
+            if (!scriviFile(richiesta.pdf, [&](QIODevice& file) { StampaGiornale(giornale).scriviPdf(file); }, err))
+                return AdminFailed;
+            out << scritto.arg(cassa).arg(testoData).arg(registrazioni).arg(richiesta.pdf);
+        }
+        if (!richiesta.csv.isEmpty()) {
+            if (!scriviFile(richiesta.csv, [&](QIODevice& file) { file.write(csvGiornale(giornale)); }, err))
+                return AdminFailed;
+            out << scritto.arg(cassa).arg(testoData).arg(registrazioni).arg(richiesta.csv);
+        }
+        return AdminOk;
+    } catch (const StorageError& error) {
+        err << "orvane-admin: " << error.message() << "\n";
+        return AdminFailed;
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,307 @@
+#include "GiornaleDiProva.h"
+#include "Operatore.h"
+#include "TestArchive.h"
+#include "TestRegistry.h"
+#include "posting/Postazione.h"
+
+#include "archive/Aliases.h"
+#include "archive/ArchiveConfiguration.h"
+#include "archive/ArchiveDemo.h"
+#include "archive/Query.h"
+#include "archive/Transaction.h"
+#include "journal/AnteprimaGiornale.h"
+#include "journal/CsvGiornale.h"
+#include "journal/LetturaGiornale.h"
+#include "journal/StampaGiornale.h"
+#include "journal/TFrmGiornale.h"
+#include "programs/admin/AdminCommands.h"
+#include "programs/menu/FinestraMenu.h"
+#include "suite/RecordingMessages.h"
+
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+QStringList righeCsv(const QByteArray& csv)
+{
+    QString testo = QString::fromUtf8(csv.mid(bom.size()));
+    if (testo.endsWith("\r\n"))
+        testo.chop(2);
+    return testo.split("\r\n");
+}
+
+// The text of each page of a PDF, as pdftotext lays it out.
+QStringList pagineDelPdf(const QString& percorso)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", { "-layout", percorso, "-" });
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList pagine = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+    if (!pagine.isEmpty() && pagine.last().trimmed().isEmpty())
+        pagine.removeLast();
+    return pagine;
+}
+
+QString scriviPdf(const GiornaleCassa& giornale, const QTemporaryDir& cartella)
+{
+    const QString percorso = cartella.filePath("giornale.pdf");
+    QFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    StampaGiornale(giornale).scriviPdf(file);
+    return percorso;
+}
+
+QString descrizioneCompensazione(Session& session)
+{
+    for (const QVariantMap& riga : righeDellaRegistrazione(session, "Colonne", 123)) {
+        if (riga.value("Polizza").toString() == "99999999")
+            return riga.value("DescrizioneOperazione").toString().trimmed();
+    }
+    return {};
+}
+
+int contaMovimenti(Session& session)
+{
+    Query conta(session, aliasTelmar, "SELECT COUNT(*) AS Righe FROM Movimenti");
+    conta.open();
+    return conta.asInteger("Righe");
+}
+
+} // namespace
+
+// The cash journal of a desk's day: its lines and totals in the CSV and the
+// PDF, the empty day, the pages, the snapshot it reads and the command line.
+class GiornaleTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit GiornaleTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
+    std::unique_ptr<TestArchive> m_archive;
+    std::unique_ptr<RecordingMessages> m_messaggi;
+    QTemporaryDir m_cartella;
+
+    Session& session() { return m_archive->session(); }
+    GiornaleCassa giornale(int cassa = 1) { return LetturaGiornale(session()).leggi(cassa, QDate::currentDate()); }
+
+    // The configuration file of the test archive, as an installation has it.
+    void installaConfigurazione()
+    {
+        ArchiveConfiguration configurazione;
+        for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
+            configurazione.setAlias(alias, m_archive->params(alias));
+        configurazione.save(ArchiveConfiguration::userFilePath());
+    }
+
+private slots:
+    void init()
+    {
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_messaggi = std::make_unique<RecordingMessages>();
+        m_archive = std::make_unique<TestArchive>(m_engine);
+    }
+    void cleanup()
+    {
+        const QStringList mostrati = m_messaggi ? m_messaggi->texts() : QStringList();
+        m_archive.reset();
+        m_messaggi.reset();
+        QVERIFY2(mostrati.isEmpty(), qPrintable(mostrati.join('\n')));
+    }
+
+    void theDayInCsvAndPdf()
+    {
+        preparaGiornata(session());
+        const GiornaleCassa letto = giornale();
+
+        const QByteArray csv = csvGiornale(letto);
+        QVERIFY(csv.startsWith(bom));
+        QCOMPARE(righeCsv(csv), csvAtteso(QDate::currentDate(), descrizioneCompensazione(session())));
+
+        const QStringList pagine = pagineDelPdf(scriviPdf(letto, m_cartella));
+        QCOMPARE(pagine.size(), 1);
+        const QString testo = pagine.first().simplified();
+        const QString data = QDate::currentDate().toString("dd/MM/yyyy");
+        for (const QString& atteso : { QString("AGENZIA ORVANE DI PROVA GIORNALE DI CASSA"),
+                 QString("VIA DEI MILLE 12 - 40121 BOLOGNA (BO) Cassa 1 del ") + data,
+                 QString("C.F. 00000000000000AA - P.IVA 00000000000 Pagina 1 di 1"),
+                 QString("00121 MO34 RECUPERO ANTICIPI DA AGENTI SALDO ESPOSITO Polizza 00023456 480,50"),
+                 QString("AGEN CONTO AGENTI ESPOSITO ANNA 00023456/0000000001 480,50"), QString("Assegni (1) 300,00"),
+                 QString("Contanti -7,29 200.000"), QString("Bonifico C/C ORDINARIO BANCA DEL RENO"),
+                 QString("00124 MO01 INCASSO RENDICONTO AGENTE RENDICONTO ZONA 0001 Agente 0010 ROSSI MARIO 450,00"),
+                 QString("AGEN CONTO AGENTI 1.786,50 10,00"), QString("Contanti 573,21 200.000 103,29 676,50"),
+                 QString("Assegni (2) 300,00 50.000 25,82 325,82"), QString("Totale incassato 2.202,32"),
+                 QString("Registrazioni del giorno: 4"), QString("00124 RENDICONTO ZONA 0001 450,00 425,82 24,18") })
+            QVERIFY2(testo.contains(atteso), qPrintable(atteso + "\n---\n" + pagine.first()));
+        QVERIFY(!testo.contains("ALTRA CASSA"));
+    }
+
+    void anEmptyDaySaysSo()
+    {
+        fillDemoArchive(session());
+        const GiornaleCassa vuoto = giornale();
+
+        const QStringList pagine = pagineDelPdf(scriviPdf(vuoto, m_cartella));
+        QCOMPARE(pagine.size(), 1);
+        QVERIFY(pagine.first().contains("AGENZIA ORVANE DI PROVA"));
+        QVERIFY(pagine.first().contains("Pagina 1 di 1"));
+        QVERIFY(pagine.first().contains("Nessuna registrazione"));
+        const QString d = QDate::currentDate().toString("dd/MM/yyyy");
+        const QStringList righe = righeCsv(csvGiornale(vuoto));
+        QCOMPARE(righe.mid(1),
+            QStringList({ "1;" + d + ";Totale contanti;;;;;;;;;;0,00;0;0,00;;;",
+                "1;" + d + ";Totale assegni;;;;;;;;;;0,00;0;0,00;0;;", "1;" + d + ";Totale bonifici;;;;;;;;;;0,00;;;;;",
+                "1;" + d + ";Registrazioni;;;;;;;;;;;;;0;;" }));
+    }
+
+    // No line is lost or printed twice where a page ends, and every page
+    // carries the heading with its number.
+    void everyPageHasItsHeadingAndNumber()
+    {
+        fillDemoArchive(session());
+        aggiungiRegistrazioni(session(), QDate::currentDate(), 1, 150);
+
+        const QStringList pagine = pagineDelPdf(scriviPdf(giornale(), m_cartella));
+        QVERIFY(pagine.size() > 2);
+        const QString tutto = pagine.join('\n');
+        for (int i = 0; i < pagine.size(); ++i) {
+            QVERIFY(pagine[i].contains("AGENZIA ORVANE DI PROVA"));
+            QVERIFY2(pagine[i].contains(QString("Pagina %1 di %2").arg(i + 1).arg(pagine.size())), qPrintable(pagine[i]));
+            QVERIFY(pagine[i].contains("N. reg.") || i == pagine.size() - 1);
+        }
+        for (int numero = 1; numero <= 150; ++numero)
+            QCOMPARE(tutto.count(QString("RENDICONTO %1 ").arg(numero)), 1);
+        QVERIFY(tutto.contains("Registrazioni del giorno: 150"));
+    }
+
+    // The journal's snapshot: a desk that posts meanwhile neither waits for
+    // it nor shows up in it until it ends.
+    void aSnapshotSeesOneMomentAndBlocksNoDesk()
+    {
+        fillDemoArchive(session());
+        aggiungiRegistrazioni(session(), QDate::currentDate(), 1, 3);
+        std::unique_ptr<Session> cassa = m_archive->otherSession();
+        {
+            Transaction snapshot(session().database(aliasTelmar), Transaction::Kind::ReadSnapshot);
+            QCOMPARE(contaMovimenti(session()), 3);
+            aggiungiRegistrazioni(*cassa, QDate::currentDate(), 4, 1);
+            QCOMPARE(contaMovimenti(session()), 3);
+            snapshot.commit();
+        }
+        QCOMPARE(contaMovimenti(session()), 4);
+    }
+
+    void theCommandWritesPdfAndCsvWithoutADisplay()
+    {
+        preparaGiornata(session());
+        installaConfigurazione();
+        const QString pdf = m_cartella.filePath("giornale.pdf");
+        const QString csv = m_cartella.filePath("giornale.csv");
+        QProcess admin;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* variabile : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            ambiente.remove(variabile);
+        admin.setProcessEnvironment(ambiente);
+        const QString data = QDate::currentDate().toString("dd/MM/yyyy");
+        admin.start(ORVANE_ADMIN, { "giornale", "--cassa", "1", "--data", data, "--pdf", pdf, "--csv", csv });
+        QVERIFY(admin.waitForFinished(60000));
+        QVERIFY2(admin.exitCode() == AdminOk, admin.readAllStandardError().constData());
+        QVERIFY(QString::fromUtf8(admin.readAllStandardOutput()).contains("(4 registrazioni) scritto in " + csv));
+
+        QFile scritto(csv);
+        QVERIFY(scritto.open(QIODevice::ReadOnly));
+        QCOMPARE(scritto.readAll(), csvGiornale(giornale()));
+        const QStringList pagine = pagineDelPdf(pdf);
+        QCOMPARE(pagine.size(), 1);
+        QVERIFY(pagine.first().contains("Totale incassato"));
+    }
+
+    void theCommandRefusesWhatItCannotDo_data()
+    {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<int>("uscita");
+        QTest::addColumn<QString>("messaggio");
+        const QString file = "/tmp/non-scritto.csv";
+        QTest::newRow("no output") << QStringList { "--cassa", "1", "--data", "14/12/2026" } << int(AdminUsage)
+                                   << "Uso: orvane-admin giornale";
+        QTest::newRow("no desk") << QStringList { "--data", "14/12/2026", "--csv", file } << int(AdminUsage)
+                                 << "Uso: orvane-admin giornale";
+        QTest::newRow("option twice") << QStringList { "--cassa", "1", "--cassa", "2", "--data", "14/12/2026", "--csv",
+            file } << int(AdminUsage) << "Uso: orvane-admin giornale";
+        QTest::newRow("desk not a number") << QStringList { "--cassa", "uno", "--data", "14/12/2026", "--csv", file }
+                                           << int(AdminUsage) << "cassa non valida: uno";
+        QTest::newRow("30 February") << QStringList { "--cassa", "1", "--data", "30/02/2026", "--csv", file }
+                                     << int(AdminUsage) << "data non valida (GG/MM/AAAA): 30/02/2026";
+        QTest::newRow("folder missing") << QStringList { "--cassa", "1", "--data", "14/12/2026", "--csv",
+            "/nessuna/cartella/giornale.csv" } << int(AdminFailed)
+                                        << "impossibile scrivere /nessuna/cartella/giornale.csv";
+    }
+
+    void theCommandRefusesWhatItCannotDo()
+    {
+        QFETCH(QStringList, argomenti);
+        QFETCH(int, uscita);
+        QFETCH(QString, messaggio);
+        fillDemoArchive(session());
+        installaConfigurazione();
+        QString testoOut;
+        QString testoErr;
+        QTextStream out(&testoOut);
+        QTextStream err(&testoErr);
+        QCOMPARE(runAdminCommand(QStringList { "giornale" } + argomenti, out, err), uscita);
+        err.flush();
+        QVERIFY2(testoErr.contains(messaggio), qPrintable(testoErr));
+        QVERIFY(!QFile::exists("/tmp/non-scritto.csv"));
+    }
+
+    // G in the menu: the dialog proposes the operative desk and its working
+    // date, takes the date shorthand, and the preview shows the day.
+    void theMenuKeyGShowsTheDayInAPreview()
+    {
+        preparaGiornata(session());
+        FinestraMenu menu([](const QString&) { return true; },
+            [this](QWidget* parent) { MostraGiornaleDiCassa(session(), parent); });
+        QVERIFY(mostraAttiva(menu));
+        const QDate oggi = QDate::currentDate();
+        QString proposta;
+        QString titoloAnteprima;
+        int pagine = 0;
+        quandoAppare<TFrmGiornale>([&](TFrmGiornale& dialogo) {
+            proposta = testoDelCampo() + " " + dialogo.findChild<QLineEdit*>("edData")->text();
+            scrivi("1");
+            premi(Qt::Key_Return);
+            scrivi(oggi.toString("ddMM"));
+            quandoAppare<AnteprimaGiornale>([&](AnteprimaGiornale& anteprima) {
+                titoloAnteprima = anteprima.windowTitle();
+                auto* vista = anteprima.findChild<QPrintPreviewWidget*>();
+                pagine = vista ? vista->pageCount() : 0;
+                anteprima.reject();
+            });
+            premi(Qt::Key_Return);
+        });
+        premi(Qt::Key_G);
+        QCOMPARE(proposta, "1 " + oggi.toString("dd/MM/yyyy"));
+        QCOMPARE(titoloAnteprima, "Giornale della cassa 1 del " + oggi.toString("dd/MM/yyyy"));
+        QCOMPARE(pagine, 1);
+    }
+};
+
+ORVANE_TEST_WITH(GiornaleTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(GiornaleTest, postgres, Engine::Postgres)
+
+#include "tst_Giornale.moc"
