@@ -2,7 +2,8 @@
 // archive of 1,000,000 Movimenti and 1,000,000 Colonne rows (and as many
 // Finanziario rows): read on a snapshot and written as PDF, against the same
 // rows read by direct queries on the SQLite C API and the same lines laid out
-// by a QTextDocument printed to PDF, in the same process on the same files.
+// by a QTextDocument, one paragraph each, printed to PDF, in the same process
+// on the same files.
 #include "BenchSupport.h"
 #include "archive/Session.h"
 #include "journal/LetturaGiornale.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <sqlite3.h>
@@ -188,25 +190,22 @@ std::vector<QStringList> directLines(sqlite3* db, const QByteArray& date)
     return lines;
 }
 
-// The same lines in one table of a text document, printed to PDF.
+// The same lines, one paragraph each, laid out by a text document and
+// printed to PDF.
 void directPdf(const std::vector<QStringList>& lines)
 {
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    QTextCursor cursor(&document);
     for (const QStringList& line : lines) {
-        html += QStringLiteral("<tr>");
-        for (const QString& cell : line)
-            html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+        cursor.insertText(line.join(QStringLiteral("   ")));
+        cursor.insertBlock();
     }
-    html += QStringLiteral("</table>");
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(300);
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    document.setHtml(html);
     document.print(&pdf);
 }
 

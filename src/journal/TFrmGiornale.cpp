@@ -39,7 +39,7 @@ QLabel* etichetta(const QString& testo, QWidget* parent)
 } // namespace
 
 TFrmGiornale::TFrmGiornale(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_cassa(new TZrEdit(this))
     , m_data(new TZrDateEdit(this))
 {
