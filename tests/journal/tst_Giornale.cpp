@@ -196,14 +196,15 @@ private slots:
         fillDemoArchive(session());
         aggiungiRegistrazioni(session(), QDate::currentDate(), 1, 3);
         std::unique_ptr<Session> cassa = m_archive->otherSession();
+        const int prima = contaMovimenti(session());
         {
             Transaction snapshot(session().database(aliasTelmar), Transaction::Kind::ReadSnapshot);
-            QCOMPARE(contaMovimenti(session()), 3);
+            QCOMPARE(contaMovimenti(session()), prima);
             aggiungiRegistrazioni(*cassa, QDate::currentDate(), 4, 1);
-            QCOMPARE(contaMovimenti(session()), 3);
+            QCOMPARE(contaMovimenti(session()), prima);
             snapshot.commit();
         }
-        QCOMPARE(contaMovimenti(session()), 4);
+        QCOMPARE(contaMovimenti(session()), prima + 1);
     }
 
     void theCommandWritesPdfAndCsvWithoutADisplay()
