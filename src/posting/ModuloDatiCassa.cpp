@@ -246,6 +246,7 @@ bool ModuloDatiCassa::registra(double totale, const PassoColonne& scriviColonne)
         schermo().PulisciCampi();
         avviaNuovaTestata();
     });
+    concludi(*testata, [&] { testataSuccessiva(); });
     return true;
 }
 

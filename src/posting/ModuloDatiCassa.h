@@ -93,6 +93,10 @@ protected:
     virtual void dopoArchivio(const TestataRegistrazione&) { }
     // The program's part of a new header row.
     virtual void testataAvviata() { }
+    // What the program prepares for the next registration once a posting
+    // has started its header row; a failure is reported as the other steps
+    // after the commit are.
+    virtual void testataSuccessiva() { }
 
 private:
     void TbMovimentiTmpNewRecord(Table& tabella);

@@ -1,16 +1,24 @@
 #include "rastin/TDmRendiconti.h"
 
+#include "archive/Aliases.h"
 #include "archive/Field.h"
 #include "posting/SchermoRegistrazione.h"
+#include "suite/NomeAccAdd.h"
 
 namespace orvane {
 
 namespace {
 
+constexpr char colonnaAgenti[] = "AGEN";
+constexpr char polizzaCompensazione[] = "99999999";
+constexpr char quietanzaCompensazione[] = "9999999999";
+constexpr int posizioneCompensazione = 10;
+constexpr char indiceCodiceProduttore[] = "IdxCodiceProduttore";
+
 bool rigaCompensazione(Table& colonne)
 {
-    return colonne.fieldByName(QStringLiteral("Polizza")).asString() == QLatin1String("99999999")
-        || colonne.fieldByName(QStringLiteral("Quietanza")).asString() == QLatin1String("9999999999");
+    return colonne.fieldByName(QStringLiteral("Polizza")).asString() == QLatin1String(polizzaCompensazione)
+        || colonne.fieldByName(QStringLiteral("Quietanza")).asString() == QLatin1String(quietanzaCompensazione);
 }
 
 bool senzaImporti(Table& colonne)
@@ -23,6 +31,7 @@ bool senzaImporti(Table& colonne)
 
 TDmRendiconti::TDmRendiconti(Session& session)
     : ModuloDatiCassa(session)
+    , m_tbProduttori(session, aliasTelmar, QStringLiteral("Produttori.db"))
 {
     TbColonneTmp().setBeforePost([this](Table& t) { TbColonneTmpBeforePost(t); });
     TbColonneTmp().setOnSetText(QStringLiteral("ColonnaEntrata"), &TDmRendiconti::TbColonneTmpImportoSetText);
@@ -70,10 +79,92 @@ void TDmRendiconti::TbColonneTmpImportoSetText(Field& campo, const QString& test
 
 bool TDmRendiconti::ScriviRegistrazione(double totale)
 {
-    const bool registrata = registra(totale, [this](const TestataRegistrazione& testata) { scriviColonne(testata); });
-    if (registrata)
-        CaricaColonne();
-    return registrata;
+    return registra(totale, [this](const TestataRegistrazione& testata) { scriviColonne(testata); });
+}
+
+// The column list of the next statement. Its failure comes after the
+// commit: the registration stays booked and the operator is told so.
+void TDmRendiconti::testataSuccessiva()
+{
+    CaricaColonne();
+}
+
+void TDmRendiconti::AggiungiCompensazione(double squadratura, const QString& descrizione)
+{
+    Table& colonne = TbColonneTmp();
+    colonne.open();
+    if (colonne.state() != Table::State::Browse)
+        colonne.post();
+    colonne.append();
+    colonne.fieldByName(QStringLiteral("Colonna")).setValue(QLatin1String(colonnaAgenti));
+    colonne.fieldByName(QStringLiteral("Visualizzazione")).setValue(posizioneCompensazione);
+    colonne.fieldByName(QStringLiteral("ColonnaUscita")).setValue(squadratura);
+    colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).setValue(NomeAccAdd(descrizione));
+    colonne.fieldByName(QStringLiteral("Polizza")).setValue(QLatin1String(polizzaCompensazione));
+    colonne.fieldByName(QStringLiteral("Quietanza")).setValue(QLatin1String(quietanzaCompensazione));
+    colonne.post();
+}
+
+void TDmRendiconti::TogliCompensazione()
+{
+    Table& colonne = TbColonneTmp();
+    colonne.open();
+    colonne.cancel();
+    while (colonne.locate(QStringLiteral("Polizza"), QLatin1String(polizzaCompensazione)))
+        colonne.remove();
+    colonne.first();
+}
+
+// ---- zones and agents
+
+std::optional<DatiZona> TDmRendiconti::CercaZona(const QString& codice)
+{
+    Table& zone = TbZone();
+    zone.open();
+    zone.setIndexName(QString());
+    if (codice.trimmed().isEmpty() || !zone.findKey({ codice }))
+        return std::nullopt;
+    return zonaCorrente();
+}
+
+std::optional<DatiZona> TDmRendiconti::CercaAgente(const QString& codice)
+{
+    Table& zone = TbZone();
+    zone.open();
+    std::optional<DatiZona> trovata;
+    try {
+        zone.setIndexName(QLatin1String(indiceCodiceProduttore));
+        if (!codice.trimmed().isEmpty() && zone.findKey({ codice }))
+            trovata = zonaCorrente();
+    } catch (...) {
+        zone.setIndexName(QString());
+        throw;
+    }
+    zone.setIndexName(QString());
+    return trovata;
+}
+
+std::optional<double> TDmRendiconti::RitenutaProduttore(const QString& agente)
+{
+    bool intero = false;
+    const int codice = agente.trimmed().toInt(&intero);
+    if (!intero)
+        return std::nullopt;
+    m_tbProduttori.open();
+    std::optional<double> ritenuta;
+    if (m_tbProduttori.findKey({ codice }))
+        ritenuta = m_tbProduttori.fieldByName(QStringLiteral("Ritenuta")).asFloat();
+    m_tbProduttori.close();
+    return ritenuta;
+}
+
+DatiZona TDmRendiconti::zonaCorrente()
+{
+    Table& zone = TbZone();
+    return { zone.fieldByName(QStringLiteral("CodiceZona")).asString(),
+        zone.fieldByName(QStringLiteral("Descrizione")).asString(),
+        zone.fieldByName(QStringLiteral("CodiceProduttore")).asString(),
+        zone.fieldByName(QStringLiteral("NominativoProduttore")).asString() };
 }
 
 void TDmRendiconti::assestaTabelleProgramma()
@@ -95,8 +186,11 @@ void TDmRendiconti::scriviColonne(const TestataRegistrazione& testata)
             continue;
         colonne.append();
         for (const char* campo : { "Cassa", "DataRegistrazione", "Colonna", "Polizza", "Quietanza",
-                 "DescrizioneOperazione", "ColonnaEntrata", "ColonnaUscita", "Spef", "CausaleMastrino" })
+                 "DescrizioneOperazione", "Spef", "CausaleMastrino" })
             colonne.fieldByName(QLatin1String(campo)).setValue(colonneTmp.fieldByName(QLatin1String(campo)).value());
+        // An amount never typed is 0.
+        for (const char* campo : { "ColonnaEntrata", "ColonnaUscita" })
+            colonne.fieldByName(QLatin1String(campo)).setValue(colonneTmp.fieldByName(QLatin1String(campo)).asFloat());
         colonne.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
         colonne.post();
     }

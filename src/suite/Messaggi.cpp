@@ -36,6 +36,12 @@ bool ChiediConferma(const QString& domanda)
     return presentMessage(messaggio) == MessageAnswer::Yes;
 }
 
+bool ChiediConfermaNo(const QString& domanda)
+{
+    const Message messaggio { TitoloApplicazione(), domanda, MessageIcon::Question, MessageButtons::YesNoDefaultNo };
+    return presentMessage(messaggio) == MessageAnswer::Yes;
+}
+
 void ErroreApertura(const QString& testo)
 {
     mostraConOk(QStringLiteral("Errore apertura programma"), testo, MessageIcon::Information);

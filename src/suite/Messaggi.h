@@ -17,6 +17,9 @@ void MostraAvviso(const QString& testo);
 // Yes/No question captioned with the application title; true when the answer is Yes.
 bool ChiediConferma(const QString& domanda);
 
+// The same question with No as the answer Enter gives.
+bool ChiediConfermaNo(const QString& domanda);
+
 // Start-up error box: caption "Errore apertura programma", information icon, OK.
 void ErroreApertura(const QString& testo);
 

@@ -2,14 +2,9 @@
 #include "programs/avvio/EseguiConModulo.h"
 #include "programs/avvio/RequisitiProgrammi.h"
 #include "rastin/TDmRendiconti.h"
+#include "rastin/TFrmRastin.h"
 
 #include <QApplication>
-
-namespace {
-
-constexpr int argomentoAiuto = 8;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,5 +14,5 @@ int main(int argc, char** argv)
     if (!avvio.avvia())
         return avvio.codiceUscita();
 
-    return orvane::eseguiConModulo<orvane::TDmRendiconti>(avvio, argomentoAiuto);
+    return orvane::eseguiConSchermo<orvane::TDmRendiconti, orvane::TFrmRastin>(avvio);
 }
