@@ -2,9 +2,11 @@
 
 #include "Operatore.h"
 #include "TestArchive.h"
+#include "ledger/ArchivioCoge.h"
 #include "posting/Postazione.h"
 
 #include "archive/Aliases.h"
+#include "ledger/AggancioCoge.h"
 #include "rastin/TDmRendiconti.h"
 #include "rastin/TFrmRastin.h"
 #include "suite/DatiAgenzia.h"
@@ -15,7 +17,8 @@
 
 namespace orvane::test {
 
-// The statement desk of the tests: the archive of every posting test, three
+// The statement desk of the tests: the archive of every posting test (with
+// the general ledger of the ledger tests when asked for), three
 // zones (the third one's agent "A001" is no number), the producers of the
 // first two agents, the carry-over reason and a bank account; the main
 // screen opened over it, its message boxes recorded.
@@ -25,14 +28,17 @@ public:
     std::unique_ptr<RecordingMessages> messaggi;
     std::unique_ptr<TDmRendiconti> dm;
     std::unique_ptr<TFrmRastin> schermo;
-    AggancioFinto aggancio;
+    std::unique_ptr<AggancioCoge> aggancio;
 
-    explicit Sportello(bool conAggancio = false)
+    explicit Sportello(bool contabilita = false)
         : archive(std::make_unique<TestArchive>(Engine::Sqlite))
         , messaggi(std::make_unique<RecordingMessages>())
     {
         Session& session = archive->session();
-        preparaArchivio(session, conAggancio);
+        if (contabilita)
+            preparaArchivioCoge(session);
+        else
+            preparaArchivio(session);
         aggiungiRiga(session, aliasTelmar, "CausaliMastrino", { { "Causale", "MO01" }, { "Descrizione", "RIPORTO SALDI" } });
         for (const auto& [zona, descrizione, agente, nome] :
             { std::tuple { "0001", "BOLOGNA CENTRO", "0010", "ROSSI MARIO" },
@@ -47,7 +53,8 @@ public:
                 { "Ragioneria", 1 } });
         dm = std::make_unique<TDmRendiconti>(session);
         dm->AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
-        dm->collegaAggancio(&aggancio);
+        aggancio = std::make_unique<AggancioCoge>(session);
+        dm->collegaAggancio(aggancio.get());
         schermo = std::make_unique<TFrmRastin>(*dm, *LeggiDatiAgenzia(dm->TbAgenzia()));
     }
 
@@ -55,6 +62,7 @@ public:
     {
         schermo.reset();
         dm.reset();
+        aggancio.reset();
         messaggi.reset();
         archive.reset();
     }

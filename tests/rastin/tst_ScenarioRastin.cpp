@@ -4,6 +4,7 @@
 
 #include "finance/TFrmConfermaReg.h"
 #include "finance/TFrmGCF.h"
+#include "ledger/TFrmTrasferimentoCoge.h"
 #include "suite/NomeAccAdd.h"
 #include "vellor/TFrmRicercaCausaliMastrino.h"
 
@@ -183,10 +184,11 @@ private slots:
         QCOMPARE(sportello.testo("edCM"), "INCASSO ANTICIPI");
     }
 
-    // With the ledger kept, every agent row with an amount reaches the
-    // ledger posting: the statement's agent on the row typed, none on the
-    // compensation row.
-    void theLedgerPostingCarriesTheAgent()
+    // With the general ledger kept, every agent row with an amount opens a
+    // ledger dialog after the booking: the row typed with the statement's
+    // agent, whose account the agent reason completes; the compensation row
+    // with none, so its account stays incomplete and the dialog asks.
+    void theLedgerDialogsCarryTheAgent()
     {
         Sportello sportello(true);
         QVERIFY(mostraAttiva(*sportello.schermo));
@@ -196,13 +198,30 @@ private slots:
         quandoAppare<TFrmGCF>([](TFrmGCF&) { eseguiPassi({ "140", "F2", "F2" }); }, 500);
         premi(Qt::Key_F2);
         QTRY_COMPARE(focoSu(), "TF8");
+        QStringList importi;
+        const auto registraCoge = [&importi, &sportello](const auto& prossimo) {
+            quandoAppare<TFrmTrasferimentoCoge>(
+                [&importi, &sportello, prossimo](TFrmTrasferimentoCoge& dialogo) {
+                    importi << dialogo.findChild<QLineEdit*>("dbEntrata")->text() + "/"
+                            + dialogo.findChild<QLineEdit*>("dbUscita")->text();
+                    scrivi("001");
+                    premi(Qt::Key_Return);
+                    sportello.messaggi->queueAnswer(MessageAnswer::Yes);
+                    prossimo();
+                    premi(Qt::Key_F2);
+                },
+                500);
+        };
+        registraCoge([&] { registraCoge([] {}); });
         quandoAppare<TFrmConfermaReg>([](TFrmConfermaReg&) { scrivi("c"); });
         premi(Qt::Key_F9);
         QTRY_COMPARE(sportello.schermo->fase(), TFrmRastin::Fase::Immissione);
-        const QList<ChiamataAggancio> attese { { 1, 42, dataDiLavoro(), 50, 0, "0010" },
-            { 1, 42, dataDiLavoro(), 0, 10, "" } };
-        QCOMPARE(sportello.aggancio.chiamate, attese);
-        QVERIFY2(sportello.messaggi->texts().isEmpty(), qPrintable(sportello.messaggi->texts().join('\n')));
+        QCOMPARE(importi, (QStringList { "50,00/0,00", "0,00/10,00" }));
+        QCOMPARE(righeCoge(sportello.session(), { "NumeroRegistrazione", "Causale", "Conto", "Contropartita",
+                                                    "ImportoEntrata", "ImportoUscita" }),
+            (QStringList { "42 001 20050010 10010001 50 0", "42 001 2005 10010001 0 10" }));
+        QCOMPARE(sportello.messaggi->messages().size(), 2);
+        QCOMPARE(contatore(sportello.session()), contatoreIniziale + 1);
     }
 };
 
