@@ -10,6 +10,7 @@
 #include "archive/Table.h"
 #include "suite/DatiAgenzia.h"
 #include "suite/Messaggi.h"
+#include "suite/NumeriCassa.h"
 
 #include <QFileDialog>
 #include <QPrinter>
@@ -74,7 +75,17 @@ void MostraGiornaleDiCassa(Session& session, QWidget* parent)
     try {
         Table agenzia(session, aliasTelmar, QStringLiteral("IntestazioneAgenzia"));
         const std::optional<DatiAgenzia> dati = LeggiDatiAgenzia(agenzia);
-        TFrmGiornale dialogo(parent);
+        TFrmGiornale dialogo(
+            [&session](int cassa) {
+                try {
+                    Table tabella(session, aliasTelmar, QStringLiteral("IntestazioneAgenzia"));
+                    return DataDiCassa(tabella, cassa);
+                } catch (const StorageError& errore) {
+                    MostraErrore(errore.message());
+                    return QDate();
+                }
+            },
+            parent);
         if (!dialogo.Esegui(dati ? dati->cassa : 0, dati ? dati->dataCassa : QDate::currentDate()))
             return;
         AnteprimaGiornale anteprima(LetturaGiornale(session).leggi(dialogo.cassa(), dialogo.data()), parent);

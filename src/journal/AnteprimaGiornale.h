@@ -28,7 +28,8 @@ private:
 };
 
 // The menu's "Giornale di cassa": asks for desk and date (the operative desk
-// and its working date proposed), reads the journal and opens its preview.
+// and its working date proposed, a desk typed in proposing its own), reads
+// the journal and opens its preview.
 // A storage failure is shown in the standard error box.
 void MostraGiornaleDiCassa(Session& session, QWidget* parent);
 

@@ -38,8 +38,9 @@ QLabel* etichetta(const QString& testo, QWidget* parent)
 
 } // namespace
 
-TFrmGiornale::TFrmGiornale(QWidget* parent)
+TFrmGiornale::TFrmGiornale(DataProposta dataDiCassa, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_dataDiCassa(std::move(dataDiCassa))
     , m_cassa(new TZrEdit(this))
     , m_data(new TZrDateEdit(this))
 {
@@ -96,6 +97,15 @@ QDate TFrmGiornale::data() const
     return m_data->date();
 }
 
+void TFrmGiornale::proponiData()
+{
+    if (!m_dataDiCassa || m_data->isModified() || cassa() <= 0)
+        return;
+    const QDate data = m_dataDiCassa(cassa());
+    if (data.isValid())
+        m_data->setDate(data);
+}
+
 // The date is completed here too: Enter confirms without leaving the field.
 void TFrmGiornale::conferma()
 {
@@ -116,8 +126,10 @@ bool TFrmGiornale::eventFilter(QObject* watched, QEvent* event)
     const auto* tasto = static_cast<QKeyEvent*>(event);
     if (tasto->key() != Qt::Key_Return && tasto->key() != Qt::Key_Enter)
         return QDialog::eventFilter(watched, event);
-    if (watched == m_cassa)
+    if (watched == m_cassa) {
+        proponiData();
         m_data->setFocus(Qt::TabFocusReason);
+    }
     else
         conferma();
     return true;

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
+
 namespace orvane {
 
 class TZrDateEdit;
@@ -11,12 +13,16 @@ class TZrEdit;
 // Asks for the cash desk and the day of the journal. Enter moves from the
 // desk to the date and, on the date, confirms; the date takes the shorthand
 // of every date field ("1512" is 15 December of this year, nothing is today).
+// A desk typed in proposes its own working date, unless the date was typed.
 // Esc abandons.
 class TFrmGiornale : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmGiornale(QWidget* parent = nullptr);
+    // The working date of a desk; invalid when it cannot be read.
+    using DataProposta = std::function<QDate(int cassa)>;
+
+    explicit TFrmGiornale(DataProposta dataDiCassa = {}, QWidget* parent = nullptr);
 
     // Shows the dialog with the proposed desk and date; true when the
     // operator confirmed a desk and a date.
@@ -29,7 +35,9 @@ protected:
 
 private:
     void conferma();
+    void proponiData();
 
+    DataProposta m_dataDiCassa;
     TZrEdit* m_cassa;
     TZrDateEdit* m_data;
 };

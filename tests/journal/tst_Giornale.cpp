@@ -8,6 +8,7 @@
 #include "archive/ArchiveConfiguration.h"
 #include "archive/ArchiveDemo.h"
 #include "archive/Query.h"
+#include "archive/Table.h"
 #include "archive/Transaction.h"
 #include "journal/AnteprimaGiornale.h"
 #include "journal/CsvGiornale.h"
@@ -271,34 +272,66 @@ private slots:
     }
 
     // G in the menu: the dialog proposes the operative desk and its working
-    // date, takes the date shorthand, and the preview shows the day.
+    // date, a desk typed in proposes its own, the date takes the shorthand;
+    // the preview shows the day and saves it as PDF.
+    void theMenuKeyGShowsTheDayInAPreview_data()
+    {
+        QTest::addColumn<QString>("cassa");
+        QTest::addColumn<bool>("digitaData");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("nelPdf");
+        const QDate oggi = QDate::currentDate();
+        QTest::newRow("operative desk, date in shorthand")
+            << "1" << true << "Giornale della cassa 1 del " + oggi.toString("dd/MM/yyyy") << "Totale incassato 2.202,32";
+        QTest::newRow("desk 4 proposes its own date")
+            << "4" << false << "Giornale della cassa 4 del " + oggi.addDays(-3).toString("dd/MM/yyyy")
+            << "Nessuna registrazione";
+    }
+
     void theMenuKeyGShowsTheDayInAPreview()
     {
+        QFETCH(QString, cassa);
+        QFETCH(bool, digitaData);
+        QFETCH(QString, titolo);
+        QFETCH(QString, nelPdf);
         preparaGiornata(session());
+        Table agenzia(session(), aliasTelmar, "IntestazioneAgenzia");
+        agenzia.open();
+        agenzia.edit();
+        agenzia.fieldByName("DataCassa4").setValue(QDate::currentDate().addDays(-3));
+        agenzia.post();
+        agenzia.close();
         FinestraMenu menu([](const QString&) { return true; },
             [this](QWidget* parent) { MostraGiornaleDiCassa(session(), parent); });
         QVERIFY(mostraAttiva(menu));
-        const QDate oggi = QDate::currentDate();
+        const QString pdf = m_cartella.filePath("anteprima.pdf");
         QString proposta;
         QString titoloAnteprima;
         int pagine = 0;
+        bool salvato = false;
         quandoAppare<TFrmGiornale>([&](TFrmGiornale& dialogo) {
             proposta = testoDelCampo() + " " + dialogo.findChild<QLineEdit*>("edData")->text();
-            scrivi("1");
+            scrivi(cassa);
             premi(Qt::Key_Return);
-            scrivi(oggi.toString("ddMM"));
+            if (digitaData)
+                scrivi(QDate::currentDate().toString("ddMM"));
             quandoAppare<AnteprimaGiornale>([&](AnteprimaGiornale& anteprima) {
                 titoloAnteprima = anteprima.windowTitle();
                 auto* vista = anteprima.findChild<QPrintPreviewWidget*>();
                 pagine = vista ? vista->pageCount() : 0;
+                salvato = anteprima.salvaPdf(pdf);
                 anteprima.reject();
             });
             premi(Qt::Key_Return);
         });
         premi(Qt::Key_G);
-        QCOMPARE(proposta, "1 " + oggi.toString("dd/MM/yyyy"));
-        QCOMPARE(titoloAnteprima, "Giornale della cassa 1 del " + oggi.toString("dd/MM/yyyy"));
+        QCOMPARE(proposta, "1 " + QDate::currentDate().toString("dd/MM/yyyy"));
+        QCOMPARE(titoloAnteprima, titolo);
         QCOMPARE(pagine, 1);
+        QVERIFY(salvato);
+        const QStringList testo = pagineDelPdf(pdf);
+        QCOMPARE(testo.size(), 1);
+        QVERIFY2(testo.first().simplified().contains(nelPdf), qPrintable(testo.first()));
     }
 };
 
