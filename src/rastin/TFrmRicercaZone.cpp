@@ -134,6 +134,8 @@ void TFrmRicercaZone::creaRicerca()
     etichetta(QString::fromUtf8(intestazioneRicerca), pannello, { 12, 8, 500, 20 });
     m_etichetta1 = etichetta(QString(), pannello, { 12, 36, 160, 20 });
     m_etichetta2 = etichetta(QString(), pannello, { 190, 36, 300, 20 });
+    m_etichetta1->setObjectName(QStringLiteral("lb1"));
+    m_etichetta2->setObjectName(QStringLiteral("lb2"));
     ed1 = new EntryEdit(pannello);
     ed1->setObjectName(QStringLiteral("ed1"));
     ed1->setGeometry(12, 58, 160, 24);
