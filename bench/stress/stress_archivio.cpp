@@ -1,0 +1,601 @@
+// The archive under faults and load, on SQLite or on the PostgreSQL server
+// of the tests (ORVANE_PG_SOCKET):
+//
+//   stress_archivio crash <sqlite|postgres> <kills>
+//     a desk posts Vellor registrations (two receipts, cash, two cheques,
+//     a bank transfer) in a child process, killed with SIGKILL at random
+//     moments; after every kill the registration in flight must be whole or
+//     absent, the archive check must find nothing, and the next start must
+//     book again.
+//   stress_archivio concorrenza <sqlite|postgres> <registrations>
+//     four desks, each a process with its own work tables, post that many
+//     registrations each on cash desk 1, all trying to settle the same
+//     advances first; numbers must be gapless and unique, the counter equal
+//     to their count, no receipt settled twice, the archive check clean,
+//     also while they post.
+//
+// Exit code 0 when every check held, 1 otherwise.
+#include "TestArchive.h"
+#include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
+#include "archive/Query.h"
+#include "archive/Session.h"
+#include "archive/StorageError.h"
+#include "archive/Table.h"
+#include "archive/Transaction.h"
+#include "posting/TestiTestata.h"
+#include "suite/RecordingMessages.h"
+#include "vellor/SchermoVellor.h"
+#include "vellor/TDmVellor.h"
+#include "verifica/VerificaArchivio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+using namespace orvane;
+
+namespace {
+
+const QDate giornoDiLavoro(2026, 12, 14);
+const QDate giornoAnticipi(2026, 11, 30);
+constexpr double premio = 50.0;
+
+int fallimenti = 0;
+
+void fallito(const QString& testo)
+{
+    ++fallimenti;
+    std::printf("ERRORE: %s\n", qPrintable(testo));
+    std::fflush(stdout);
+}
+
+// ---- the archive
+
+QString cartellaArchivio;
+
+AliasParams parametriArchivio(const QString& motore, const QString& cartella)
+{
+    if (motore == QLatin1String("postgres"))
+        return test::TestArchive::postgresParams(
+            QStringLiteral("stress_%1").arg(QRandomGenerator::global()->generate()));
+    return { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+        { QStringLiteral("PATH"), cartella + QStringLiteral("/archivio") } };
+}
+
+// The configuration of one desk: the shared archive and its own work tables.
+QString scriviConfigurazione(const QString& cartella, const AliasParams& archivio, int postazione)
+{
+    const QString file = cartella + QStringLiteral("/postazione%1.ini").arg(postazione);
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(aliasTelmar);
+    for (auto p = archivio.cbegin(); p != archivio.cend(); ++p)
+        ini.setValue(p.key(), p.value());
+    ini.endGroup();
+    ini.beginGroup(aliasTelmarLocale);
+    ini.setValue(QStringLiteral("DRIVER"), QStringLiteral("SQLITE"));
+    ini.setValue(QStringLiteral("PATH"), cartella + QStringLiteral("/locale%1").arg(postazione));
+    ini.endGroup();
+    ini.sync();
+    return file;
+}
+
+void aggiungi(Table& tabella, const QList<QPair<const char*, QVariant>>& valori)
+{
+    tabella.append();
+    for (const auto& [campo, valore] : valori)
+        tabella.fieldByName(QLatin1String(campo)).setValue(valore);
+    tabella.post();
+}
+
+// The work tables of a desk, which exist before its program starts.
+void creaTabelleLavoro(const QString& configurazione)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    session.setCreateMissing(true);
+    createMissingTables(session);
+}
+
+// The agency with desk 1 at number 0, the reference rows the posting reads
+// and two advances for each policy named.
+void preparaArchivio(const QString& configurazione, const QStringList& polizze)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    session.setCreateMissing(true);
+    createMissingTables(session);
+    session.setCreateMissing(false);
+    Transaction transazione(session.database(aliasTelmar));
+    Table agenzia(session, aliasTelmar, QStringLiteral("IntestazioneAgenzia"));
+    agenzia.open();
+    aggiungi(agenzia,
+        { { "CassaOperativa", 1 }, { "DescrizioneAG", "AGENZIA" }, { "NumRegCassa1", 0 }, { "NumRegCassa2", 0 },
+            { "DataDiLavoro", giornoDiLavoro }, { "ValoreEuro", 1936.27 }, { "FlagCoge", "NO" } });
+    Table riferimenti(session, aliasTelmar, QStringLiteral("DsColonne"));
+    riferimenti.open();
+    aggiungi(riferimenti, { { "Colonna", "AGEN" }, { "Descrizione", "CONTO AGENTI" }, { "Visualizzazione", 1 } });
+    Table causali(session, aliasTelmar, QStringLiteral("CausaliMastrino"));
+    causali.open();
+    aggiungi(causali, { { "Causale", "MO34" }, { "Descrizione", "RECUPERO ANTICIPI" } });
+    Table abi(session, aliasTelmar, QStringLiteral("Abi"));
+    abi.open();
+    aggiungi(abi, { { "ABI", "3069" }, { "CAB", "01600" }, { "Banca", "BANCA UNO" }, { "Filiale", "SEDE" } });
+    Table titoli(session, aliasTelmar, QStringLiteral("Titoli"));
+    titoli.open();
+    for (const QString& polizza : polizze) {
+        for (const char* quietanza : { "0000000001", "0000000002" })
+            aggiungi(titoli,
+                { { "Cassa", 1 }, { "NumeroRegistrazione", 0 }, { "DataRegistrazione", giornoAnticipi },
+                    { "Polizza", polizza }, { "Quietanza", quietanza }, { "Premio", premio },
+                    { "Cognome", "ROSSI MARIO" }, { "Esito", "A" } });
+    }
+    transazione.commit();
+}
+
+// ---- one desk, in a child process
+
+class Schermo : public SchermoVellor {
+public:
+    explicit Schermo(TDmVellor& dm)
+        : m_dm(dm)
+    {
+    }
+    int CassaOperativa() const override { return 1; }
+    bool AggancioAbilitato() const override { return false; }
+    void MostraNumero(const QString& testo) override { m_numero = testo; }
+    QString TestoNumero() const override { return m_numero; }
+    void MostraData(const QString& testo) override { m_data = testo; }
+    QString TestoData() const override { return m_data; }
+    QString TestoDescrizione() const override { return QStringLiteral("SALDO ANTICIPI"); }
+    QString TestoCausale() const override { return QStringLiteral("MO34"); }
+    double CalcolaSquadratura() override { return 0; }
+    void NuovaTestata() override { }
+    void PulisciCampi() override { }
+    void CaricaAnticipi() override { m_dm.CaricaAnticipi(m_polizza); }
+    void impostaPolizza(const QString& polizza) { m_polizza = polizza; }
+
+private:
+    TDmVellor& m_dm;
+    QString m_numero;
+    QString m_data;
+    QString m_polizza;
+};
+
+enum class Esito { Registrata, Rifiutata, NienteDaSaldare };
+
+class Sportello {
+public:
+    explicit Sportello(const QString& configurazione)
+        : m_session(ArchiveConfiguration::load(configurazione))
+        , m_dm(m_session)
+        , m_schermo(m_dm)
+    {
+        m_dm.collegaSchermo(&m_schermo);
+        m_dm.InizializzaTabelle();
+        m_dm.TbMovimentiTmp().append();
+    }
+
+    QString numeroMostrato() const { return m_schermo.TestoNumero(); }
+    RecordingMessages& messaggi() { return m_messaggi; }
+
+    // What the operator does for one policy: F2 with the policy, every
+    // advance marked, cash, two cheques and a transfer, F9.
+    Esito registra(const QString& polizza, const std::function<void()>& primaDiRegistrare)
+    {
+        m_schermo.impostaPolizza(polizza);
+        m_dm.CaricaAnticipi(polizza);
+        Table& vellor = m_dm.TbVellor();
+        int segnate = 0;
+        for (vellor.first(); !vellor.eof(); vellor.next()) {
+            vellor.edit();
+            vellor.fieldByName(QStringLiteral("Esito")).setValue(QStringLiteral("S"));
+            vellor.post();
+            ++segnate;
+        }
+        if (segnate == 0)
+            return Esito::NienteDaSaldare;
+        inserisciDenaro();
+        primaDiRegistrare();
+        const qsizetype prima = m_messaggi.messages().size();
+        if (m_dm.ScriviRegistrazione(TDmVellor::Quadrata, premio * segnate, 0))
+            return Esito::Registrata;
+        const QString errore = m_messaggi.messages().value(prima).text;
+        if (!errore.contains(QStringLiteral("non è più un anticipo da saldare")))
+            throw std::runtime_error(qPrintable(QStringLiteral("registrazione non eseguita: ") + errore));
+        m_dm.SvuotaTabelleFinanziarie();
+        return Esito::Rifiutata;
+    }
+
+private:
+    void inserisciDenaro()
+    {
+        Table& cassetto = m_dm.TbCassettoTmp();
+        cassetto.open();
+        cassetto.edit();
+        cassetto.fieldByName(QStringLiteral("ContanteEuro")).setValue(30.0);
+        cassetto.fieldByName(QStringLiteral("AssegnoEuro")).setValue(20.0);
+        cassetto.post();
+        Table& bonifici = m_dm.TbFinanziarioTmp();
+        bonifici.open();
+        if (bonifici.state() != Table::State::Insert)
+            bonifici.append();
+        bonifici.fieldByName(QStringLiteral("ABICAB")).setValue(QStringLiteral("306901600"));
+        bonifici.fieldByName(QStringLiteral("NumeroCC")).setValue(QStringLiteral("000000000001"));
+        bonifici.fieldByName(QStringLiteral("ContanteEuro")).setValue(50.0);
+        bonifici.post();
+        bonifici.cancel();
+        Table& assegni = m_dm.TbAssegniTmp();
+        assegni.open();
+        for (const char* numero : { "1", "2" })
+            aggiungi(assegni,
+                { { "ABI", "3069" }, { "CAB", "01600" }, { "NumeroAssegno", numero }, { "TipoPagamento", "B" },
+                    { "ImportoEuro", 10.0 } });
+    }
+
+    Session m_session;
+    RecordingMessages m_messaggi;
+    TDmVellor m_dm;
+    Schermo m_schermo;
+};
+
+void riga(const QString& testo)
+{
+    std::printf("%s\n", qPrintable(testo));
+    std::fflush(stdout);
+}
+
+QString polizzaCrash(int i)
+{
+    return QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+// Posts one policy after another, from the first still open, until killed.
+int figlioCrash(const QString& configurazione)
+{
+    Sportello sportello(configurazione);
+    Session lettura(ArchiveConfiguration::load(configurazione));
+    for (;;) {
+        Query aperta(
+            lettura, aliasTelmar, QStringLiteral("select min(Polizza) as Polizza from Titoli where Esito = 'A'"));
+        aperta.open();
+        const QString polizza = aperta.asString(QStringLiteral("Polizza"));
+        aperta.close();
+        if (polizza.isEmpty())
+            return 2;
+        const QString numero = sportello.numeroMostrato();
+        const Esito esito
+            = sportello.registra(polizza, [&] { riga(QStringLiteral("INIZIO %1 %2").arg(numero, polizza)); });
+        if (esito != Esito::Registrata)
+            return 1;
+        riga(QStringLiteral("FATTO %1 %2").arg(numero, polizza));
+    }
+}
+
+QString polizzaComune(int i)
+{
+    return QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+QString polizzaPropria(int postazione, int i)
+{
+    return QStringLiteral("K%1%2").arg(postazione).arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// Each registration first tries the advances every desk tries; when another
+// desk settled them first, the desk's own policy of that turn.
+int figlioConcorrenza(const QString& configurazione, int postazione, int registrazioni)
+{
+    Sportello sportello(configurazione);
+    int rifiutate = 0;
+    int comuni = 0;
+    for (int i = 0; i < registrazioni; ++i) {
+        const Esito esito = sportello.registra(polizzaComune(i), [] {});
+        if (esito == Esito::Registrata) {
+            ++comuni;
+            continue;
+        }
+        if (esito == Esito::Rifiutata)
+            ++rifiutate;
+        if (sportello.registra(polizzaPropria(postazione, i), [] {}) != Esito::Registrata)
+            return 1;
+    }
+    int numeriCambiati = 0;
+    for (const Message& messaggio : sportello.messaggi().messages()) {
+        if (messaggio.text.contains(QStringLiteral("usato nel frattempo")))
+            ++numeriCambiati;
+    }
+    riga(QStringLiteral("ESITO %1 %2 %3").arg(comuni).arg(rifiutate).arg(numeriCambiati));
+    return 0;
+}
+
+// ---- the parent's checks
+
+QStringList verifica(const QString& configurazione)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    return VerificaArchivio(session).Esegui();
+}
+
+int conta(Session& session, const QString& sql, const QVariantMap& parametri = {})
+{
+    Query query(session, aliasTelmar, sql);
+    for (auto p = parametri.cbegin(); p != parametri.cend(); ++p)
+        query.setParam(p.key(), p.value());
+    query.open();
+    return query.asInteger(QStringLiteral("N"));
+}
+
+enum class Stato { Intera, Assente, Parziale };
+
+// The registration in flight: every row of it and its receipts at "I", or
+// none and its receipts still at "A".
+Stato statoRegistrazione(const QString& configurazione, int numero, const QString& polizza)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    const QVariantMap chiave { { QStringLiteral("Numero"), numero }, { QStringLiteral("Giorno"), giornoDiLavoro } };
+    auto righe = [&](const char* tabella) {
+        return conta(session,
+            QStringLiteral("select count(*) as N from %1 where Cassa = 1 and NumeroRegistrazione = :Numero "
+                           "and DataRegistrazione = :Giorno")
+                .arg(QLatin1String(tabella)),
+            chiave);
+    };
+    const int incassate
+        = conta(session, QStringLiteral("select count(*) as N from Titoli where Polizza = :Polizza and Esito = 'I'"),
+            { { QStringLiteral("Polizza"), polizza } });
+    const QList<int> trovate { righe("Movimenti"), righe("Colonne"), righe("Finanziario"), righe("Assegni"),
+        incassate };
+    if (trovate == QList<int> { 1, 2, 2, 2, 2 })
+        return Stato::Intera;
+    if (trovate == QList<int> { 0, 0, 0, 0, 0 })
+        return Stato::Assente;
+    fallito(QStringLiteral("registrazione %1 parziale: Movimenti, Colonne, Finanziario, Assegni, quietanze I = %2")
+                .arg(numero)
+                .arg(QStringList { QString::number(trovate[0]), QString::number(trovate[1]),
+                    QString::number(trovate[2]), QString::number(trovate[3]), QString::number(trovate[4]) }
+                         .join(QStringLiteral(", "))));
+    return Stato::Parziale;
+}
+
+// Numbers 1..n of desk 1, each once, and the counter at n.
+void verificaNumeri(const QString& configurazione, int attese)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    const int righe = conta(session, QStringLiteral("select count(*) as N from Movimenti where Cassa = 1"));
+    const int distinti = conta(
+        session, QStringLiteral("select count(distinct NumeroRegistrazione) as N from Movimenti where Cassa = 1"));
+    const int massimo
+        = conta(session, QStringLiteral("select max(NumeroRegistrazione) as N from Movimenti where Cassa = 1"));
+    const int minimo
+        = conta(session, QStringLiteral("select min(NumeroRegistrazione) as N from Movimenti where Cassa = 1"));
+    const int contatore = conta(session, QStringLiteral("select NumRegCassa1 as N from IntestazioneAgenzia"));
+    std::printf("registrations %d, distinct numbers %d, from %d to %d, counter %d\n", righe, distinti, minimo, massimo,
+        contatore);
+    if (attese >= 0 && righe != attese)
+        fallito(QStringLiteral("%1 registrazioni invece di %2").arg(righe).arg(attese));
+    if (distinti != righe || (righe > 0 && (minimo != 1 || massimo != righe)) || contatore != righe)
+        fallito(QStringLiteral("numeri non consecutivi o contatore diverso dal numero di registrazioni"));
+}
+
+void riportaVerifica(const QStringList& problemi, const QString& quando)
+{
+    for (const QString& problema : problemi)
+        fallito(quando + QStringLiteral(": ") + problema);
+}
+
+// ---- crash
+
+struct Lettore {
+    QString ultimoInizio;
+    QString ultimoFatto;
+    int fatte = 0;
+
+    void leggi(QProcess& figlio)
+    {
+        while (figlio.canReadLine()) {
+            const QString linea = QString::fromUtf8(figlio.readLine()).trimmed();
+            if (linea.startsWith(QLatin1String("INIZIO ")))
+                ultimoInizio = linea.mid(7);
+            else if (linea.startsWith(QLatin1String("FATTO "))) {
+                ultimoFatto = linea.mid(6);
+                ++fatte;
+            }
+        }
+    }
+};
+
+bool attendiPrimaRegistrazione(QProcess& figlio, Lettore& lettore)
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    while (lettore.fatte == 0 && attesa.elapsed() < 60000) {
+        figlio.waitForReadyRead(100);
+        lettore.leggi(figlio);
+        if (figlio.state() == QProcess::NotRunning)
+            return lettore.fatte > 0;
+    }
+    return lettore.fatte > 0;
+}
+
+int crash(const QString& motore, int uccisioni)
+{
+    QTemporaryDir cartella;
+    const QString configurazione = scriviConfigurazione(cartella.path(), parametriArchivio(motore, cartella.path()), 1);
+    QStringList polizze;
+    for (int i = 0; i < uccisioni * 40 + 100; ++i)
+        polizze.append(polizzaCrash(i));
+    preparaArchivio(configurazione, polizze);
+
+    int inVolo = 0;
+    int intere = 0;
+    int assenti = 0;
+    int problemi = 0;
+    int ripartenze = 0;
+    QElapsedTimer tempo;
+    tempo.start();
+    for (int giro = 0; giro < uccisioni; ++giro) {
+        QProcess figlio;
+        figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        figlio.start(QCoreApplication::applicationFilePath(), { QStringLiteral("figlio-crash"), configurazione });
+        Lettore lettore;
+        if (!attendiPrimaRegistrazione(figlio, lettore)) {
+            fallito(QStringLiteral("giro %1: la postazione riavviata non registra").arg(giro));
+            figlio.kill();
+            figlio.waitForFinished();
+            break;
+        }
+        ++ripartenze;
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 200));
+        lettore.leggi(figlio);
+        figlio.kill();
+        figlio.waitForFinished();
+        figlio.waitForReadyRead(0);
+        lettore.leggi(figlio);
+        if (lettore.ultimoInizio != lettore.ultimoFatto) {
+            ++inVolo;
+            const QStringList volo = lettore.ultimoInizio.split(QLatin1Char(' '));
+            const Stato stato = statoRegistrazione(configurazione, volo.value(0).toInt(), volo.value(1));
+            intere += stato == Stato::Intera;
+            assenti += stato == Stato::Assente;
+        }
+        const QStringList trovati = verifica(configurazione);
+        problemi += int(trovati.size());
+        riportaVerifica(trovati, QStringLiteral("dopo l'uccisione %1").arg(giro + 1));
+    }
+    verificaNumeri(configurazione, -1);
+    std::printf("%s: %d kills in %.0f s, each after a restart that booked again (%d), %d with a registration in "
+                "flight: %d whole, %d absent, %d partial; archive check problems: %d\n",
+        qPrintable(motore), uccisioni, double(tempo.elapsed()) / 1000, ripartenze, inVolo, intere, assenti,
+        inVolo - intere - assenti, problemi);
+    return fallimenti == 0 ? 0 : 1;
+}
+
+// ---- concurrency
+
+constexpr int postazioni = 4;
+
+int concorrenza(const QString& motore, int registrazioni)
+{
+    QTemporaryDir cartella;
+    const AliasParams archivio = parametriArchivio(motore, cartella.path());
+    QStringList configurazioni;
+    for (int p = 1; p <= postazioni; ++p)
+        configurazioni.append(scriviConfigurazione(cartella.path(), archivio, p));
+    QStringList polizze;
+    for (int i = 0; i < registrazioni; ++i) {
+        polizze.append(polizzaComune(i));
+        for (int p = 1; p <= postazioni; ++p)
+            polizze.append(polizzaPropria(p, i));
+    }
+    preparaArchivio(configurazioni.first(), polizze);
+    for (const QString& configurazione : configurazioni.mid(1))
+        creaTabelleLavoro(configurazione);
+
+    QElapsedTimer tempo;
+    tempo.start();
+    std::vector<std::unique_ptr<QProcess>> figli;
+    for (int p = 1; p <= postazioni; ++p) {
+        auto figlio = std::make_unique<QProcess>();
+        figlio->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        figlio->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("figlio-concorrenza"), configurazioni[p - 1], QString::number(p),
+                QString::number(registrazioni) });
+        figli.push_back(std::move(figlio));
+    }
+    // The check runs over and over while the desks post: it must find
+    // nothing in any state it reads.
+    int verificheDurante = 0;
+    auto tuttiFiniti = [&] {
+        bool finiti = true;
+        for (auto& figlio : figli)
+            finiti = (figlio->state() == QProcess::NotRunning || figlio->waitForFinished(10)) && finiti;
+        return finiti;
+    };
+    while (!tuttiFiniti()) {
+        riportaVerifica(verifica(configurazioni.first()), QStringLiteral("durante le registrazioni"));
+        ++verificheDurante;
+    }
+    const double secondi = double(tempo.elapsed()) / 1000;
+    int comuni = 0;
+    int rifiutate = 0;
+    int numeriCambiati = 0;
+    for (auto& figlio : figli) {
+        figlio->waitForFinished();
+        if (figlio->exitCode() != 0)
+            fallito(QStringLiteral("una postazione è terminata con esito %1").arg(figlio->exitCode()));
+        const QStringList esito = QString::fromUtf8(figlio->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        comuni += esito.value(1).toInt();
+        rifiutate += esito.value(2).toInt();
+        numeriCambiati += esito.value(3).toInt();
+    }
+    verificaNumeri(configurazioni.first(), postazioni * registrazioni);
+    Session session(ArchiveConfiguration::load(configurazioni.first()));
+    const int doppie = conta(session,
+        QStringLiteral("select count(*) as N from (select Polizza, Quietanza from Colonne group by Polizza, "
+                       "Quietanza having count(*) > 1) d"));
+    const int saldateComuni
+        = conta(session, QStringLiteral("select count(*) as N from Titoli where Polizza like 'S%' and Esito = 'I'"));
+    if (doppie != 0)
+        fallito(QStringLiteral("%1 quietanze saldate due volte").arg(doppie));
+    if (comuni != registrazioni || saldateComuni != 2 * registrazioni)
+        fallito(QStringLiteral("anticipi comuni saldati %1 volte per %2 polizze").arg(comuni).arg(registrazioni));
+    const QStringList dopo = verifica(configurazioni.first());
+    riportaVerifica(dopo, QStringLiteral("alla fine"));
+    std::printf("%s: %d desks x %d registrations in %.1f s; the shared advances of %d policies settled once each, "
+                "%d refusals told to the other desks, %d receipts settled twice, %d numbers changed at posting; "
+                "archive check: %d runs while posting and one after, %d problems\n",
+        qPrintable(motore), postazioni, registrazioni, secondi, comuni, rifiutate, doppie, numeriCambiati,
+        verificheDurante, int(dopo.size()));
+    return fallimenti == 0 ? 0 : 1;
+}
+
+int uso()
+{
+    std::fprintf(stderr,
+        "uso: stress_archivio crash <sqlite|postgres> <uccisioni>\n"
+        "     stress_archivio concorrenza <sqlite|postgres> <registrazioni per postazione>\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const QStringList argomenti = app.arguments().mid(1);
+    const QString modo = argomenti.value(0);
+    try {
+        if (modo == QLatin1String("figlio-crash"))
+            return figlioCrash(argomenti.value(1));
+        if (modo == QLatin1String("figlio-concorrenza"))
+            return figlioConcorrenza(argomenti.value(1), argomenti.value(2).toInt(), argomenti.value(3).toInt());
+        const QString motore = argomenti.value(1);
+        if (motore != QLatin1String("sqlite") && motore != QLatin1String("postgres"))
+            return uso();
+        if (motore == QLatin1String("postgres") && !test::TestArchive::postgresUnavailable().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(test::TestArchive::postgresUnavailable()));
+            return 1;
+        }
+        if (modo == QLatin1String("crash"))
+            return crash(motore, argomenti.value(2).toInt());
+        if (modo == QLatin1String("concorrenza"))
+            return concorrenza(motore, argomenti.value(2).toInt());
+    } catch (const StorageError& errore) {
+        std::fprintf(stderr, "stress_archivio: %s\n", qPrintable(errore.message()));
+        return 1;
+    } catch (const std::exception& errore) {
+        std::fprintf(stderr, "stress_archivio: %s\n", errore.what());
+        return 1;
+    }
+    return uso();
+}
