@@ -23,7 +23,9 @@ const char* usoGiornale = "Uso: orvane-admin giornale --cassa N --data GG/MM/AAA
 const QString erroreCassa = QStringLiteral("orvane-admin: cassa non valida: %1\n");
 const QString erroreData = QStringLiteral("orvane-admin: data non valida (GG/MM/AAAA): %1\n");
 const QString erroreFile = QStringLiteral("orvane-admin: impossibile scrivere %1: %2\n");
-const QString scritto = QStringLiteral("Giornale della cassa %1 del %2 (%3 registrazioni) scritto in %4\n");
+const QString scritto = QStringLiteral("Giornale della cassa %1 del %2 (%3) scritto in %4\n");
+const QString unaRegistrazione = QStringLiteral("1 registrazione");
+const QString registrazioniDelGiorno = QStringLiteral("%1 registrazioni");
 
 struct Richiesta {
     QString cassa;
@@ -95,16 +97,17 @@ int eseguiGiornale(const QStringList& argomenti, QTextStream& out, QTextStream& 
         Session session(ArchiveConfiguration::loadInstalled());
         const GiornaleCassa giornale = LetturaGiornale(session).leggi(cassa, data);
         const QString testoData = dataItaliana(data);
-        const int registrazioni = int(giornale.registrazioni.size());
+        const qsizetype numero = giornale.registrazioni.size();
+        const QString registrazioni = numero == 1 ? unaRegistrazione : registrazioniDelGiorno.arg(numero);
         if (!richiesta.pdf.isEmpty()) {
             if (!scriviFile(richiesta.pdf, [&](QIODevice& file) { StampaGiornale(giornale).scriviPdf(file); }, err))
                 return AdminFailed;
-            out << scritto.arg(cassa).arg(testoData).arg(registrazioni).arg(richiesta.pdf);
+            out << scritto.arg(cassa).arg(testoData, registrazioni, richiesta.pdf);
         }
         if (!richiesta.csv.isEmpty()) {
             if (!scriviFile(richiesta.csv, [&](QIODevice& file) { file.write(csvGiornale(giornale)); }, err))
                 return AdminFailed;
-            out << scritto.arg(cassa).arg(testoData).arg(registrazioni).arg(richiesta.csv);
+            out << scritto.arg(cassa).arg(testoData, registrazioni, richiesta.csv);
         }
         return AdminOk;
     } catch (const StorageError& error) {
