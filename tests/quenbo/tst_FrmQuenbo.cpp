@@ -189,6 +189,11 @@ private slots:
         QCOMPARE(testo("DbNumReg"), "11");
         QCOMPARE(testo("dbdatareg"), "01/12/2026");
         QVERIFY(m_editor->findChild<QRadioButton*>()->isChecked());
+        for (const char* campo : { "DbNumReg", "dbdatareg", "", "dbCau" }) {
+            premi(Qt::Key_Return);
+            if (*campo)
+                QCOMPARE(focoSu(), campo);
+        }
         QVERIFY(m_messaggi->texts().isEmpty());
     }
 
