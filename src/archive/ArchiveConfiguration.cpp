@@ -22,7 +22,14 @@ QString findAliasName(const QMap<QString, AliasParams>& aliases, const QString& 
     return {};
 }
 
+bool isSection(const QString& group)
+{
+    return group.compare(ArchiveConfiguration::sezioneLettoreAssegni, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+const QString ArchiveConfiguration::sezioneLettoreAssegni = QStringLiteral("LettoreAssegni");
 
 QString ArchiveConfiguration::userFilePath()
 {
@@ -52,6 +59,10 @@ ArchiveConfiguration ArchiveConfiguration::load(const QString& filePath)
         for (const QString& key : settings.childKeys())
             params.insert(key.toUpper(), settings.value(key).toString());
         settings.endGroup();
+        if (isSection(group)) {
+            configuration.m_sections.insert(group, params);
+            continue;
+        }
         if (!params.contains(QStringLiteral("DRIVER")))
             throw StorageError(StorageError::Kind::Configuration,
                 QStringLiteral("Il file di configurazione %1 non indica il DRIVER dell'alias %2").arg(filePath, group));
@@ -90,11 +101,13 @@ void ArchiveConfiguration::save(const QString& filePath) const
             StorageError::Kind::Configuration, QStringLiteral("Impossibile creare la cartella di %1").arg(filePath));
     QSettings settings(filePath, QSettings::IniFormat);
     settings.clear();
-    for (auto alias = m_aliases.cbegin(); alias != m_aliases.cend(); ++alias) {
-        settings.beginGroup(alias.key());
-        for (auto param = alias->cbegin(); param != alias->cend(); ++param)
-            settings.setValue(param.key(), param.value());
-        settings.endGroup();
+    for (const QMap<QString, AliasParams>* groups : { &m_aliases, &m_sections }) {
+        for (auto group = groups->cbegin(); group != groups->cend(); ++group) {
+            settings.beginGroup(group.key());
+            for (auto param = group->cbegin(); param != group->cend(); ++param)
+                settings.setValue(param.key(), param.value());
+            settings.endGroup();
+        }
     }
     settings.sync();
     if (settings.status() != QSettings::NoError)
@@ -115,6 +128,17 @@ bool ArchiveConfiguration::hasAlias(const QString& alias) const
 AliasParams ArchiveConfiguration::params(const QString& alias) const
 {
     return m_aliases.value(findAliasName(m_aliases, alias));
+}
+
+AliasParams ArchiveConfiguration::section(const QString& name) const
+{
+    return m_sections.value(findAliasName(m_sections, name));
+}
+
+void ArchiveConfiguration::setSection(const QString& name, const AliasParams& values)
+{
+    m_sections.remove(findAliasName(m_sections, name));
+    m_sections.insert(name, values);
 }
 
 void ArchiveConfiguration::setAlias(const QString& alias, const AliasParams& params)

@@ -11,8 +11,13 @@ using AliasParams = QMap<QString, QString>;
 
 // The persistent configuration of the archive locations: an INI file
 // orvane/archivi.ini with one section per alias. It never holds a password.
+// A few named sections are no alias but settings of the workstation kept in
+// the same file (`sezioneLettoreAssegni`: the cheque reader's devices).
 class ArchiveConfiguration {
 public:
+    // The cheque reader's port numbers mapped to devices: COM<n>=<device>.
+    static const QString sezioneLettoreAssegni;
+
     ArchiveConfiguration() = default;
 
     // The file the current user writes: $XDG_CONFIG_HOME/orvane/archivi.ini.
@@ -36,10 +41,15 @@ public:
     bool hasAlias(const QString& alias) const;
     AliasParams params(const QString& alias) const;
     void setAlias(const QString& alias, const AliasParams& params);
+    // The keys (upper case) and values of a section that is no alias; empty
+    // when the file has none.
+    AliasParams section(const QString& name) const;
+    void setSection(const QString& name, const AliasParams& values);
 
 private:
     QString m_filePath;
     QMap<QString, AliasParams> m_aliases; // by alias name as written
+    QMap<QString, AliasParams> m_sections; // the other sections, as written
 };
 
 } // namespace orvane

@@ -3,7 +3,9 @@
 #include "finance/ChiamanteGiroConto.h"
 #include "finance/ContoBancario.h"
 #include "finance/FiltroImporto.h"
+#include "finance/TFrmDST.h"
 #include "finance/TFrmRicercaCCBancari.h"
+#include "finance/TotaliAssegni.h"
 
 #include "archive/Field.h"
 #include "archive/Table.h"
@@ -156,7 +158,7 @@ void TFrmGCF::creaTestata()
         colora(riquadroValore, colors::silver, colors::black);
     }
 
-    etichetta(this, QStringLiteral("TOTALE COLONNE"), 350, 12);
+    etichetta(this, QStringLiteral("TOTALE COLONNE"), 350, 12)->setObjectName(QStringLiteral("lbTotColonne"));
     etichetta(this, QString::fromUtf8("€"), 560, 12);
     etichetta(this, QStringLiteral("SQUADRATURA COLONNE/GCF"), 350, 38);
     etichetta(this, QString::fromUtf8("€"), 560, 38);
@@ -485,9 +487,22 @@ void TFrmGCF::esceDst()
         });
         return;
     }
-    // The flag stays at "S" only while there are cheque rows.
+    // The list opens once the focus has left the flag.
+    if (EseguiPasso([this] { AggiornaTotali(); }))
+        QMetaObject::invokeMethod(this, &TFrmGCF::apriDistinta, Qt::QueuedConnection);
+}
+
+// The cheque list, then the flag: it stays at "S" only while there are
+// cheque rows.
+void TFrmGCF::apriDistinta()
+{
+    {
+        TFrmDST distinta(m_dati, m_valoreEuro, this);
+        distinta.Esegui(m_ultimaSquadratura);
+    }
+    // Back to this window, also where no window manager gives it back.
+    activateWindow();
     EseguiPasso([this] {
-        AggiornaTotali();
         Table& assegni = m_dati.TbAssegniTmp();
         if (!assegni.isOpen())
             assegni.open();
@@ -757,11 +772,32 @@ void TFrmGCF::Abbandona()
         banche().emptyTable();
         cassetto().close();
         cassetto().emptyTable();
+        scriviAssegniRimasti();
         Table& movimenti = m_dati.TbMovimentiTmp();
         if (movimenti.isOpen() && inModifica(movimenti))
             movimenti.post();
     });
     QDialog::reject();
+}
+
+// The cheque rows outlive an abandoned drawer line: their totals go back
+// into it, so that a booking writes no cheque without its totals.
+void TFrmGCF::scriviAssegniRimasti()
+{
+    Table& assegni = m_dati.TbAssegniTmp();
+    const bool apertaQui = !assegni.isOpen();
+    if (apertaQui)
+        assegni.open();
+    const bool vuota = assegni.isEmpty();
+    if (apertaQui)
+        assegni.close();
+    if (vuota)
+        return;
+    ScriviTotaliAssegni(m_dati);
+    cassetto().edit();
+    cassetto().fieldByName(QStringLiteral("Cassa")).setText(m_cassa->text());
+    cassetto().post();
+    cassetto().close();
 }
 
 } // namespace orvane

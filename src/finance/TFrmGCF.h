@@ -60,6 +60,8 @@ private:
     void esceImporto();
     void esceAssegniLire();
     void esceDst();
+    void apriDistinta();
+    void scriviAssegniRimasti();
     bool tastoCassetto(Campo campo, const QKeyEvent& tasto);
     void vaiAlleBanche();
     bool preparaBanche();

@@ -2,6 +2,7 @@
 #include "Orologio.h"
 #include "TestRegistry.h"
 
+#include "finance/TFrmDST.h"
 #include "finance/TFrmGCF.h"
 #include "finance/TFrmRicercaCCBancari.h"
 
@@ -438,8 +439,9 @@ private slots:
         QTest::newRow("in the bank list") << true;
     }
 
-    // Esc empties the bank rows and the drawer, keeps the cheques and leaves
-    // the main screen in its entry phase.
+    // Esc empties the bank rows and the drawer, keeps the cheques (their
+    // totals go back into the drawer) and leaves the main screen in its
+    // entry phase.
     void esc()
     {
         QFETCH(bool, nelleBanche);
@@ -458,7 +460,12 @@ private slots:
         });
         QCOMPARE(m_banco->chiamante.fasiConferma, 0);
         QVERIFY(banche().isEmpty());
-        QVERIFY(righeLocali(m_banco->session(), "CassettoTmp").isEmpty());
+        const Righe cassetto = righeLocali(m_banco->session(), "CassettoTmp");
+        QCOMPARE(cassetto.size(), 1);
+        QVERIFY(cassetto[0].value("ContanteEuro").isNull());
+        QCOMPARE(cassetto[0].value("AssegnoEuro").toDouble(), 20.0);
+        QCOMPARE(cassetto[0].value("AssegnoLire").toDouble(), 0.0);
+        QCOMPARE(cassetto[0].value("Cassa").toInt(), 1);
         QCOMPARE(righeLocali(m_banco->session(), "AssegniTmp").size(), 1);
     }
 
@@ -515,7 +522,15 @@ private slots:
             premi(Qt::Key_Tab);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
             scrivi("s");
+            // The cheque list opens and is left without a cheque.
+            bool lista = false;
+            quandoAppare<TFrmDST>([&](TFrmDST&) {
+                lista = true;
+                premi(Qt::Key_F2);
+            });
             premi(Qt::Key_Tab);
+            QVERIFY(lista);
+            riattivaModale();
             QCOMPARE(testo(dialogo, "edDST"), QString("N"));
             QCOMPARE(campoConFuoco(), QString("edAssegnoEuro"));
             premi(Qt::Key_Escape);

@@ -1,0 +1,257 @@
+#include "BancoDiProva.h"
+#include "CoppiaPty.h"
+#include "TestRegistry.h"
+
+#include "finance/TFrmDST.h"
+
+#include "archive/ArchiveConfiguration.h"
+#include "archive/Table.h"
+#include "fields/TSWDBCtrlGrid.h"
+#include "fields/TZrBlinkLabel.h"
+#include "suite/RecordingMessages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+using Lotti = QList<QByteArray>;
+
+constexpr int portaLettore = 3;
+
+QString testo(const QWidget& finestra, const char* nome)
+{
+    const auto* griglia = finestra.findChild<TSWDBCtrlGrid*>();
+    if (const auto* campo = qobject_cast<QLineEdit*>(griglia->fieldControl(nome)))
+        return campo->text();
+    const auto* etichetta = finestra.findChild<QLabel*>(nome);
+    return etichetta ? etichetta->text() : QStringLiteral("<assente>");
+}
+
+QString campoConFuoco()
+{
+    QWidget* fuoco = QApplication::focusWidget();
+    return fuoco ? fuoco->objectName() : QString();
+}
+
+// The configuration maps the reader's port to a device.
+void mappaPorta(int porta, const QString& dispositivo)
+{
+    ArchiveConfiguration configurazione = ArchiveConfiguration::loadInstalled();
+    const QString file
+        = configurazione.filePath().isEmpty() ? ArchiveConfiguration::userFilePath() : configurazione.filePath();
+    configurazione.setSection(
+        ArchiveConfiguration::sezioneLettoreAssegni, { { QStringLiteral("COM%1").arg(porta), dispositivo } });
+    configurazione.save(file);
+}
+
+} // namespace
+
+// The cheque list with a reader on a serial line: a pseudo-terminal pair
+// stands for the reader, the real serial port reads what the test sends.
+class LettoreAssegniTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BancoDiProva> m_banco;
+    std::unique_ptr<RecordingMessages> m_messaggi;
+    std::unique_ptr<CoppiaPty> m_pty;
+
+    Righe assegni() { return righeLocali(m_banco->session(), "AssegniTmp"); }
+
+    void lettoreSullaPorta(int porta)
+    {
+        Table agenzia(m_banco->session(), "Telmar", "IntestazioneAgenzia");
+        agenzia.open();
+        agenzia.edit();
+        agenzia.fieldByName("FlagLettore").setValue("SI");
+        agenzia.fieldByName("PortaCom").setValue(porta);
+        agenzia.post();
+    }
+
+    // Opens the list and takes the first cheque (50 euro, type B, today) up
+    // to the read, then runs the steps.
+    void leggi(const std::function<void(TFrmDST&)>& passi)
+    {
+        TFrmDST lista(*m_banco->dm, valoreEuro);
+        bool eseguiti = false;
+        quandoAppare<TFrmDST>([&](TFrmDST& aperta) {
+            QTRY_COMPARE(campoConFuoco(), QString("ImportoEuro"));
+            QCOMPARE(testoDelCampo(), QString("50"));
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            passi(aperta);
+            eseguiti = true;
+            if (aperta.isVisible())
+                aperta.done(QDialog::Rejected);
+        });
+        lista.Esegui(50);
+        QVERIFY2(eseguiti, "la lista non si è aperta");
+    }
+
+    void verificaInLettura(TFrmDST& lista)
+    {
+        QCOMPARE(campoConFuoco(), QString("ABI"));
+        QCOMPARE(testo(lista, "Legenda"), QString("Lettura in corso (ESC = Annulla lettura)"));
+        auto& avviso = *lista.findChild<TZrBlinkLabel*>("stAttenzione");
+        QCOMPARE(avviso.text(), QString("Inserire documento nel Lettore!"));
+        QVERIFY(avviso.isActive());
+        // Only Esc acts: typed codes and moves are refused.
+        scrivi("99");
+        premi(Qt::Key_Down);
+        premi(Qt::Key_Tab);
+        QCOMPARE(campoConFuoco(), QString("ABI"));
+        QCOMPARE(testo(lista, "ABI"), QString());
+    }
+
+    void invia(const Lotti& lotti)
+    {
+        for (const QByteArray& lotto : lotti) {
+            m_pty->invia(lotto);
+            QTest::qWait(40);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_messaggi = std::make_unique<RecordingMessages>();
+        m_banco = std::make_unique<BancoDiProva>();
+        m_banco->chiamante.dovuto = 50;
+        if (!CoppiaPty::socatPresente())
+            QSKIP("socat manca: installarlo con scripts/install-deps.sh per provare il lettore di assegni");
+        m_pty = std::make_unique<CoppiaPty>();
+        QVERIFY2(m_pty->pronta(), "socat non ha creato la coppia di pseudo-terminali");
+        mappaPorta(portaLettore, m_pty->dispositivo());
+        lettoreSullaPorta(portaLettore);
+    }
+
+    void cleanup()
+    {
+        m_pty.reset();
+        m_banco.reset();
+        m_messaggi.reset();
+    }
+
+    void lettura_data()
+    {
+        QTest::addColumn<Lotti>("lotti");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("abi");
+        QTest::addColumn<QString>("cab");
+        QTest::addColumn<QString>("messaggio");
+        const QString corta = "La riga letta dal lettore di assegni è incompleta";
+        const QString nonNumerica = "La riga letta dal lettore di assegni non contiene codici numerici";
+        QTest::newRow("one line in several writes")
+            << Lotti { "A12345", "67890X03", "06909400", "E" } << "1234567890" << "3069" << "09400" << "";
+        QTest::newRow("CR and LF inside the line")
+            << Lotti { "\r\nA1234\r\n567890X0306\r909400\nE" } << "1234567890" << "3069" << "09400" << "";
+        QTest::newRow("one extra character before the A")
+            << Lotti { "?A1234567890X0306909400E" } << "1234567890" << "3069" << "09400" << "";
+        QTest::newRow("a short line fills nothing") << Lotti { "A1234567890X03069E" } << "" << "" << "" << corta;
+        QTest::newRow("garbage fills nothing") << Lotti { "\x01\xfe#%&/()=?^*+-_.,;:<>[]{}|~@E" } << "" << "" << ""
+                                               << nonNumerica;
+        QTest::newRow("letters in the codes fill nothing")
+            << Lotti { "A12345678Z0X0306909400E" } << "" << "" << "" << nonNumerica;
+    }
+
+    void lettura()
+    {
+        QFETCH(Lotti, lotti);
+        QFETCH(QString, messaggio);
+        leggi([&](TFrmDST& lista) {
+            verificaInLettura(lista);
+            invia(lotti);
+            auto& avviso = *lista.findChild<TZrBlinkLabel*>("stAttenzione");
+            QTRY_VERIFY(!avviso.isActive());
+            QCOMPARE(avviso.text(), QString("ATTENZIONE!!! Totale Assegni > Totale Colonne"));
+            QVERIFY(!avviso.isVisible());
+            if (messaggio.isEmpty()) {
+                QCOMPARE(m_messaggi->texts(), QStringList());
+                QCOMPARE(campoConFuoco(), QString("ImportoEuro"));
+                QCOMPARE(testo(lista, "ImportoEuro"), QString());
+            } else {
+                QCOMPARE(m_messaggi->texts().size(), 1);
+                QVERIFY2(m_messaggi->texts()[0].startsWith(messaggio), qPrintable(m_messaggi->texts()[0]));
+                QCOMPARE(campoConFuoco(), QString("ABI"));
+                QCOMPARE(testo(lista, "Legenda"), QString("ABI della Banca trassata"));
+                QCOMPARE(testo(lista, "ABI"), QString());
+                QCOMPARE(testo(lista, "NumeroAssegno"), QString());
+            }
+            premi(Qt::Key_F2);
+        });
+        if (messaggio.isEmpty()) {
+            QCOMPARE(assegni().size(), 1);
+            QTEST(assegni()[0].value("NumeroAssegno").toString(), "numero");
+            QTEST(assegni()[0].value("ABI").toString(), "abi");
+            QTEST(assegni()[0].value("CAB").toString(), "cab");
+            QCOMPARE(assegni()[0].value("Banca").toString(), QString("SPORTELLO BANCARIO NON CODIFICATO"));
+            QCOMPARE(assegni()[0].value("ImportoEuro").toDouble(), 50.0);
+        } else {
+            QVERIFY(assegni().isEmpty());
+        }
+    }
+
+    // Esc in the middle of a line cancels the read on the same row; what
+    // was sent before never leads the next cheque's line.
+    void annullaAMetaLinea()
+    {
+        leggi([&](TFrmDST& lista) {
+            invia({ "A99999" });
+            premi(Qt::Key_Escape);
+            QVERIFY(lista.isVisible());
+            QCOMPARE(campoConFuoco(), QString("ABI"));
+            QCOMPARE(testo(lista, "Legenda"), QString("ABI della Banca trassata"));
+            QVERIFY(!lista.findChild<TZrBlinkLabel*>("stAttenzione")->isActive());
+            invia({ "123E" }); // sent while no read waits
+            premi(Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(campoConFuoco(), QString("DataAssegno"));
+            premi(Qt::Key_Tab);
+            verificaInLettura(lista);
+            invia({ "A1234567890X0306909400", "E" });
+            QTRY_COMPARE(campoConFuoco(), QString("ImportoEuro"));
+            premi(Qt::Key_F2);
+        });
+        QCOMPARE(assegni().size(), 1);
+        QCOMPARE(assegni()[0].value("NumeroAssegno").toString(), QString("1234567890"));
+        QCOMPARE(assegni()[0].value("ABI").toString(), QString("3069"));
+        QCOMPARE(m_messaggi->texts(), QStringList());
+    }
+
+    // A port that cannot be opened ends the read after its message; the
+    // codes are then typed.
+    void portaNonDisponibile_data()
+    {
+        QTest::addColumn<QString>("dispositivo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("no such device") << "/nessuna/porta/seriale" << "Invalid port number (COM3)";
+        QTest::newRow("not a serial device") << "/dev/null" << "Can't open device COM3";
+    }
+
+    void portaNonDisponibile()
+    {
+        QFETCH(QString, dispositivo);
+        mappaPorta(portaLettore, dispositivo);
+        leggi([&](TFrmDST& lista) {
+            QTRY_COMPARE(m_messaggi->texts().size(), 1);
+            QTEST(m_messaggi->texts()[0], "messaggio");
+            QCOMPARE(m_messaggi->messages()[0].caption, QString("Errore"));
+            QCOMPARE(campoConFuoco(), QString("ABI"));
+            QCOMPARE(testo(lista, "Legenda"), QString("ABI della Banca trassata"));
+            QVERIFY(!lista.findChild<TZrBlinkLabel*>("stAttenzione")->isActive());
+            scrivi("3069");
+            premi(Qt::Key_Tab);
+            QCOMPARE(testo(lista, "Banca"), QString("SPORTELLO BANCARIO NON CODIFICATO"));
+            premi(Qt::Key_F2);
+        });
+        QCOMPARE(assegni().size(), 1);
+    }
+};
+
+ORVANE_TEST(LettoreAssegniTest)
+
+#include "tst_LettoreAssegni.moc"
