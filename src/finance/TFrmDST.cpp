@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -368,8 +369,12 @@ void TFrmDST::AvvisoAssegniEccedenti(bool acceso)
 
 void TFrmDST::mettiFuoco(const char* nome)
 {
-    if (LineEdit* destinazione = campo(nome))
-        destinazione->setFocus(Qt::TabFocusReason);
+    LineEdit* destinazione = campo(nome);
+    if (!destinazione)
+        return;
+    destinazione->setFocus(Qt::TabFocusReason);
+    // Typing replaces what the field shows, once entering it has redrawn it.
+    QMetaObject::invokeMethod(destinazione, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 void TFrmDST::mostraLegenda(const QString& testo)
@@ -416,6 +421,13 @@ double TFrmDST::importoDigitato(const char* nome) const
     return assegni().fieldByName(QString::fromUtf8(nome)).asFloat();
 }
 
+// What is still missing, as a cheque can propose it: nothing when the
+// cheques already cover or exceed what is due.
+double TFrmDST::propostaPositiva() const
+{
+    return std::max(m_importoProposto, 0.0);
+}
+
 // A euro amount takes the cheque in euro (moving on, the lire are skipped:
 // see tastoLista); none proposes the amount in lire.
 void TFrmDST::esceEuro()
@@ -425,7 +437,7 @@ void TFrmDST::esceEuro()
     const bool inEuro = assegni().fieldByName(QStringLiteral("ImportoEuro")).asFloat() != 0;
     EseguiPasso([this, inEuro] {
         assegni().fieldByName(QStringLiteral("ImportoLire"))
-            .setValue(inEuro ? 0.0 : InLire(m_importoProposto, m_valoreEuro));
+            .setValue(inEuro ? 0.0 : InLire(propostaPositiva(), m_valoreEuro));
     });
 }
 
@@ -434,7 +446,7 @@ void TFrmDST::esceLire()
 {
     if (m_shift || !inModifica(assegni()) || assegni().fieldByName(QStringLiteral("ImportoLire")).asFloat() != 0)
         return;
-    EseguiPasso([this] { assegni().fieldByName(QStringLiteral("ImportoEuro")).setValue(m_importoProposto); });
+    EseguiPasso([this] { assegni().fieldByName(QStringLiteral("ImportoEuro")).setValue(propostaPositiva()); });
     QMetaObject::invokeMethod(
         this, [this] { mettiFuoco("ImportoEuro"); }, Qt::QueuedConnection);
 }

@@ -56,6 +56,7 @@ private:
 
     void entraLista();
     void entraCampo(int legenda);
+    double propostaPositiva() const;
     void esceEuro();
     void esceLire();
     void esceTipo();

@@ -169,6 +169,7 @@ private slots:
         QTest::newRow("12.34 at 1936.27 proposes 23,894 lire") << 12.34 << "0" << "ImportoLire" << "23894";
         QTest::newRow("50.00 gives 96,813.5: even 96,814") << 50.0 << "0" << "ImportoLire" << "96814";
         QTest::newRow("150.00 gives 290,440.5: even 290,440") << 150.0 << "0" << "ImportoLire" << "290440";
+        QTest::newRow("cheques beyond what is due: no lire proposed") << -30.0 << "0" << "ImportoLire" << "0";
     }
 
     void importi()
@@ -188,7 +189,7 @@ private slots:
             sostituisci("0");
             premi(Qt::Key_Tab);
             QCOMPARE(campoConFuoco(), QString("ImportoEuro"));
-            QCOMPARE(m_banco->dm->TbAssegniTmp().fieldByName("ImportoEuro").asFloat(), proposta);
+            QCOMPARE(m_banco->dm->TbAssegniTmp().fieldByName("ImportoEuro").asFloat(), std::max(proposta, 0.0));
         });
     }
 

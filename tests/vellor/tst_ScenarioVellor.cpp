@@ -6,6 +6,7 @@
 #include "archive/Aliases.h"
 #include "archive/Table.h"
 #include "finance/TFrmConfermaReg.h"
+#include "finance/TFrmDST.h"
 #include "finance/TFrmGCF.h"
 #include "finance/TFrmRicercaCCBancari.h"
 #include "suite/DatiAgenzia.h"
@@ -89,11 +90,16 @@ class ScenarioVellorTest : public QObject {
     // it opens, gets the steps given.
     void registraFinoAllaConferma(const Passi& pagamento)
     {
+        registraFinoAllaConferma([pagamento] { eseguiPassi(pagamento); });
+    }
+
+    void registraFinoAllaConferma(const std::function<void()>& nelGiroConto)
+    {
         quandoAppare<TFrmTitoliDaVellor>([](TFrmTitoliDaVellor&) {
             scrivi("s");
             premi(Qt::Key_F2);
         });
-        quandoAppare<TFrmGCF>([pagamento](TFrmGCF&) { eseguiPassi(pagamento); }, 500);
+        quandoAppare<TFrmGCF>([nelGiroConto](TFrmGCF&) { nelGiroConto(); }, 500);
         premi(Qt::Key_Tab);
         scrivi("saldo anticipi");
         premi(Qt::Key_Tab);
@@ -216,6 +222,50 @@ private slots:
         QCOMPARE(testo("edPolizza"), conferma == "t" ? "00000123" : "");
         QCOMPARE(leggiRighe(session, aliasTelmarLocale, "Vellor").size(), conferma == "esc" ? 3 : 2);
         QVERIFY(leggiRighe(session, aliasTelmarLocale, "CassettoTmp").isEmpty() || conferma == "t");
+    }
+
+    // Two cheques typed in the cheque list opened by the giro-conto's flag:
+    // the booking writes them to Assegni and their totals to the drawer row.
+    void bookingWithCheques()
+    {
+        registraFinoAllaConferma([] {
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            scrivi("s");
+            quandoAppare<TFrmDST>([](TFrmDST&) {
+                for (const auto& [tipo, numero, cab] :
+                    { std::tuple { "b", "1234567890", "01600" }, std::tuple { "c", "555", "01601" } }) {
+                    QTRY_COMPARE(QApplication::focusWidget()->objectName(), "ImportoEuro");
+                    if (QString(tipo) == "b")
+                        scrivi("60");
+                    premi(Qt::Key_Tab);
+                    scrivi(tipo);
+                    premi(Qt::Key_Tab);
+                    premi(Qt::Key_Tab); // today
+                    scrivi("3069");
+                    premi(Qt::Key_Tab);
+                    scrivi(numero);
+                    premi(Qt::Key_Tab);
+                    scrivi(cab);
+                    if (QString(tipo) == "b")
+                        premi(Qt::Key_Tab);
+                }
+                premi(Qt::Key_F2);
+            });
+            premi(Qt::Key_Tab);
+            riattivaModale();
+            QCOMPARE(QApplication::focusWidget()->objectName(), "edAssegnoEuro");
+            eseguiPassi({ "F2", "F2" });
+        });
+        premi(Qt::Key_F9);
+        QTRY_COMPARE(m_schermo->fase(), TFrmVellor::Fase::Immissione);
+        QVERIFY2(m_messaggi->texts().isEmpty(), qPrintable(m_messaggi->texts().join('\n')));
+        QCOMPARE(righe("Assegni",
+                     { "ABI", "CAB", "NumeroAssegno", "TipoPagamento", "FlagDistinta", "ImportoEuro", "ImportoLire" }),
+            (QStringList { "3069 01600 1234567890 B 0 60 0", "3069 01601 555 C 0 40 0" }));
+        QCOMPARE(righe("Finanziario", { "ABICAB", "NumeroCC", "ContanteEuro", "AssegnoEuro", "AssegnoLire" }),
+            QStringList { "000000001 00000000000000000000  100 0" });
+        QVERIFY(leggiRighe(m_archive->session(), aliasTelmarLocale, "AssegniTmp").isEmpty());
     }
 
     // A posting that fails stores nothing: the screen stays in the confirm
