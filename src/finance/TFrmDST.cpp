@@ -374,7 +374,13 @@ void TFrmDST::mettiFuoco(const char* nome)
         return;
     destinazione->setFocus(Qt::TabFocusReason);
     // Typing replaces what the field shows, once entering it has redrawn it.
-    QMetaObject::invokeMethod(destinazione, &QLineEdit::selectAll, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        destinazione,
+        [destinazione] {
+            if (destinazione->hasFocus())
+                destinazione->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFrmDST::mostraLegenda(const QString& testo)
