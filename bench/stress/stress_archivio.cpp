@@ -9,10 +9,9 @@
 //     book again.
 //   stress_archivio concorrenza <sqlite|postgres> <registrations>
 //     four desks, each a process with its own work tables, post that many
-//     registrations each on cash desk 1, all trying to settle the same
-//     advances first; numbers must be gapless and unique, the counter equal
-//     to their count, no receipt settled twice, the archive check clean,
-//     also while they post.
+//     registrations each on cash desk 1; each turn all four load the same
+//     advances and try to settle them: one wins, the others are told; numbers must be gapless and unique, the counter
+//     equal to their count, no receipt settled twice, the archive check clean, also while they post.
 //
 // Exit code 0 when every check held, 1 otherwise.
 #include "TestArchive.h"
@@ -33,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -48,6 +48,7 @@ using namespace orvane;
 namespace {
 
 const QDate giornoDiLavoro(2026, 12, 14);
+constexpr int postazioni = 4;
 const QDate giornoAnticipi(2026, 11, 30);
 constexpr double premio = 50.0;
 
@@ -290,15 +291,33 @@ QString polizzaPropria(int postazione, int i)
     return QStringLiteral("K%1%2").arg(postazione).arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Each registration first tries the advances every desk tries; when another
-// desk settled them first, the desk's own policy of that turn.
+// Waits until every desk has loaded the shared advances of the turn, so
+// that all of them try to settle them; after a minute it goes on alone.
+void attendiTutti(const QString& cartella, int turno, int postazione)
+{
+    const QString nome = cartella + QStringLiteral("/turno%1_%2");
+    QFile(nome.arg(turno).arg(postazione)).open(QIODevice::WriteOnly);
+    QElapsedTimer attesa;
+    attesa.start();
+    for (int p = 1; p <= postazioni && attesa.elapsed() < 60000; ++p) {
+        while (!QFile::exists(nome.arg(turno).arg(p)) && attesa.elapsed() < 60000)
+            QThread::usleep(500);
+    }
+}
+
+// Each registration first tries the advances every desk has loaded; the
+// desks that another desk beat to them are told, and settle their own
+// policy of that turn.
 int figlioConcorrenza(const QString& configurazione, int postazione, int registrazioni)
 {
     Sportello sportello(configurazione);
+    const QString cartella = QFileInfo(configurazione).path();
     int rifiutate = 0;
     int comuni = 0;
     for (int i = 0; i < registrazioni; ++i) {
-        const Esito esito = sportello.registra(polizzaComune(i), [] {});
+        const Esito esito = sportello.registra(polizzaComune(i), [&] { attendiTutti(cartella, i, postazione); });
+        if (esito == Esito::NienteDaSaldare)
+            attendiTutti(cartella, i, postazione);
         if (esito == Esito::Registrata) {
             ++comuni;
             continue;
@@ -474,14 +493,12 @@ int crash(const QString& motore, int uccisioni)
     verificaNumeri(configurazione, -1);
     std::printf("%s: %d kills in %.0f s, each after a restart that booked again (%d), %d with a registration in "
                 "flight: %d whole, %d absent, %d partial; archive check problems: %d\n",
-        qPrintable(motore), uccisioni, double(tempo.elapsed()) / 1000, ripartenze, inVolo, intere, assenti,
+        qPrintable(motore), ripartenze, double(tempo.elapsed()) / 1000, ripartenze, inVolo, intere, assenti,
         inVolo - intere - assenti, problemi);
     return fallimenti == 0 ? 0 : 1;
 }
 
 // ---- concurrency
-
-constexpr int postazioni = 4;
 
 int concorrenza(const QString& motore, int registrazioni)
 {
@@ -548,6 +565,9 @@ int concorrenza(const QString& motore, int registrazioni)
         fallito(QStringLiteral("%1 quietanze saldate due volte").arg(doppie));
     if (comuni != registrazioni || saldateComuni != 2 * registrazioni)
         fallito(QStringLiteral("anticipi comuni saldati %1 volte per %2 polizze").arg(comuni).arg(registrazioni));
+    if (rifiutate != (postazioni - 1) * registrazioni)
+        fallito(
+            QStringLiteral("%1 postazioni avvisate invece di %2").arg(rifiutate).arg((postazioni - 1) * registrazioni));
     const QStringList dopo = verifica(configurazioni.first());
     riportaVerifica(dopo, QStringLiteral("alla fine"));
     std::printf("%s: %d desks x %d registrations in %.1f s; the shared advances of %d policies settled once each, "
