@@ -114,6 +114,16 @@ QString PostgresDriver::lockRowsSuffix() const
     return QStringLiteral(" FOR UPDATE");
 }
 
+QStringList PostgresDriver::autoIncrementCatchUpSql(const QString& table, const QString& field) const
+{
+    // The identity column's sequence; its column name is taken as written,
+    // and unquoted identifiers are stored in lower case.
+    const QString column = checkedIdentifier(field).toLower();
+    return { QStringLiteral(
+        "SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) FROM %1")
+                 .arg(checkedIdentifier(table).toLower(), column) };
+}
+
 QString PostgresDriver::tableExistsSql() const
 {
     return QStringLiteral("SELECT table_name FROM information_schema.tables "

@@ -18,6 +18,7 @@ public:
     QString beginTransactionSql() const override;
     QString beginSnapshotSql() const override;
     QString lockRowsSuffix() const override;
+    QStringList autoIncrementCatchUpSql(const QString& table, const QString& field) const override;
     QString tableExistsSql() const override;
     QString columnNamesSql() const override;
     QString columnDefinition(const FieldDefinition& field) const override;

@@ -50,6 +50,11 @@ QString SqlDriver::insertSuffix(const QString& rowIdColumn) const
     return QStringLiteral(" RETURNING ") + rowIdColumn;
 }
 
+QStringList SqlDriver::autoIncrementCatchUpSql(const QString&, const QString&) const
+{
+    return {};
+}
+
 QVariant SqlDriver::fromStorage(FieldType type, const QVariant& value) const
 {
     if (value.isNull())

@@ -46,6 +46,10 @@ public:
     // Ends an insert so that it returns the new row's id, where the engine
     // does not hand it over by itself.
     virtual QString insertSuffix(const QString& rowIdColumn) const;
+    // Statements that move an auto-increment field's counter past the
+    // highest value the table holds, after rows were added with their own
+    // values; none where the engine follows by itself.
+    virtual QStringList autoIncrementCatchUpSql(const QString& table, const QString& field) const;
 
     virtual QString beginTransactionSql() const = 0;
     // Starts a read-only transaction whose statements all see one state of

@@ -112,6 +112,32 @@ ProgramLookup findRunningProgram(const QString& title)
     return lockHolderOf(programRegistryFile(title));
 }
 
+RunningPrograms findRunningPrograms()
+{
+    const QString folder = programRegistryFolder();
+    struct stat info { };
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return { {}, unreadableRegistry(folder, errno) };
+    }
+    if (const QString error = checkPrivateFolder(folder, info); !error.isEmpty())
+        return { {}, error };
+    RunningPrograms found;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({ QStringLiteral("*.lock") }, QDir::Files, QDir::Name)) {
+        const ProgramLookup lookup = lockHolderOf(dir.filePath(name));
+        if (!lookup.error.isEmpty())
+            return { {}, lookup.error };
+        if (!lookup.running)
+            continue;
+        QFile file(dir.filePath(name));
+        const QString title = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        found.titles.append(title.isEmpty() ? name : title);
+    }
+    return found;
+}
+
 QString prepareProgramRegistryFolder()
 {
     const QString folder = programRegistryFolder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvane {
 
@@ -25,6 +26,14 @@ QString programRegistryFile(const QString& title);
 // Whether some process holds the lock of the title now. A missing folder or file means
 // that no program with the title is running.
 ProgramLookup findRunningProgram(const QString& title);
+
+struct RunningPrograms {
+    QStringList titles; // of the programs running now, as they published them
+    QString error; // Italian text when the registry could not be read
+};
+
+// Every program of the suite that holds its lock now.
+RunningPrograms findRunningPrograms();
 
 // Creates the folder (mode 0700) when missing and checks that only this user can use
 // it. Returns an Italian error text, empty on success.

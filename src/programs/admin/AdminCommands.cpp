@@ -1,6 +1,7 @@
 #include "AdminCommands.h"
 
 #include "ComandoGiornale.h"
+#include "ComandoImport.h"
 #include "ComandoVerifica.h"
 
 #include "archive/ArchiveConfiguration.h"
@@ -14,12 +15,16 @@ namespace orvane {
 
 namespace {
 
-const char* usage = "Uso: orvane-admin init | demo | verifica | giornale\n"
+const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import\n"
                     "  init      crea le tabelle mancanti negli archivi configurati\n"
                     "  demo      crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n"
                     "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n"
                     "  giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]\n"
-                    "            scrive il giornale di cassa di un giorno in PDF e/o in CSV\n";
+                    "            scrive il giornale di cassa di un giorno in PDF e/o in CSV\n"
+                    "  import ALIAS CARTELLA [--prova] [--salta-errori]\n"
+                    "            copia nell'archivio ALIAS le tabelle Paradox (.DB) della CARTELLA;\n"
+                    "            --prova legge e controlla senza scrivere, --salta-errori scrive le\n"
+                    "            righe valide ed elenca le altre (esito 3: tabella non vuota)\n";
 
 // The installed configuration; on a machine without one, a configuration
 // pointing at folders under the user's data folder is written first.
@@ -63,6 +68,21 @@ int fillDemo(Session& session, QTextStream& out, QTextStream& err)
     return AdminOk;
 }
 
+// A real import first makes the missing tables, as init does; a trial
+// creates nothing.
+int runImport(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    try {
+        Session session(configuration(out));
+        if (importScrive(arguments))
+            createTables(session, out);
+        return comandoImport(session, arguments, out, err);
+    } catch (const StorageError& error) {
+        err << "orvane-admin: " << error.message() << "\n";
+        return AdminFailed;
+    }
+}
+
 bool asksForHelp(const QStringList& arguments)
 {
     return arguments.size() == 1
@@ -82,6 +102,8 @@ int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return eseguiVerifica(out, err);
     if (command == QLatin1String("giornale"))
         return eseguiGiornale(arguments.mid(1), out, err);
+    if (command == QLatin1String("import"))
+        return runImport(arguments.mid(1), out, err);
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;

@@ -1,0 +1,12 @@
+#include "ErroreImportazione.h"
+
+namespace orvane {
+
+ErroreImportazione::ErroreImportazione(Tipo tipo, const QString& messaggio)
+    : std::runtime_error(messaggio.toStdString())
+    , m_tipo(tipo)
+    , m_messaggio(messaggio)
+{
+}
+
+} // namespace orvane

@@ -1,0 +1,289 @@
+#include "TabellaParadox.h"
+
+#include "ErroreImportazione.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace orvane {
+
+namespace {
+
+const char* testoNonLeggibile = "impossibile aprire il file: %1";
+const char* testoBloccato = "il file è bloccato da un altro programma";
+const char* testoNonParadox = "non è una tabella Paradox";
+const char* testoTroncato = "file troncato: %1 byte invece dei %2 che la sua intestazione descrive";
+const char* testoDanneggiato = "file danneggiato: %1";
+const char* testoCodePage = "il code page %1 del file non è convertibile in UTF-8";
+const char* testoRigaIllegibile = "file danneggiato: la riga %1 non si legge";
+
+// Days from the first day of year 1, the Paradox date origin, to the
+// Julian day count.
+constexpr qint64 giornoGiulianoOrigine = 1721425;
+constexpr qint64 millisecondiGiorno = 86400000;
+
+void erroreLibreria(pxdoc_t*, int, const char* messaggio, void* dati)
+{
+    static_cast<TabellaParadox*>(dati)->annotaErrore(QString::fromLocal8Bit(messaggio).trimmed());
+}
+
+bool tuttiZero(const char* dati, int lunghezza)
+{
+    for (int i = 0; i < lunghezza; ++i) {
+        if (dati[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+// Another program's lock on the table: a whole-file flock, or a byte-range
+// lock that forbids reading (as a file server keeps for a table in use).
+bool bloccatoDaAltri(int descrittore)
+{
+    if (::flock(descrittore, LOCK_SH | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK;
+    struct flock prova { };
+    prova.l_type = F_RDLCK;
+    prova.l_whence = SEEK_SET;
+    if (::fcntl(descrittore, F_OFD_GETLK, &prova) != 0)
+        return false;
+    return prova.l_type != F_UNLCK;
+}
+
+} // namespace
+
+TabellaParadox::TabellaParadox(const QString& percorso)
+    : m_nomeFile(QFileInfo(percorso).fileName())
+{
+    try {
+        apri(percorso);
+    } catch (...) {
+        if (m_doc) {
+            PX_close(m_doc);
+            PX_delete(m_doc);
+        }
+        if (m_file)
+            std::fclose(m_file);
+        throw;
+    }
+}
+
+TabellaParadox::~TabellaParadox()
+{
+    PX_close(m_doc);
+    PX_delete(m_doc);
+    std::fclose(m_file);
+}
+
+void TabellaParadox::annotaErrore(const QString& messaggio)
+{
+    if (m_erroreLibreria.isEmpty())
+        m_erroreLibreria = messaggio;
+}
+
+void TabellaParadox::fallisci(const QString& motivo) const
+{
+    throw ErroreImportazione(ErroreImportazione::Tipo::File, QStringLiteral("%1: %2").arg(m_nomeFile, motivo));
+}
+
+void TabellaParadox::apri(const QString& percorso)
+{
+    const int descrittore = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (descrittore < 0)
+        fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
+    m_file = ::fdopen(descrittore, "rb");
+    if (!m_file) {
+        ::close(descrittore);
+        fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    controllaBlocchi(descrittore);
+    struct stat stato { };
+    if (::fstat(descrittore, &stato) != 0 || !S_ISREG(stato.st_mode))
+        fallisci(QString::fromUtf8(testoNonParadox));
+
+    PX_boot();
+    m_doc = PX_new3(erroreLibreria, nullptr, nullptr, nullptr, this);
+    if (!m_doc)
+        fallisci(QString::fromUtf8(testoNonParadox));
+    if (PX_open_fp(m_doc, m_file) < 0) {
+        const QString dettaglio = m_erroreLibreria;
+        fallisci(dettaglio.isEmpty() ? QString::fromUtf8(testoNonParadox)
+                                     : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(testoNonParadox), dettaglio));
+    }
+    controllaIntestazione(qint64(stato.st_size));
+    leggiCampi();
+    if (PX_set_targetencoding(m_doc, "UTF-8") < 0)
+        fallisci(QString::fromUtf8(testoCodePage).arg(m_codePage));
+    m_erroreLibreria.clear();
+}
+
+void TabellaParadox::controllaBlocchi(int descrittore)
+{
+    if (bloccatoDaAltri(descrittore))
+        fallisci(QString::fromUtf8(testoBloccato));
+}
+
+// The header's own figures must agree with each other and with the file's
+// length before any record is read: a cut or damaged file is refused whole.
+void TabellaParadox::controllaIntestazione(qint64 dimensioneFile)
+{
+    const pxhead_t* testa = m_doc->px_head;
+    if (!testa || (testa->px_filetype != pxfFileTypIndexDB && testa->px_filetype != pxfFileTypNonIndexDB))
+        fallisci(QString::fromUtf8(testoNonParadox));
+    if (testa->px_numfields <= 0 || testa->px_recordsize <= 0 || testa->px_maxtablesize < 1
+        || testa->px_maxtablesize > 32 || testa->px_headersize <= 0 || testa->px_numrecords < 0 || !testa->px_fields)
+        fallisci(QString::fromUtf8(testoDanneggiato).arg(QStringLiteral("intestazione non valida")));
+    const qint64 blocco = qint64(testa->px_maxtablesize) * 1024;
+    const qint64 attesa = qint64(testa->px_headersize) + qint64(testa->px_fileblocks) * blocco;
+    if (dimensioneFile < attesa)
+        fallisci(QString::fromUtf8(testoTroncato).arg(dimensioneFile).arg(attesa));
+    const qint64 righePerBlocco = (blocco - 6) / testa->px_recordsize;
+    if (qint64(testa->px_numrecords) > righePerBlocco * qint64(testa->px_fileblocks))
+        fallisci(QString::fromUtf8(testoDanneggiato)
+                     .arg(QStringLiteral("%1 righe dichiarate in %2 blocchi")
+                              .arg(testa->px_numrecords)
+                              .arg(testa->px_fileblocks)));
+    m_righe = testa->px_numrecords;
+    m_codePage = testa->px_doscodepage;
+}
+
+void TabellaParadox::leggiCampi()
+{
+    const pxhead_t* testa = m_doc->px_head;
+    int posizione = 0;
+    for (int i = 0; i < testa->px_numfields; ++i) {
+        const pxfield_t& campo = testa->px_fields[i];
+        if (!campo.px_fname || campo.px_flen <= 0)
+            fallisci(
+                QString::fromUtf8(testoDanneggiato).arg(QStringLiteral("campo %1 senza nome o lunghezza").arg(i + 1)));
+        m_campi.append({ QString::fromLatin1(campo.px_fname), campo.px_ftype, campo.px_flen, posizione });
+        posizione += campo.px_flen;
+    }
+    if (posizione != testa->px_recordsize)
+        fallisci(QString::fromUtf8(testoDanneggiato)
+                     .arg(QStringLiteral("campi di %1 byte in righe di %2").arg(posizione).arg(testa->px_recordsize)));
+    m_record.resize(testa->px_recordsize);
+}
+
+void TabellaParadox::leggi(int riga, QVector<QVariant>& valori)
+{
+    if (riga < 0 || riga >= m_righe || !PX_get_record(m_doc, riga, m_record.data()))
+        fallisci(QString::fromUtf8(testoRigaIllegibile).arg(riga + 1));
+    valori.resize(m_campi.size());
+    for (int i = 0; i < m_campi.size(); ++i)
+        valori[i] = valore(m_campi[i], m_record.data() + m_campi[i].posizione);
+}
+
+QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati)
+{
+    // Paradox writes a null field as zero bytes; a stored zero has its sign
+    // bit set, so zero bytes never stand for a value.
+    if (tuttiZero(dati, campo.lunghezza))
+        return QVariant();
+    switch (campo.tipo) {
+    case pxfAlpha: {
+        char* testo = nullptr;
+        if (PX_get_data_alpha(m_doc, dati, campo.lunghezza, &testo) <= 0 || !testo)
+            return QVariant();
+        QString risultato = QString::fromUtf8(testo);
+        m_doc->free(m_doc, testo);
+        return risultato;
+    }
+    case pxfShort: {
+        short numero = 0;
+        PX_get_data_short(m_doc, dati, campo.lunghezza, &numero);
+        return int(numero);
+    }
+    case pxfLong:
+    case pxfAutoInc: {
+        long numero = 0;
+        PX_get_data_long(m_doc, dati, campo.lunghezza, &numero);
+        return int(numero);
+    }
+    case pxfNumber:
+    case pxfCurrency: {
+        double numero = 0;
+        PX_get_data_double(m_doc, dati, campo.lunghezza, &numero);
+        return numero;
+    }
+    case pxfBCD: {
+        char* testo = nullptr;
+        if (PX_get_data_bcd(m_doc, reinterpret_cast<unsigned char*>(dati), campo.lunghezza, &testo) <= 0 || !testo)
+            return QVariant();
+        const double numero = QString::fromLatin1(testo).toDouble();
+        m_doc->free(m_doc, testo);
+        return numero;
+    }
+    case pxfDate: {
+        long giorni = 0;
+        PX_get_data_long(m_doc, dati, campo.lunghezza, &giorni);
+        return QDate::fromJulianDay(giorni + giornoGiulianoOrigine);
+    }
+    case pxfTime: {
+        long millisecondi = 0;
+        PX_get_data_long(m_doc, dati, campo.lunghezza, &millisecondi);
+        return QTime::fromMSecsSinceStartOfDay(int(millisecondi % millisecondiGiorno));
+    }
+    case pxfTimestamp: {
+        double millisecondi = 0;
+        PX_get_data_double(m_doc, dati, campo.lunghezza, &millisecondi);
+        const qint64 totale = qint64(millisecondi);
+        return QDateTime(QDate::fromJulianDay(totale / millisecondiGiorno + giornoGiulianoOrigine),
+            QTime::fromMSecsSinceStartOfDay(int(totale % millisecondiGiorno)));
+    }
+    case pxfLogical: {
+        char valoreLogico = 0;
+        PX_get_data_byte(m_doc, dati, campo.lunghezza, &valoreLogico);
+        return valoreLogico != 0;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QString TabellaParadox::nomeTipo(int tipo)
+{
+    switch (tipo) {
+    case pxfAlpha:
+        return QStringLiteral("alfanumerico");
+    case pxfDate:
+        return QStringLiteral("data");
+    case pxfShort:
+        return QStringLiteral("intero breve");
+    case pxfLong:
+        return QStringLiteral("intero lungo");
+    case pxfAutoInc:
+        return QStringLiteral("autoincremento");
+    case pxfCurrency:
+        return QStringLiteral("valuta");
+    case pxfNumber:
+        return QStringLiteral("numero");
+    case pxfBCD:
+        return QStringLiteral("BCD");
+    case pxfLogical:
+        return QStringLiteral("logico");
+    case pxfTime:
+        return QStringLiteral("ora");
+    case pxfTimestamp:
+        return QStringLiteral("data e ora");
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb:
+        return QStringLiteral("memo");
+    default:
+        return QStringLiteral("binario");
+    }
+}
+
+} // namespace orvane
