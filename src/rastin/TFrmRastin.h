@@ -58,10 +58,6 @@ public:
     void FaseImmissione();
     void AggiornaSquadratura();
     Fase fase() const { return m_fase; }
-    double Totale() const { return m_totale; }
-    // True while the agent field has the focus: the zone lookup then fills
-    // only the agent and lists by the agents' names.
-    bool modoAgente() const { return m_modoAgente; }
 
 protected:
     bool event(QEvent* event) override;
@@ -114,6 +110,8 @@ private:
     Fase m_fase = Fase::Immissione;
     double m_totale = 0;
     double m_squadratura = 0;
+    // True while the agent field has the focus: the zone lookup then fills
+    // only the agent and lists by the agents' names.
     bool m_modoAgente = false;
     bool m_causalePrima = false;
     bool m_azzeramento = false;

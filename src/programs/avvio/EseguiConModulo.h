@@ -45,12 +45,4 @@ template <typename Modulo, typename Schermo> int eseguiConSchermo(const AvvioPro
         avvio, [&avvio](Modulo& modulo) { return std::make_unique<Schermo>(modulo, avvio.agenzia()); });
 }
 
-// The bare main frame, for a program whose screen is not built yet.
-template <typename Modulo> int eseguiConModulo(const AvvioProgramma& avvio, int argomentoAiuto)
-{
-    return eseguiConFinestra<Modulo>(avvio, [&avvio, argomentoAiuto](Modulo&) {
-        return std::make_unique<FinestraPrincipale>(avvio.titolo(), argomentoAiuto, avvio.agenzia());
-    });
-}
-
 } // namespace orvane
