@@ -142,12 +142,13 @@ public:
 
     bool titleWasPublished() const { return m_titleSeen; }
 
-    // Waits for the program to end by itself; its exit code, or -1.
+    // Waits for the program to end by itself, unless it has already ended;
+    // its exit code, or -1.
     int exitCode()
     {
-        if (!m_process.waitForFinished(startTimeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(startTimeoutMs))
             return -1;
-        return m_process.exitCode();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
 
     // SIGKILL: the program gets no chance to clean up after itself.
