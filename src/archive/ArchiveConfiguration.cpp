@@ -59,6 +59,11 @@ ArchiveConfiguration ArchiveConfiguration::load(const QString& filePath)
         for (const QString& key : settings.childKeys())
             params.insert(key.toUpper(), settings.value(key).toString());
         settings.endGroup();
+        // A group without a name (a key like "/DRIVER") could never be
+        // found again by its alias name.
+        if (group.isEmpty())
+            throw StorageError(StorageError::Kind::Configuration,
+                QStringLiteral("Il file di configurazione %1 contiene una sezione senza nome").arg(filePath));
         if (isSection(group)) {
             configuration.m_sections.insert(group, params);
             continue;

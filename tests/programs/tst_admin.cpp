@@ -118,6 +118,8 @@ private slots:
             << "[Telmar]\nDRIVER=POSTGRES\nHOST=%1/nessun-server\nDATABASE=orvane\n" + local
             << "Impossibile collegarsi al server";
         QTest::newRow("alias without driver") << "[Telmar]\nPATH=%1/archivio\n" + local << "non indica il DRIVER";
+        QTest::newRow("section without name")
+            << "/DRIVER=SQLITE\n[Telmar]\nDRIVER=SQLITE\nPATH=%1/archivio\n" + local << "una sezione senza nome";
         const QString archive = "[Telmar]\nDRIVER=SQLITE\nPATH=%1/archivio\n";
         QTest::newRow("later folder that cannot be created")
             << archive + "[TelmarLocale]\nDRIVER=SQLITE\nPATH=%1/un-file/locale\n"
