@@ -265,7 +265,7 @@ private slots:
         QString testoErr;
         QTextStream out(&testoOut);
         QTextStream err(&testoErr);
-        QCOMPARE(runAdminCommand(QStringList { "giornale" } + argomenti, out, err), uscita);
+        QCOMPARE(eseguiComandoAdmin(QStringList { "giornale" } + argomenti, out, err), uscita);
         err.flush();
         QVERIFY2(testoErr.contains(messaggio), qPrintable(testoErr));
         QVERIFY(!QFile::exists("/tmp/non-scritto.csv"));

@@ -162,7 +162,7 @@ private slots:
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        const int exitCode = runAdminCommand({ "init" }, outStream, errStream);
+        const int exitCode = eseguiComandoAdmin({ "init" }, outStream, errStream);
         FileSystemCheck::setTypeReader({});
         QCOMPARE(exitCode, int(AdminFailed));
         QCOMPARE(err,

@@ -70,7 +70,7 @@ int fillDemo(Session& session, QTextStream& out, QTextStream& err)
 
 // A real import first makes the missing tables, as init does; a trial
 // creates nothing.
-int runImport(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int eseguiImport(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     try {
         Session session(configuration(out));
@@ -91,7 +91,7 @@ bool asksForHelp(const QStringList& arguments)
 
 } // namespace
 
-int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     if (asksForHelp(arguments)) {
         out << usage;
@@ -103,7 +103,7 @@ int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     if (command == QLatin1String("giornale"))
         return eseguiGiornale(arguments.mid(1), out, err);
     if (command == QLatin1String("import"))
-        return runImport(arguments.mid(1), out, err);
+        return eseguiImport(arguments.mid(1), out, err);
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;

@@ -10,6 +10,6 @@ enum AdminExit { AdminOk = 0, AdminFailed = 1, AdminUsage = 2, AdminArchiveNotEm
 
 // Runs one administration command ("init", "demo", "verifica", "giornale" or "import") and reports on out;
 // a failure is one line on err. Returns the process exit code.
-int runAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace orvane

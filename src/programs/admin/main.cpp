@@ -26,5 +26,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvane-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return orvane::runAdminCommand(QCoreApplication::arguments().mid(1), out, err);
+    return orvane::eseguiComandoAdmin(QCoreApplication::arguments().mid(1), out, err);
 }
