@@ -117,11 +117,34 @@ void FinestraPrincipale::MostraAiuto()
     m_aiuto->mostra(this);
 }
 
+void FinestraPrincipale::spostaFuoco(QWidget* campo)
+{
+    if (!campo)
+        return;
+    activateWindow();
+    if (isActiveWindow()) {
+        campo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_fuocoInAttesa = campo;
+}
+
 bool FinestraPrincipale::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         m_versione->apply();
-    return QWidget::event(event);
+    const bool gestito = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_fuocoInAttesa)
+        QMetaObject::invokeMethod(this, &FinestraPrincipale::riprendiFuoco, Qt::QueuedConnection);
+    return gestito;
+}
+
+void FinestraPrincipale::riprendiFuoco()
+{
+    if (QWidget* campo = m_fuocoInAttesa.data(); campo && isActiveWindow()) {
+        m_fuocoInAttesa.clear();
+        campo->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // Once, when first shown: the version in the caption even before an

@@ -2,6 +2,7 @@
 
 #include "suite/DatiAgenzia.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -56,6 +57,12 @@ protected:
     // a screen with changes to lose asks first.
     virtual bool UscitaConsentita() { return true; }
 
+    // After a dialog the window takes the keyboard back at once. While
+    // another window is still active the move waits for this one to be
+    // active again: the field that had the focus then leaves it, and its
+    // exit check runs.
+    void spostaFuoco(QWidget* campo);
+
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -64,6 +71,7 @@ private:
     TZrColorBtn* creaPulsante(const QString& testo);
     void disponi(QLabel* banner);
     void Uscita();
+    void riprendiFuoco();
     void mostraAgenziaInBarra();
 
     DatiAgenzia m_agenzia;
@@ -75,6 +83,7 @@ private:
     TZrColorBtn* m_uscita;
     QHBoxLayout* m_pulsanti = nullptr;
     bool m_giaMostrata = false;
+    QPointer<QWidget> m_fuocoInAttesa;
 };
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "fields/Colora.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
+#include "fields/InvioComeTab.h"
 #include "fields/FieldLink.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrBlinkLabel.h"
@@ -398,15 +399,6 @@ void TFrmQuenbo::mostraRifiuto(const QString& campo, const QString& messaggio)
 
 // ---- keys and focus
 
-void TFrmQuenbo::invioComeTab(QWidget* campo, QChar& carattere)
-{
-    if (carattere != QLatin1Char('\r'))
-        return;
-    carattere = QChar();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(campo, &tab);
-}
-
 bool TFrmQuenbo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
@@ -425,40 +417,14 @@ void TFrmQuenbo::vaiAllaCassa()
         spostaFuoco(dbcassa);
 }
 
-// After a dialog the window takes the keyboard back at once; while another
-// window is still active the move waits for this one to be active again.
-void TFrmQuenbo::spostaFuoco(QWidget* campo)
-{
-    activateWindow();
-    if (isActiveWindow()) {
-        campo->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    m_fuocoInAttesa = campo;
-}
-
 // The search opens when the window is first activated.
 bool TFrmQuenbo::event(QEvent* event)
 {
-    const bool gestito = FinestraPrincipale::event(event);
-    if (event->type() != QEvent::WindowActivate)
-        return gestito;
-    if (!m_giaAttivata && !m_ricercaInCorso) {
+    if (event->type() == QEvent::WindowActivate && !m_giaAttivata && !m_ricercaInCorso) {
         m_ricercaInCorso = true;
         QMetaObject::invokeMethod(this, &TFrmQuenbo::Ricerca, Qt::QueuedConnection);
     }
-    if (m_fuocoInAttesa) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (QWidget* campo = m_fuocoInAttesa.data(); campo && isActiveWindow()) {
-                    m_fuocoInAttesa.clear();
-                    campo->setFocus(Qt::OtherFocusReason);
-                }
-            },
-            Qt::QueuedConnection);
-    }
-    return gestito;
+    return FinestraPrincipale::event(event);
 }
 
 } // namespace orvane

@@ -3,8 +3,6 @@
 #include "fields/FinestraPrincipale.h"
 #include "ledger/ChiamanteAggancio.h"
 
-#include <QPointer>
-
 class QLabel;
 
 namespace orvane {
@@ -60,7 +58,6 @@ private:
     void creaStato(QWidget* area);
     void creaPulsanti();
     void collegaCampi();
-    void invioComeTab(QWidget* campo, QChar& carattere);
     bool salva();
     void mostraConti();
     QList<QWidget*> campiDiEntrata() const;
@@ -69,7 +66,6 @@ private:
     void azzeraModifiche();
     void mostraStato(const QString& testo, QRgb colore, bool lampeggia);
     void vaiAllaCassa();
-    void spostaFuoco(QWidget* campo);
     void mostraRifiuto(const QString& campo, const QString& messaggio);
 
     TDmQuenbo& m_dm;
@@ -88,7 +84,6 @@ private:
     TZrColorBtn* btElimina = nullptr;
     TZrColorBtn* btModifica = nullptr;
     TZrColorBtn* btInserisci = nullptr;
-    QPointer<QWidget> m_fuocoInAttesa;
 };
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include "archive/Table.h"
 #include "fields/AiutoF1.h"
 #include "fields/EseguiPasso.h"
+#include "fields/InvioComeTab.h"
 #include "fields/LookupGrid.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrColorBtn.h"
@@ -11,9 +12,7 @@
 #include "quenbo/TDmQuenbo.h"
 #include "suite/Messaggi.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -137,15 +136,6 @@ void TFrmRMovimentiCoge::collegaCampi()
     connect(btRicerca, &TZrColorBtn::clicked, this, &TFrmRMovimentiCoge::AvviaRicerca);
     connect(m_griglia, &LookupGrid::chosen, this, &TFrmRMovimentiCoge::scegli);
     connect(m_griglia, &LookupGrid::abandoned, this, &QDialog::reject);
-}
-
-void TFrmRMovimentiCoge::invioComeTab(QWidget* campo, QChar& carattere)
-{
-    if (carattere != QLatin1Char('\r'))
-        return;
-    carattere = QChar();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(campo, &tab);
 }
 
 // A cash desk or a registration number: digits only, no sign.

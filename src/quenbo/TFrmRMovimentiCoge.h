@@ -28,7 +28,6 @@ private:
     QWidget* creaCriteri();
     void impostaGriglia();
     void collegaCampi();
-    void invioComeTab(QWidget* campo, QChar& carattere);
     void soloCifre(QWidget* campo, QChar& carattere);
     void dataLasciata();
     void scegli();

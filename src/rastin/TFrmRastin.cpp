@@ -7,6 +7,7 @@
 #include "fields/Colora.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
+#include "fields/InvioComeTab.h"
 #include "fields/FieldText.h"
 #include "fields/LookupGrid.h"
 #include "fields/NamedColors.h"
@@ -537,15 +538,6 @@ bool TFrmRastin::TastoSchermo(int tasto)
     }
 }
 
-void TFrmRastin::invioComeTab(QWidget* campo, QChar& carattere)
-{
-    if (carattere != QLatin1Char('\r'))
-        return;
-    carattere = QChar();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(campo, &tab);
-}
-
 // ---- reason
 
 void TFrmRastin::causaleEntrata()
@@ -921,37 +913,6 @@ void TFrmRastin::Registra(SceltaConferma scelta, double totale)
 void TFrmRastin::tornaAllaCausale()
 {
     spostaFuoco(DbCM);
-}
-
-// After a dialog the window takes the keyboard back at once. While another
-// window is still active the move waits for this one to be active again.
-void TFrmRastin::spostaFuoco(QWidget* campo)
-{
-    if (!campo)
-        return;
-    activateWindow();
-    if (isActiveWindow()) {
-        campo->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    m_fuocoInAttesa = campo;
-}
-
-bool TFrmRastin::event(QEvent* event)
-{
-    const bool gestito = FinestraPrincipale::event(event);
-    if (event->type() == QEvent::WindowActivate && m_fuocoInAttesa) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (QWidget* campo = m_fuocoInAttesa.data(); campo && isActiveWindow()) {
-                    m_fuocoInAttesa.clear();
-                    campo->setFocus(Qt::OtherFocusReason);
-                }
-            },
-            Qt::QueuedConnection);
-    }
-    return gestito;
 }
 
 } // namespace orvane

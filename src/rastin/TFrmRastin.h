@@ -4,8 +4,6 @@
 #include "finance/ChiamanteGiroConto.h"
 #include "posting/SchermoRegistrazione.h"
 
-#include <QPointer>
-
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -60,7 +58,6 @@ public:
     Fase fase() const { return m_fase; }
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,7 +72,6 @@ private:
 
     bool tastoCampo(QObject* campo, const QKeyEvent& evento);
     bool TastoSchermo(int tasto);
-    void invioComeTab(QWidget* campo, QChar& carattere);
 
     void causaleEntrata();
     void causaleLasciata();
@@ -104,7 +100,6 @@ private:
     bool confermaSenzaAgente();
     void Registra(SceltaConferma scelta, double totale);
     void tornaAllaCausale();
-    void spostaFuoco(QWidget* campo);
 
     TDmRendiconti& m_dm;
     Fase m_fase = Fase::Immissione;
@@ -138,7 +133,6 @@ private:
     QLineEdit* edSquadratura = nullptr;
     LineEdit* TF8 = nullptr;
     QLabel* Legenda = nullptr;
-    QPointer<QWidget> m_fuocoInAttesa;
 };
 
 } // namespace orvane

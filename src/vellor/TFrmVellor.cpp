@@ -6,6 +6,7 @@
 #include "fields/Colora.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
+#include "fields/InvioComeTab.h"
 #include "fields/FieldText.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrEdit.h"
@@ -17,7 +18,6 @@
 #include "vellor/TFrmRicercaCausaliMastrino.h"
 #include "vellor/TFrmTitoliDaVellor.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -407,15 +407,6 @@ bool TFrmVellor::TastoSchermo(int tasto)
     }
 }
 
-void TFrmVellor::invioComeTab(QWidget* campo, QChar& carattere)
-{
-    if (carattere != QLatin1Char('\r'))
-        return;
-    carattere = QChar();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(campo, &tab);
-}
-
 void TFrmVellor::completaPolizza()
 {
     if (!edPolizza->text().isEmpty())
@@ -626,36 +617,6 @@ void TFrmVellor::Registra(int scelta, double squadratura)
 void TFrmVellor::tornaAllaCausale()
 {
     spostaFuoco(DbCM);
-}
-
-// After a dialog the window takes the keyboard back at once. While another
-// window is still active the move waits for this one to be active again:
-// the field that had the focus then leaves it, and its exit check runs.
-void TFrmVellor::spostaFuoco(QWidget* campo)
-{
-    activateWindow();
-    if (isActiveWindow()) {
-        campo->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    m_fuocoInAttesa = campo;
-}
-
-bool TFrmVellor::event(QEvent* event)
-{
-    const bool gestito = FinestraPrincipale::event(event);
-    if (event->type() == QEvent::WindowActivate && m_fuocoInAttesa) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (QWidget* campo = m_fuocoInAttesa.data(); campo && isActiveWindow()) {
-                    m_fuocoInAttesa.clear();
-                    campo->setFocus(Qt::OtherFocusReason);
-                }
-            },
-            Qt::QueuedConnection);
-    }
-    return gestito;
 }
 
 } // namespace orvane

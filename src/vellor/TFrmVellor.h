@@ -4,8 +4,6 @@
 #include "finance/ChiamanteGiroConto.h"
 #include "vellor/SchermoVellor.h"
 
-#include <QPointer>
-
 
 class QKeyEvent;
 class QLabel;
@@ -59,7 +57,6 @@ public:
     double TotPremio() const { return m_totPremio; }
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,7 +72,6 @@ private:
     void causaleEntrata();
     void causaleLasciata();
     void polizzaLasciata();
-    void invioComeTab(QWidget* campo, QChar& carattere);
     void completaPolizza();
     void ApriRicercaCausali();
 
@@ -88,7 +84,6 @@ private:
     void RegistraMovimento();
     void Registra(int scelta, double squadratura);
     void tornaAllaCausale();
-    void spostaFuoco(QWidget* campo);
 
     TDmVellor& m_dm;
     Fase m_fase = Fase::Immissione;
@@ -109,7 +104,6 @@ private:
     LineEdit* TF8 = nullptr;
     QLabel* Legenda = nullptr;
     QLabel* Ani = nullptr;
-    QPointer<QWidget> m_fuocoInAttesa;
 };
 
 } // namespace orvane
