@@ -1,16 +1,17 @@
 #include "TabellaParadox.h"
 
 #include "ErroreImportazione.h"
+#include "StrutturaParadox.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -24,15 +25,19 @@ namespace {
 const char* testoNonLeggibile = "impossibile aprire il file: %1";
 const char* testoBloccato = "il file è bloccato da un altro programma";
 const char* testoNonParadox = "non è una tabella Paradox";
-const char* testoTroncato = "file troncato: %1 byte invece dei %2 che la sua intestazione descrive";
 const char* testoDanneggiato = "file danneggiato: %1";
 const char* testoCodePage = "il code page %1 del file non è convertibile in UTF-8";
 const char* testoRigaIllegibile = "file danneggiato: la riga %1 non si legge";
+const char* testoBcdIllegibile = "file danneggiato: la riga %1 ha nel campo %2 un numero BCD illeggibile";
 
 // Days from the first day of year 1, the Paradox date origin, to the
 // Julian day count.
 constexpr qint64 giornoGiulianoOrigine = 1721425;
 constexpr qint64 millisecondiGiorno = 86400000;
+// Beyond any date a table holds, well inside a 64-bit count.
+constexpr double timestampMassimo = 1e17;
+// The bits of a BCD number's first byte that give its decimals.
+constexpr int bcdDecimali = 0x3f;
 
 void erroreLibreria(pxdoc_t*, int, const char* messaggio, void* dati)
 {
@@ -109,9 +114,8 @@ void TabellaParadox::apri(const QString& percorso)
         fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     controllaBlocchi(descrittore);
-    struct stat stato { };
-    if (::fstat(descrittore, &stato) != 0 || !S_ISREG(stato.st_mode))
-        fallisci(QString::fromUtf8(testoNonParadox));
+    if (const QString difetto = difettoStrutturaParadox(descrittore); !difetto.isEmpty())
+        fallisci(difetto);
 
     PX_boot();
     m_doc = PX_new3(erroreLibreria, nullptr, nullptr, nullptr, this);
@@ -122,7 +126,7 @@ void TabellaParadox::apri(const QString& percorso)
         fallisci(dettaglio.isEmpty() ? QString::fromUtf8(testoNonParadox)
                                      : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(testoNonParadox), dettaglio));
     }
-    controllaIntestazione(qint64(stato.st_size));
+    controllaIntestazione();
     leggiCampi();
     if (PX_set_targetencoding(m_doc, "UTF-8") < 0)
         fallisci(QString::fromUtf8(testoCodePage).arg(m_codePage));
@@ -135,26 +139,15 @@ void TabellaParadox::controllaBlocchi(int descrittore)
         fallisci(QString::fromUtf8(testoBloccato));
 }
 
-// The header's own figures must agree with each other and with the file's
-// length before any record is read: a cut or damaged file is refused whole.
-void TabellaParadox::controllaIntestazione(qint64 dimensioneFile)
+// The structure was checked before pxlib read it; this only confirms that
+// pxlib took the file as the table it is.
+void TabellaParadox::controllaIntestazione()
 {
     const pxhead_t* testa = m_doc->px_head;
     if (!testa || (testa->px_filetype != pxfFileTypIndexDB && testa->px_filetype != pxfFileTypNonIndexDB))
         fallisci(QString::fromUtf8(testoNonParadox));
-    if (testa->px_numfields <= 0 || testa->px_recordsize <= 0 || testa->px_maxtablesize < 1
-        || testa->px_maxtablesize > 32 || testa->px_headersize <= 0 || testa->px_numrecords < 0 || !testa->px_fields)
+    if (testa->px_numfields <= 0 || testa->px_recordsize <= 0 || testa->px_numrecords < 0 || !testa->px_fields)
         fallisci(QString::fromUtf8(testoDanneggiato).arg(QStringLiteral("intestazione non valida")));
-    const qint64 blocco = qint64(testa->px_maxtablesize) * 1024;
-    const qint64 attesa = qint64(testa->px_headersize) + qint64(testa->px_fileblocks) * blocco;
-    if (dimensioneFile < attesa)
-        fallisci(QString::fromUtf8(testoTroncato).arg(dimensioneFile).arg(attesa));
-    const qint64 righePerBlocco = (blocco - 6) / testa->px_recordsize;
-    if (qint64(testa->px_numrecords) > righePerBlocco * qint64(testa->px_fileblocks))
-        fallisci(QString::fromUtf8(testoDanneggiato)
-                     .arg(QStringLiteral("%1 righe dichiarate in %2 blocchi")
-                              .arg(testa->px_numrecords)
-                              .arg(testa->px_fileblocks)));
     m_righe = testa->px_numrecords;
     m_codePage = testa->px_doscodepage;
 }
@@ -168,7 +161,8 @@ void TabellaParadox::leggiCampi()
         if (!campo.px_fname || campo.px_flen <= 0)
             fallisci(
                 QString::fromUtf8(testoDanneggiato).arg(QStringLiteral("campo %1 senza nome o lunghezza").arg(i + 1)));
-        m_campi.append({ QString::fromLatin1(campo.px_fname), campo.px_ftype, campo.px_flen, posizione });
+        m_campi.append(
+            { QString::fromLatin1(campo.px_fname), campo.px_ftype, campo.px_flen, posizione, campo.px_fdc });
         posizione += campo.px_flen;
     }
     if (posizione != testa->px_recordsize)
@@ -183,10 +177,10 @@ void TabellaParadox::leggi(int riga, QVector<QVariant>& valori)
         fallisci(QString::fromUtf8(testoRigaIllegibile).arg(riga + 1));
     valori.resize(m_campi.size());
     for (int i = 0; i < m_campi.size(); ++i)
-        valori[i] = valore(m_campi[i], m_record.data() + m_campi[i].posizione);
+        valori[i] = valore(m_campi[i], m_record.data() + m_campi[i].posizione, riga);
 }
 
-QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati)
+QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati, int riga)
 {
     // Paradox writes a null field as zero bytes; a stored zero has its sign
     // bit set, so zero bytes never stand for a value.
@@ -219,8 +213,12 @@ QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati)
         return numero;
     }
     case pxfBCD: {
+        // The first byte repeats the field's count of decimals; pxlib
+        // refuses a number where it does not, and loses its buffer.
+        if ((dati[0] & bcdDecimali) != campo.decimali)
+            fallisci(QString::fromUtf8(testoBcdIllegibile).arg(riga + 1).arg(campo.nome));
         char* testo = nullptr;
-        if (PX_get_data_bcd(m_doc, reinterpret_cast<unsigned char*>(dati), campo.lunghezza, &testo) <= 0 || !testo)
+        if (PX_get_data_bcd(m_doc, reinterpret_cast<unsigned char*>(dati), campo.decimali, &testo) <= 0 || !testo)
             return QVariant();
         const double numero = QString::fromLatin1(testo).toDouble();
         m_doc->free(m_doc, testo);
@@ -239,6 +237,8 @@ QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati)
     case pxfTimestamp: {
         double millisecondi = 0;
         PX_get_data_double(m_doc, dati, campo.lunghezza, &millisecondi);
+        if (!std::isfinite(millisecondi) || std::abs(millisecondi) > timestampMassimo)
+            return QDateTime();
         const qint64 totale = qint64(millisecondi);
         return QDateTime(QDate::fromJulianDay(totale / millisecondiGiorno + giornoGiulianoOrigine),
             QTime::fromMSecsSinceStartOfDay(int(totale % millisecondiGiorno)));

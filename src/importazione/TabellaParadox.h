@@ -17,6 +17,7 @@ struct CampoParadox {
     int tipo = 0; // pxlib's field type (pxfAlpha, pxfDate, ...)
     int lunghezza = 0; // bytes in the record
     int posizione = 0; // offset in the record
+    int decimali = 0; // digits after the point of a BCD number
 };
 
 // A Paradox table file opened for reading through pxlib, one record at a
@@ -53,9 +54,9 @@ private:
     [[noreturn]] void fallisci(const QString& motivo) const;
     void apri(const QString& percorso);
     void controllaBlocchi(int descrittore);
-    void controllaIntestazione(qint64 dimensioneFile);
+    void controllaIntestazione();
     void leggiCampi();
-    QVariant valore(const CampoParadox& campo, char* dati);
+    QVariant valore(const CampoParadox& campo, char* dati, int riga);
 
     QString m_nomeFile;
     px_doc* m_doc = nullptr;

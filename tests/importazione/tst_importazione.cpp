@@ -50,6 +50,45 @@ QVariantList movimento(int numero, bool storno)
     return { 1, numero, QDate(2003, 6, 2), 1250.75, 12.5, QTime(10, 15, 30), storno, QVariant() };
 }
 
+// Little-endian figures of a table file, as its header and blocks keep them.
+int parola(QFile& file, qint64 posizione)
+{
+    file.seek(posizione);
+    const QByteArray dati = file.read(2);
+    return static_cast<unsigned char>(dati[0]) | (static_cast<unsigned char>(dati[1]) << 8);
+}
+
+void scriviParola(QFile& file, qint64 posizione, int valore)
+{
+    file.seek(posizione);
+    const char dati[2] = { char(valore & 0xff), char((valore >> 8) & 0xff) };
+    file.write(dati, 2);
+}
+
+// Damages a table file written by pxlib the way a broken disk or a copy
+// cut short does: in its header or in the chain of its data blocks.
+void danneggia(QFile& file, const QString& danno)
+{
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 testata = parola(file, 2);
+    const qint64 blocco = qint64(parola(file, 4) >> 8) * 1024;
+    if (danno == "next block past the file")
+        scriviParola(file, testata, 99);
+    else if (danno == "chain in a cycle")
+        scriviParola(file, testata + blocco, 1);
+    else if (danno == "block with too many rows")
+        scriviParola(file, testata + 4, 40 * parola(file, 0));
+    else if (danno == "rows unlike the blocks'")
+        scriviParola(file, 6, 199);
+    else if (danno == "field length unlike its type")
+        scriviParola(file, 0x7c, 0x0303);
+    else if (danno == "protected by password")
+        scriviParola(file, 0x25, 0x1234);
+    else if (danno == "cut inside the header")
+        QVERIFY(file.resize(600));
+    file.close();
+}
+
 qint64 righe(Session& session, const QString& alias, const QString& tabella)
 {
     Table table(session, alias, tabella);
@@ -220,6 +259,22 @@ private slots:
                                     << "Titoli.DB: non è una tabella Paradox";
         QTest::newRow("locked by another program") << "bloccato"
                                                    << "Titoli.DB: il file è bloccato da un altro programma";
+        // Damage on which pxlib alone loops for ever or reads out of bounds.
+        const QString rotto = "Titoli.DB: file danneggiato: ";
+        QTest::newRow("cut inside the header") << "cut inside the header"
+                                               << "Titoli.DB: file troncato: 600 byte invece dei ";
+        QTest::newRow("next block past the file") << "next block past the file"
+                                                  << rotto + "il blocco 1 rimanda al blocco 99, ma il file ne ha 8";
+        QTest::newRow("chain in a cycle") << "chain in a cycle" << rotto + "la catena dei blocchi torna al blocco 1";
+        QTest::newRow("block with too many rows") << "block with too many rows"
+                                                  << rotto + "il blocco 1 ha un conto di righe non valido (4600)";
+        QTest::newRow("rows unlike the blocks'") << "rows unlike the blocks'"
+                                                 << rotto + "199 righe dichiarate, 200 nei blocchi";
+        QTest::newRow("field length unlike its type") << "field length unlike its type"
+                                                      << rotto + "campo 3 di 3 byte, il suo tipo ne ha 2";
+        QTest::newRow("protected by password")
+            << "protected by password"
+            << "Titoli.DB: tabella protetta da password: toglierla con Paradox e ripetere l'importazione";
     }
 
     void fileIllegibile()
@@ -242,6 +297,8 @@ private slots:
             titoli.close();
         } else if (danno == "vuoto") {
             QVERIFY(titoli.resize(0));
+        } else if (danno != "bloccato") {
+            danneggia(titoli, danno);
         } else {
             // A file server's byte-range lock on the table in use.
             blocco = ::open(QFile::encodeName(titoli.fileName()).constData(), O_RDWR);
