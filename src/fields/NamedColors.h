@@ -22,4 +22,7 @@ inline constexpr QRgb fuchsia = 0xFF00FF;
 inline constexpr QRgb aqua = 0x00FFFF;
 inline constexpr QRgb white = 0xFFFFFF;
 
+// The light yellow of the hints.
+inline constexpr QRgb hintYellow = 0xFFFFE1;
+
 } // namespace orvane::colors

@@ -9,6 +9,7 @@
 #include "archive/Table.h"
 #include "fields/AiutoF1.h"
 #include "fields/Colora.h"
+#include "fields/CreaCampi.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
 #include "fields/NamedColors.h"
@@ -109,17 +110,6 @@ constexpr Testa teste[] = {
     { "Sportello Filiale", 430, 26 },
 };
 
-QLabel* etichetta(QWidget* padre, const QString& testo, int x, int y)
-{
-    auto* creata = new QLabel(testo, padre);
-    QFont grassetto = creata->font();
-    grassetto.setBold(true);
-    creata->setFont(grassetto);
-    creata->move(x, y);
-    creata->adjustSize();
-    return creata;
-}
-
 bool inModifica(const Table& tabella)
 {
     return tabella.state() == Table::State::Edit || tabella.state() == Table::State::Insert;
@@ -167,14 +157,11 @@ TFrmDST::TFrmDST(ModuloDatiCassa& dati, double valoreEuro, QWidget* parent)
 
     const int yBasso = yGriglia + righeVisibili * altezzaRiga + 12;
     const int larghezzaRighe = width() - 2 * xGriglia;
-    m_legenda = new QLabel(QString::fromUtf8(legendaIniziale), this);
+    m_legenda
+        = rigaLegenda(this, QString::fromUtf8(legendaIniziale), { xGriglia, yBasso, larghezzaRighe, altezzaCampo });
     m_legenda->setObjectName(QStringLiteral("Legenda"));
-    m_legenda->setGeometry(xGriglia, yBasso, larghezzaRighe, altezzaCampo);
-    colora(m_legenda, colors::yellow, colors::navy);
-    m_funzioni = new QLabel(QString::fromUtf8(tasti), this);
+    m_funzioni = rigaLegenda(this, QString::fromUtf8(tasti), { xGriglia, yBasso + 28, larghezzaRighe, altezzaCampo });
     m_funzioni->setObjectName(QStringLiteral("stFunzioni"));
-    m_funzioni->setGeometry(xGriglia, yBasso + 28, larghezzaRighe, altezzaCampo);
-    colora(m_funzioni, colors::yellow, colors::navy);
     m_attenzione = new TZrBlinkLabel(this);
     m_attenzione->setObjectName(QStringLiteral("stAttenzione"));
     m_attenzione->setText(QString::fromUtf8(avvisoEccedenza));
@@ -222,25 +209,16 @@ void TFrmDST::costruisciRiga(QWidget& pannello)
 {
     for (const Posto& posto : posti) {
         const QString nome = QString::fromUtf8(posto.campo);
-        LineEdit* creato = nullptr;
-        if (nome == QStringLiteral("DataAssegno")) {
-            auto* data = new TZrDBDateEdit(&pannello);
-            data->setDataField(nome);
-            creato = data;
-        } else {
-            auto* testo = new DBEntryEdit(&pannello);
-            testo->setDataField(nome);
-            creato = testo;
-        }
-        creato->setObjectName(nome);
+        LineEdit* creato = nome == QStringLiteral("DataAssegno")
+            ? static_cast<LineEdit*>(campoDiRiga<TZrDBDateEdit>(pannello, nome))
+            : campoDiRiga<DBEntryEdit>(pannello, nome);
         creato->setCharCase(LineEdit::CharCase::UpperCase);
         creato->setGeometry(posto.x, posto.y, posto.larghezza, altezzaCampo);
         auto* importo = qobject_cast<DBEntryEdit*>(creato);
         if (nome == QStringLiteral("ImportoEuro") || nome == QStringLiteral("ImportoLire")) {
             const bool euro = nome == QStringLiteral("ImportoEuro");
-            importo->setDisplayFormat(QString::fromUtf8(euro ? formatoEuro : formatoLire));
-            importo->setAlignment(Qt::AlignRight);
-            importo->setCaption(QString::fromUtf8(euro ? "Importo €" : "Importo L."));
+            formaImporto(importo, QString::fromUtf8(euro ? formatoEuro : formatoLire),
+                QString::fromUtf8(euro ? "Importo €" : "Importo L."));
             importo->setOnKeyPress([importo](QChar& carattere) { FiltroImporto(importo->text(), carattere); });
             connect(creato, &LineEdit::entered, this, [this, euro] {
                 rigaInModifica();

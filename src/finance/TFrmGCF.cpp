@@ -11,6 +11,7 @@
 #include "archive/Table.h"
 #include "fields/AiutoF1.h"
 #include "fields/Colora.h"
+#include "fields/CreaCampi.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
 #include "fields/FieldText.h"
@@ -77,17 +78,6 @@ constexpr Colonna colonneBanca[] = {
     { "ContanteEuro", 534, 120 },
 };
 
-QLabel* etichetta(QWidget* padre, const QString& testo, int x, int y)
-{
-    auto* creata = new QLabel(testo, padre);
-    QFont grassetto = creata->font();
-    grassetto.setBold(true);
-    creata->setFont(grassetto);
-    creata->move(x, y);
-    creata->adjustSize();
-    return creata;
-}
-
 bool inModifica(const Table& tabella)
 {
     return tabella.state() == Table::State::Edit || tabella.state() == Table::State::Insert;
@@ -109,12 +99,9 @@ TFrmGCF::TFrmGCF(ModuloDatiCassa& dati, ChiamanteGiroConto& chiamante, QWidget* 
     creaCassetto();
     creaListaBanche();
 
-    m_legenda = new QLabel(QString::fromUtf8(legendaIniziale), this);
-    m_legenda->setGeometry(xGriglia, 362, dimensione.width() - 2 * xGriglia, 22);
-    colora(m_legenda, colors::yellow, colors::navy);
-    m_funzioni = new QLabel(QString::fromUtf8(funzioniIniziale), this);
-    m_funzioni->setGeometry(xGriglia, 392, dimensione.width() - 2 * xGriglia, 22);
-    colora(m_funzioni, colors::yellow, colors::navy);
+    const int larghezzaRighe = dimensione.width() - 2 * xGriglia;
+    m_legenda = rigaLegenda(this, QString::fromUtf8(legendaIniziale), { xGriglia, 362, larghezzaRighe, 22 });
+    m_funzioni = rigaLegenda(this, QString::fromUtf8(funzioniIniziale), { xGriglia, 392, larghezzaRighe, 22 });
 
     EseguiPasso([this] {
         Table& assegni = m_dati.TbAssegniTmp();
@@ -227,9 +214,7 @@ DBEntryEdit* TFrmGCF::creaImporto(
 {
     auto* importo = new DBEntryEdit(this);
     importo->setObjectName(QStringLiteral("ed") + nomeCampo);
-    importo->setCaption(etichetta);
-    importo->setDisplayFormat(formato);
-    importo->setAlignment(Qt::AlignRight);
+    formaImporto(importo, formato, etichetta);
     importo->bind(cassetto(), nomeCampo);
     importo->setOnKeyPress([importo](QChar& carattere) { FiltroImporto(importo->text(), carattere); });
     importo->installEventFilter(this);
@@ -260,12 +245,8 @@ void TFrmGCF::creaListaBanche()
     connect(m_griglia, &TSWDBCtrlGrid::entered, this, &TFrmGCF::entraListaBanche);
     connect(m_griglia, &TSWDBCtrlGrid::exited, this, &TFrmGCF::esceListaBanche);
 
-    m_suggerimento = new QLabel(QString::fromUtf8(suggerimentoRicerca), this);
+    m_suggerimento = suggerimento(this, QString::fromUtf8(suggerimentoRicerca));
     m_suggerimento->setObjectName(QStringLiteral("htNumeroCC"));
-    colora(m_suggerimento, 0xFFFFE1, colors::black);
-    m_suggerimento->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_suggerimento->adjustSize();
-    m_suggerimento->hide();
 }
 
 void TFrmGCF::costruisciRiga(QWidget& pannello)
@@ -274,24 +255,16 @@ void TFrmGCF::costruisciRiga(QWidget& pannello)
         const QString campo = QString::fromUtf8(colonna.campo);
         LineEdit* creato = nullptr;
         if (campo.startsWith(QStringLiteral("Data"))) {
-            auto* data = new TZrDBDateEdit(&pannello);
-            data->setDataField(campo);
-            creato = data;
+            creato = campoDiRiga<TZrDBDateEdit>(pannello, campo);
         } else if (campo == QStringLiteral("ContanteEuro")) {
-            auto* importo = new TZrDBEdit(&pannello);
-            importo->setDataField(campo);
-            importo->setDisplayFormat(QString::fromUtf8(formatoEuro));
+            auto* importo = campoDiRiga<TZrDBEdit>(pannello, campo);
+            formaImporto(importo, QString::fromUtf8(formatoEuro), QString::fromUtf8("Bonifico €"));
             importo->setFocusedColor(QColor(colors::white));
             importo->setFocusedFontColor(QColor(colors::red));
-            importo->setAlignment(Qt::AlignRight);
-            importo->setCaption(QString::fromUtf8("Bonifico €"));
             creato = importo;
         } else {
-            auto* testo = new DBEntryEdit(&pannello);
-            testo->setDataField(campo);
-            creato = testo;
+            creato = campoDiRiga<DBEntryEdit>(pannello, campo);
         }
-        creato->setObjectName(campo);
         creato->setGeometry(colonna.x, 2, colonna.larghezza, altezzaRiga - 4);
         if (campo == QStringLiteral("NumeroCC")) {
             creato->setCharCase(LineEdit::CharCase::UpperCase);

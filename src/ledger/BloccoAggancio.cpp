@@ -7,6 +7,7 @@
 
 #include "archive/Table.h"
 #include "fields/Colora.h"
+#include "fields/CreaCampi.h"
 #include "fields/EseguiPasso.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrDBDateEdit.h"
@@ -48,23 +49,10 @@ const char* const formatoImporto = "#,##0.00";
 
 constexpr int cifreCodice = 8;
 constexpr int distanzaRicerca = 4;
-// Light yellow of the hints.
-constexpr QRgb giallinoSuggerimento = 0xFFFFE1;
 
 using NomiConto = const char* const[3];
 constexpr NomiConto nomiPartita = { "edMastroP", "EdContoP", "edScontoP" };
 constexpr NomiConto nomiContropartita = { "edMastroC", "edContoC", "edScontoC" };
-
-QLabel* etichetta(QWidget* padre, const QString& testo, int x, int y)
-{
-    auto* creata = new QLabel(testo, padre);
-    QFont grassetto = creata->font();
-    grassetto.setBold(true);
-    creata->setFont(grassetto);
-    creata->move(x, y);
-    creata->adjustSize();
-    return creata;
-}
 
 bool soloCifre(const QString& testo)
 {
@@ -176,12 +164,8 @@ void BloccoAggancio::creaCampi()
     etichetta(this, QStringLiteral("Anno"), 250, 360);
     campoDati("dbAnno", "Anno", { 296, 358, 50, 22 });
 
-    m_suggerimento = new QLabel(QString::fromUtf8(suggerimentoRicerca), this);
+    m_suggerimento = suggerimento(this, QString::fromUtf8(suggerimentoRicerca));
     m_suggerimento->setObjectName(QStringLiteral("htCau"));
-    m_suggerimento->setFrameStyle(QFrame::Box | QFrame::Plain);
-    colora(m_suggerimento, giallinoSuggerimento, colors::black);
-    m_suggerimento->adjustSize();
-    m_suggerimento->hide();
 
     connect(m_causale, &LineEdit::entered, this, &BloccoAggancio::entraCausale);
     connect(m_causale, &LineEdit::exited, this, &BloccoAggancio::esceCausale);
@@ -243,10 +227,7 @@ void BloccoAggancio::creaConto(
 
 TZrDBEdit* BloccoAggancio::creaImporto(const char* nome, const char* campo, const QRect& posto)
 {
-    TZrDBEdit* importo = campoDati(nome, campo, posto);
-    importo->setDisplayFormat(QString::fromUtf8(formatoImporto));
-    importo->setAlignment(Qt::AlignRight);
-    return importo;
+    return formaImporto(campoDati(nome, campo, posto), QString::fromUtf8(formatoImporto));
 }
 
 QLineEdit* BloccoAggancio::campoCausale() const

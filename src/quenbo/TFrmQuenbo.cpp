@@ -2,10 +2,11 @@
 
 #include "archive/Table.h"
 #include "fields/Colora.h"
+#include "fields/CreaCampi.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
-#include "fields/InvioComeTab.h"
 #include "fields/FieldLink.h"
+#include "fields/InvioComeTab.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrBlinkLabel.h"
 #include "fields/TZrColorBtn.h"
@@ -43,16 +44,6 @@ constexpr QPoint postoStato { 420, 48 + 357 };
 // A registration number fits an integer field with nine digits.
 constexpr int cifreNumero = 9;
 
-QLabel* etichetta(const QString& testo, QWidget* parent, const QRect& posto)
-{
-    auto* label = new QLabel(testo, parent);
-    QFont grassetto = label->font();
-    grassetto.setBold(true);
-    label->setFont(grassetto);
-    label->setGeometry(posto);
-    return label;
-}
-
 bool cassaAmmessa(QChar carattere)
 {
     return (carattere >= QLatin1Char('1') && carattere <= QLatin1Char('4')) || carattere == QLatin1Char('9')
@@ -83,25 +74,25 @@ void TFrmQuenbo::creaTestata(QWidget* area)
     testata->setGeometry(0, 0, larghezza - 16, 44);
     Table& coge = m_dm.TbCoge();
 
-    etichetta(QStringLiteral("Cassa"), testata, { 10, 11, 50, 22 });
+    etichetta(testata, QStringLiteral("Cassa"), { 10, 11, 50, 22 });
     dbcassa = new DBEntryEdit(testata);
     dbcassa->setGeometry(62, 10, 30, 24);
     dbcassa->setMaxLength(1);
     dbcassa->bind(coge, QStringLiteral("Cassa"));
 
-    etichetta(QStringLiteral("N. Reg."), testata, { 112, 11, 60, 22 });
+    etichetta(testata, QStringLiteral("N. Reg."), { 112, 11, 60, 22 });
     DbNumReg = new DBEntryEdit(testata);
     DbNumReg->setGeometry(172, 10, 90, 24);
     DbNumReg->setEditType(EntryEdit::Type::Integer);
     DbNumReg->setMaxLength(cifreNumero);
     DbNumReg->bind(coge, QStringLiteral("NumeroRegistrazione"));
 
-    etichetta(QStringLiteral("Data Reg."), testata, { 282, 11, 74, 22 });
+    etichetta(testata, QStringLiteral("Data Reg."), { 282, 11, 74, 22 });
     dbdatareg = new TZrDBDateEdit(testata);
     dbdatareg->setGeometry(358, 10, 100, 24);
     dbdatareg->bind(coge, QStringLiteral("DataRegistrazione"));
 
-    etichetta(QStringLiteral("Trasferito"), testata, { 486, 11, 80, 22 });
+    etichetta(testata, QStringLiteral("Trasferito"), { 486, 11, 80, 22 });
     RGFLAG = new TZrDBRadioGroup(testata);
     RGFLAG->setGeometry(568, 2, 150, 38);
     RGFLAG->setColumns(2);
@@ -117,7 +108,7 @@ void TFrmQuenbo::creaTestata(QWidget* area)
 
 void TFrmQuenbo::creaStato(QWidget* area)
 {
-    etichetta(QStringLiteral("Stato Archivio: "), area, { postoStato, QSize(124, 24) })->raise();
+    etichetta(area, QStringLiteral("Stato Archivio: "), { postoStato, QSize(124, 24) })->raise();
     lbstato = new TZrBlinkLabel(area);
     lbstato->setObjectName(QStringLiteral("lbstato"));
     lbstato->setGeometry({ postoStato + QPoint(126, 0), QSize(200, 24) });
