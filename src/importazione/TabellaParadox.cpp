@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -65,6 +66,41 @@ bool bloccatoDaAltri(int descrittore)
     if (::fcntl(descrittore, F_OFD_GETLK, &prova) != 0)
         return false;
     return prova.l_type != F_UNLCK;
+}
+
+TabellaParadox::Flusso& flussoDi(pxstream_t* stream)
+{
+    return *static_cast<TabellaParadox::Flusso*>(stream->s.stream);
+}
+
+size_t leggiFlusso(pxdoc_t*, pxstream_t* stream, size_t quanti, void* destinazione)
+{
+    TabellaParadox::Flusso& flusso = flussoDi(stream);
+    size_t letti = 0;
+    while (letti < quanti) {
+        const ssize_t n = ::pread(flusso.descrittore, static_cast<char*>(destinazione) + letti, quanti - letti,
+            off_t(flusso.posizione + qint64(letti)));
+        if (n <= 0)
+            break;
+        letti += size_t(n);
+    }
+    flusso.posizione += qint64(letti);
+    return letti;
+}
+
+int spostaFlusso(pxdoc_t*, pxstream_t* stream, long scarto, int da)
+{
+    TabellaParadox::Flusso& flusso = flussoDi(stream);
+    const qint64 base = da == SEEK_SET ? 0 : da == SEEK_CUR ? flusso.posizione : flusso.dimensione;
+    if (base + scarto < 0)
+        return -1;
+    flusso.posizione = base + scarto;
+    return 0;
+}
+
+long posizioneFlusso(pxdoc_t*, pxstream_t* stream)
+{
+    return long(flussoDi(stream).posizione);
 }
 
 } // namespace
@@ -130,7 +166,26 @@ void TabellaParadox::apri(const QString& percorso)
     leggiCampi();
     if (PX_set_targetencoding(m_doc, "UTF-8") < 0)
         fallisci(QString::fromUtf8(testoCodePage).arg(m_codePage));
+    leggiDaFlusso(descrittore);
     m_erroreLibreria.clear();
+}
+
+// pxlib reads through a stdio stream that it seeks before every read, a
+// system call or more per field; from here on it reads through functions of
+// its stream that keep the position themselves and read with pread, one
+// call per data block it caches.
+void TabellaParadox::leggiDaFlusso(int descrittore)
+{
+    struct stat stato { };
+    if (::fstat(descrittore, &stato) != 0)
+        fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
+    m_flusso = { descrittore, 0, qint64(stato.st_size) };
+    pxstream_t* stream = m_doc->px_stream;
+    stream->type = pxfIOStream;
+    stream->s.stream = &m_flusso;
+    stream->read = leggiFlusso;
+    stream->seek = spostaFlusso;
+    stream->tell = posizioneFlusso;
 }
 
 void TabellaParadox::controllaBlocchi(int descrittore)
@@ -173,11 +228,39 @@ void TabellaParadox::leggiCampi()
 
 void TabellaParadox::leggi(int riga, QVector<QVariant>& valori)
 {
-    if (riga < 0 || riga >= m_righe || !PX_get_record(m_doc, riga, m_record.data()))
+    if (riga < 0 || riga >= m_righe || !leggiRecord(riga))
         fallisci(QString::fromUtf8(testoRigaIllegibile).arg(riga + 1));
     valori.resize(m_campi.size());
     for (int i = 0; i < m_campi.size(); ++i)
         valori[i] = valore(m_campi[i], m_record.data() + m_campi[i].posizione, riga);
+}
+
+// pxlib finds record n by walking its list of data blocks from the first
+// every time, which makes reading a large table quadratic in its blocks.
+// Rows are read in order, so pxlib is shown its list from the block of the
+// row on, and finds the row at once; the list is given back after each read.
+bool TabellaParadox::leggiRecord(int riga)
+{
+    auto* blocchi = static_cast<pxpindex_t*>(m_doc->px_indexdata);
+    const int quanti = m_doc->px_indexdatalen;
+    if (!blocchi)
+        return PX_get_record(m_doc, riga, m_record.data()) != nullptr;
+    if (riga < m_primaRigaDelBlocco) {
+        m_blocco = 0;
+        m_primaRigaDelBlocco = 0;
+    }
+    while (m_blocco < quanti
+        && (blocchi[m_blocco].level != 1 || riga - m_primaRigaDelBlocco >= blocchi[m_blocco].numrecords)) {
+        if (blocchi[m_blocco].level == 1)
+            m_primaRigaDelBlocco += blocchi[m_blocco].numrecords;
+        ++m_blocco;
+    }
+    m_doc->px_indexdata = blocchi + m_blocco;
+    m_doc->px_indexdatalen = quanti - m_blocco;
+    const bool letto = PX_get_record(m_doc, riga - m_primaRigaDelBlocco, m_record.data()) != nullptr;
+    m_doc->px_indexdata = blocchi;
+    m_doc->px_indexdatalen = quanti;
+    return letto;
 }
 
 QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati, int riga)

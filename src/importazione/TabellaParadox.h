@@ -50,12 +50,22 @@ public:
     // Used by pxlib's error callback.
     void annotaErrore(const QString& messaggio);
 
+    // Where pxlib reads the records from once the table is open: the file
+    // by descriptor, and the position pxlib last moved to.
+    struct Flusso {
+        int descrittore = -1;
+        qint64 posizione = 0;
+        qint64 dimensione = 0;
+    };
+
 private:
     [[noreturn]] void fallisci(const QString& motivo) const;
     void apri(const QString& percorso);
     void controllaBlocchi(int descrittore);
     void controllaIntestazione();
     void leggiCampi();
+    void leggiDaFlusso(int descrittore);
+    bool leggiRecord(int riga);
     QVariant valore(const CampoParadox& campo, char* dati, int riga);
 
     QString m_nomeFile;
@@ -66,6 +76,9 @@ private:
     int m_codePage = 0;
     QByteArray m_record;
     QString m_erroreLibreria;
+    Flusso m_flusso;
+    int m_blocco = 0; // the entry of pxlib's list of blocks that holds the last row read
+    int m_primaRigaDelBlocco = 0;
 };
 
 } // namespace orvane

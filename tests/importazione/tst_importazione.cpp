@@ -380,6 +380,30 @@ private slots:
         QCOMPARE(coge.recordCount(), 3);
     }
 
+    // A table of many data blocks arrives whole, each row with its own
+    // values.
+    void molteRighe()
+    {
+        TestArchive archivio(Engine::Sqlite);
+        QList<QVariantList> righeFile;
+        for (int i = 0; i < 3000; ++i)
+            righeFile.append(titolo(i, "00012345", qPrintable(QString::asprintf("%010d", i)), QString::number(i)));
+        P::scrivi(file("Titoli.DB"), campiTitoli, righeFile);
+        const EsitoImportazione esito = importa(archivio.session(), aliasTelmar);
+        QCOMPARE(esito.tabelle[0].lette, 3000);
+        QCOMPARE(esito.tabelle[0].accettate, 3000);
+
+        Table titoli(archivio.session(), aliasTelmar, "Titoli");
+        titoli.open();
+        int righeLette = 0;
+        for (titoli.first(); !titoli.eof(); titoli.next(), ++righeLette) {
+            const int numero = titoli.fieldByName("NumeroRegistrazione").asInteger();
+            QCOMPARE(titoli.fieldByName("Cognome").asString(), QString::number(numero));
+            QCOMPARE(titoli.fieldByName("Quietanza").asString(), QString::asprintf("%010d", numero));
+        }
+        QCOMPARE(righeLette, 3000);
+    }
+
     void tabellaNonVuota_data() { motori(); }
 
     void tabellaNonVuota()
