@@ -36,10 +36,13 @@ void leggiTutto(const QString& percorso)
     QVector<QVariant> valori;
     QVector<QVariant> riga;
     for (int r = 0; r < tabella.righe() && r < righeLette; ++r) {
-        tabella.leggi(r, valori);
+        const QString motivo = tabella.leggi(r, valori);
         if (valori.size() != tabella.campi().size())
             fuzz::broken("a record gave another number of values than the file has fields");
-        corrispondenza.converti(valori, riga);
+        if (motivo.contains(QLatin1Char('\n')))
+            fuzz::broken("a refused row was told on more than one line");
+        if (motivo.isEmpty())
+            corrispondenza.converti(valori, riga);
     }
 }
 

@@ -237,9 +237,11 @@ void ImportazioneArchivio::importa(Database& database, Sorgente& sorgente, Esito
     QVector<QVariant> riga;
     const int righe = sorgente.tabella->righe();
     for (int r = 0; r < righe; ++r) {
-        sorgente.tabella->leggi(r, valoriFile);
+        QString motivo = sorgente.tabella->leggi(r, valoriFile);
         ++esito.lette;
-        if (const QString motivo = sorgente.corrispondenza->converti(valoriFile, riga); !motivo.isEmpty())
+        if (motivo.isEmpty())
+            motivo = sorgente.corrispondenza->converti(valoriFile, riga);
+        if (!motivo.isEmpty())
             rifiuta(esito, r, motivo, testoValori(campiFile, valoriFile));
         else
             scrittura.add(riga, r);

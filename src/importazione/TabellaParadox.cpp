@@ -29,6 +29,7 @@ const char* testoNonParadox = "non è una tabella Paradox";
 const char* testoDanneggiato = "file danneggiato: %1";
 const char* testoCodePage = "il code page %1 del file non è convertibile in UTF-8";
 const char* testoRigaIllegibile = "file danneggiato: la riga %1 non si legge";
+const char* testoFuoriCodePage = "%1: testo non leggibile nel code page %2";
 const char* testoBcdIllegibile = "file danneggiato: la riga %1 ha nel campo %2 un numero BCD illeggibile";
 
 // Days from the first day of year 1, the Paradox date origin, to the
@@ -226,13 +227,15 @@ void TabellaParadox::leggiCampi()
     m_record.resize(testa->px_recordsize);
 }
 
-void TabellaParadox::leggi(int riga, QVector<QVariant>& valori)
+QString TabellaParadox::leggi(int riga, QVector<QVariant>& valori)
 {
+    m_motivoRiga.clear();
     if (riga < 0 || riga >= m_righe || !leggiRecord(riga))
         fallisci(QString::fromUtf8(testoRigaIllegibile).arg(riga + 1));
     valori.resize(m_campi.size());
     for (int i = 0; i < m_campi.size(); ++i)
         valori[i] = valore(m_campi[i], m_record.data() + m_campi[i].posizione, riga);
+    return m_motivoRiga;
 }
 
 // pxlib finds record n by walking its list of data blocks from the first
@@ -272,8 +275,12 @@ QVariant TabellaParadox::valore(const CampoParadox& campo, char* dati, int riga)
     switch (campo.tipo) {
     case pxfAlpha: {
         char* testo = nullptr;
-        if (PX_get_data_alpha(m_doc, dati, campo.lunghezza, &testo) <= 0 || !testo)
+        if (PX_get_data_alpha(m_doc, dati, campo.lunghezza, &testo) <= 0 || !testo) {
+            // pxlib gives no text for bytes its code page does not have.
+            if (m_motivoRiga.isEmpty())
+                m_motivoRiga = QString::fromUtf8(testoFuoriCodePage).arg(campo.nome).arg(m_codePage);
             return QVariant();
+        }
         QString risultato = QString::fromUtf8(testo);
         m_doc->free(m_doc, testo);
         return risultato;

@@ -41,8 +41,10 @@ public:
     // QString, short and long integers as int, number, currency and BCD as
     // double, date, time, timestamp and logical as QDate, QTime, QDateTime
     // and bool; a null field, and a field of a kind without a value here
-    // (memo, binary), as a null QVariant.
-    void leggi(int riga, QVector<QVariant>& valori);
+    // (memo, binary), as a null QVariant. Returns why the row cannot be
+    // taken (a text with bytes outside the file's code page), empty when
+    // it can; a damaged file raises.
+    QString leggi(int riga, QVector<QVariant>& valori);
 
     // The Italian name of a pxlib field type, for messages.
     static QString nomeTipo(int tipo);
@@ -76,6 +78,7 @@ private:
     int m_codePage = 0;
     QByteArray m_record;
     QString m_erroreLibreria;
+    QString m_motivoRiga;
     Flusso m_flusso;
     int m_blocco = 0; // the entry of pxlib's list of blocks that holds the last row read
     int m_primaRigaDelBlocco = 0;

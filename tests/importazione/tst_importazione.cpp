@@ -245,6 +245,31 @@ private slots:
         QCOMPARE(righe(*altra, aliasTelmar, "Movimenti"), saltaErrori ? 1 : 0);
     }
 
+    // A text with a byte that the file's code page does not have is
+    // refused with its row, never taken as an empty field.
+    void testoFuoriCodePage()
+    {
+        TestArchive archivio(Engine::Sqlite);
+        P::scrivi(file("Titoli.DB"), campiTitoli,
+            { titolo(101, "00012345", "0000000001", "ROSSI"), titolo(102, "00012345", "0000000002", "BIANCHI") });
+        QFile titoli(file("Titoli.DB"));
+        QVERIFY(titoli.open(QIODevice::ReadWrite));
+        QByteArray dati = titoli.readAll();
+        dati[dati.indexOf("BIANCHI") + 1] = char(0x81); // no character in Windows 1252
+        titoli.seek(0);
+        titoli.write(dati);
+        titoli.close();
+
+        const EsitoImportazione esito = importa(archivio.session(), aliasTelmar);
+        QVERIFY(!esito.scritto);
+        QCOMPARE(esito.rifiutate(), 1);
+        QCOMPARE(m_rapporto.size(), 1);
+        QVERIFY2(m_rapporto[0].startsWith(
+                     "Titoli.DB riga 2 rifiutata: Cognome: testo non leggibile nel code page 1252. Valori: "),
+            qPrintable(m_rapporto[0]));
+        QCOMPARE(righe(archivio.session(), aliasTelmar, "Titoli"), 0);
+    }
+
     // A file that cannot be read whole stops the import before anything is
     // written, with one line that names the file.
     void fileIllegibile_data()
