@@ -1,29 +1,25 @@
 #include "rastin/TFrmRastin.h"
 
-#include "archive/Aliases.h"
-#include "archive/Query.h"
 #include "archive/Table.h"
 #include "fields/AiutoF1.h"
-#include "fields/Colora.h"
+#include "fields/CreaCampi.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
-#include "fields/InvioComeTab.h"
 #include "fields/FieldText.h"
+#include "fields/InvioComeTab.h"
 #include "fields/LookupGrid.h"
 #include "fields/NamedColors.h"
 #include "fields/TSWDBCtrlGrid.h"
 #include "fields/TZrEdit.h"
-#include "finance/FiltroImporto.h"
 #include "finance/TFrmConfermaReg.h"
 #include "finance/TFrmGCF.h"
+#include "rastin/ListaColonne.h"
 #include "rastin/TDmRendiconti.h"
 #include "rastin/TFrmRicercaZone.h"
-#include "suite/Arrotonda.h"
 #include "suite/Messaggi.h"
 #include "vellor/TFrmRicercaCausaliMastrino.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -34,11 +30,6 @@ namespace {
 constexpr char titolo[] = "Rastin";
 constexpr int argomentoAiuto = 8;
 
-constexpr char legendaImmissione[] = "F2 = Termina - ESC = Abbandona - ALT+U = Uscita";
-constexpr char legendaConferma[] = "F3 = Modifica - F9 = Registra - ESC = Abbandona - ALT+U = Uscita";
-constexpr char suggerimentoRicerca[] = "Digita F4 per attivare la ricerca";
-constexpr char avvisoRiportoSaldi[] = "Impossibile effettuare una registrazione di Riporto Saldi con questo "
-                                      "Programma!\nUtilizzare il programma 'Ambrel'.";
 constexpr char codiceInesistente[] = "Codice inesistente!";
 constexpr char zonaInesistente[] = "CODICE ZONA INESISTENTE!!!";
 constexpr char agenteInesistente[] = "CODICE AGENTE INESISTENTE!!!";
@@ -49,98 +40,17 @@ constexpr char rendicontoVuoto[] = "   ";
 constexpr char aliquotaRitenuta[] = "10";
 constexpr char ancoraCausali[] = "causali";
 
-constexpr char causaleRiportoSaldi[] = "MO01";
 constexpr char causaleRendiconti[] = "MO25";
 constexpr char formatoEuro[] = "#,##0.00";
 constexpr char ragioneria[] = "1";
 constexpr int cifreRendiconto = 3;
+constexpr int cifreCodice = 4;
 // The posting of a squared statement: no confirmation was asked.
 constexpr SceltaConferma quadrata = SceltaConferma::Torna;
 constexpr int distanzaRicerca = 15;
 
-// Light yellow of the hints.
-constexpr QRgb giallinoSuggerimento = 0xFFFFE1;
-
-// The column list: nine rows, one column each.
-constexpr int righeColonne = 9;
-constexpr int altezzaRiga = 22;
-constexpr int spaziatura = 6;
-constexpr int larghezzaEuro = 12;
-struct CampoColonna {
-    const char* campo;
-    const char* titolo;
-    int larghezza;
-    bool importo;
-    bool modificabile;
-};
-constexpr CampoColonna campiColonna[] {
-    { "Colonna", "", 44, false, false },
-    { "DsCol", "", 150, false, false },
-    { "ColonnaEntrata", "Entrata", 86, true, true },
-    { "ColonnaUscita", "Uscita", 86, true, true },
-    { "SaldoColonna", "Saldo", 86, true, false },
-};
+// The column list, under the header.
 constexpr int cimaColonne = 176;
-
-// An edit's colours: its background and text, beside the panel's.
-void coloraCampo(QWidget* campo, QRgb sfondo, QRgb testo)
-{
-    colora(campo, sfondo, testo);
-    QPalette tavolozza = campo->palette();
-    tavolozza.setColor(QPalette::Base, QColor(sfondo));
-    tavolozza.setColor(QPalette::Text, QColor(testo));
-    campo->setPalette(tavolozza);
-}
-
-QLabel* etichetta(const QString& testo, QWidget* parent, const QRect& posto)
-{
-    auto* label = new QLabel(testo, parent);
-    QFont grassetto = label->font();
-    grassetto.setBold(true);
-    label->setFont(grassetto);
-    label->setGeometry(posto);
-    return label;
-}
-
-QLabel* visore(QWidget* parent, const QRect& posto)
-{
-    auto* label = new QLabel(parent);
-    label->setGeometry(posto);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAlignment(Qt::AlignCenter);
-    colora(label, colors::silver, colors::black);
-    return label;
-}
-
-// Read-only for keys and mouse alike: it never takes the focus.
-QLineEdit* campoDiSolaLettura(QWidget* parent, const QRect& posto, QRgb testo)
-{
-    auto* campo = new QLineEdit(parent);
-    campo->setGeometry(posto);
-    campo->setReadOnly(true);
-    campo->setFocusPolicy(Qt::NoFocus);
-    coloraCampo(campo, colors::silver, testo);
-    return campo;
-}
-
-DBEntryEdit* campoTestata(QWidget* parent, const QRect& posto, int lunghezza)
-{
-    auto* campo = new DBEntryEdit(parent);
-    campo->setGeometry(posto);
-    campo->setCharCase(LineEdit::CharCase::UpperCase);
-    if (lunghezza > 0)
-        campo->setMaxLength(lunghezza);
-    return campo;
-}
-
-QLabel* suggerimento(QWidget* parent, const QRect& posto)
-{
-    QLabel* label = etichetta(QString::fromUtf8(suggerimentoRicerca), parent, posto);
-    colora(label, giallinoSuggerimento, colors::black);
-    label->setVisible(false);
-    return label;
-}
 
 // The general number format: as many decimals as needed (up to 15
 // significant digits), the system's decimal separator, no thousands separator.
@@ -151,22 +61,15 @@ QString formatoGenerale(double valore)
     return locale.toString(valore, 'g', 15);
 }
 
-bool tastoDelloSchermo(int tasto)
-{
-    return tasto == Qt::Key_F2 || tasto == Qt::Key_F3 || tasto == Qt::Key_F9 || tasto == Qt::Key_Escape;
-}
-
 } // namespace
 
 TFrmRastin::TFrmRastin(TDmRendiconti& dm, const DatiAgenzia& agenzia, QWidget* parent)
-    : FinestraPrincipale(QString::fromUtf8(titolo), argomentoAiuto, agenzia, parent)
+    : SchermoCassaDi(dm, QString::fromUtf8(titolo), argomentoAiuto, agenzia, parent)
     , m_dm(dm)
 {
-    m_testata = creaTestata(areaSchermo());
-    creaCampiTestata(m_testata);
-    creaColonne(areaSchermo());
+    creaTestata();
+    m_colonne = new ListaColonne(m_dm, areaSchermo(), cimaColonne);
     creaTotali(areaSchermo());
-    nomina();
     collegaCampi();
     m_dm.collegaSchermo(this);
     avvia();
@@ -179,154 +82,73 @@ TFrmRastin::~TFrmRastin()
 
 // ---- layout
 
-QWidget* TFrmRastin::creaTestata(QWidget* area)
+void TFrmRastin::creaTestata()
 {
-    auto* testata = new QFrame(area);
-    testata->setFrameShape(QFrame::Box);
-    testata->setGeometry(0, 0, larghezza - 16, 172);
-
-    etichetta(QStringLiteral("REG. NR."), testata, { 12, 8, 80, 22 });
-    LbNumero = visore(testata, { 96, 6, 80, 24 });
-    etichetta(QStringLiteral("DEL"), testata, { 196, 8, 36, 22 });
-    LbData = visore(testata, { 236, 6, 110, 24 });
-    etichetta(QStringLiteral("RENDICONTO"), testata, { 500, 8, 110, 22 });
-    etichetta(QStringLiteral("Numero"), testata, { 614, 8, 64, 22 });
-    etichetta(QStringLiteral("Causale del Mastrino"), testata, { 12, 40, 180, 22 });
-    lbMovimento = etichetta(QStringLiteral("MOVIMENTO"), testata, { 300, 40, 100, 22 });
-    etichetta(QStringLiteral("Della Zona"), testata, { 12, 82, 100, 22 });
-    etichetta(QStringLiteral("Cod."), testata, { 150, 82, 40, 22 });
-    etichetta(QStringLiteral("Descrizione"), testata, { 300, 82, 100, 22 });
-    etichetta(QStringLiteral("Agente"), testata, { 12, 108, 100, 22 });
-    etichetta(QStringLiteral("Nominativo"), testata, { 300, 108, 100, 22 });
-    etichetta(QStringLiteral("Descrizione Operazione"), testata, { 12, 140, 180, 22 });
-    return testata;
-}
-
-void TFrmRastin::creaCampiTestata(QWidget* testata)
-{
-    edRendi = new TZrEdit(testata);
+    SchermoCassa::creaTestata(areaSchermo(), 172);
+    creaNumeroEData(6);
+    etichetta(m_testata, QStringLiteral("RENDICONTO"), { 500, 8, 110, 22 });
+    etichetta(m_testata, QStringLiteral("Numero"), { 614, 8, 64, 22 });
+    edRendi = new TZrEdit(m_testata);
+    edRendi->setObjectName(QStringLiteral("edRendi"));
     edRendi->setGeometry(682, 6, 50, 24);
     edRendi->setTipoEdit(TZrEdit::TTipiEdit::Intero);
     edRendi->setMaxLength(cifreRendiconto);
+    creaCausale(38, { 196, 63, 230, 16 });
+    creaZonaEAgente();
+    creaDescrizione(138);
+}
 
-    DbCM = campoTestata(testata, { 196, 38, 60, 24 }, 4);
-    htCausale = suggerimento(testata, { 196, 63, 230, 16 });
-    edCM = campoDiSolaLettura(testata, { 404, 38, 360, 24 }, colors::black);
-
-    DBZona = campoTestata(testata, { 196, 80, 60, 24 }, 4);
-    edDsZona = campoDiSolaLettura(testata, { 404, 80, 180, 24 }, colors::black);
-    dbAgente = campoTestata(testata, { 196, 106, 60, 24 }, 4);
-    edDsAgente = campoDiSolaLettura(testata, { 404, 106, 180, 24 }, colors::black);
-    htRZ = suggerimento(testata, { 590, 84, 176, 16 });
+void TFrmRastin::creaZonaEAgente()
+{
+    etichetta(m_testata, QStringLiteral("Della Zona"), { 12, 82, 100, 22 });
+    etichetta(m_testata, QStringLiteral("Cod."), { 150, 82, 40, 22 });
+    etichetta(m_testata, QStringLiteral("Descrizione"), { 300, 82, 100, 22 });
+    etichetta(m_testata, QStringLiteral("Agente"), { 12, 108, 100, 22 });
+    etichetta(m_testata, QStringLiteral("Nominativo"), { 300, 108, 100, 22 });
+    DBZona = campoTestata(m_testata, "DBZona", { 196, 80, 60, 24 });
+    DBZona->setMaxLength(cifreCodice);
+    edDsZona = campoDiSolaLettura(m_testata, { 404, 80, 180, 24 }, colors::black);
+    edDsZona->setObjectName(QStringLiteral("edDsZona"));
+    dbAgente = campoTestata(m_testata, "dbAgente", { 196, 106, 60, 24 });
+    dbAgente->setMaxLength(cifreCodice);
+    edDsAgente = campoDiSolaLettura(m_testata, { 404, 106, 180, 24 }, colors::black);
+    edDsAgente->setObjectName(QStringLiteral("edDsAgente"));
+    htRZ = suggerimentoF4(m_testata, "htRZ", { 590, 84, 176, 16 });
     m_casaSuggerimento = htRZ->y();
-
-    dbDsOperazione = campoTestata(testata, { 196, 138, 360, 24 }, 0);
-}
-
-void TFrmRastin::creaColonne(QWidget* area)
-{
-    etichetta(QStringLiteral("COLONNE"), area, { 8, cimaColonne, 120, 18 });
-    int x = 2 + spaziatura;
-    for (const CampoColonna& campo : campiColonna) {
-        QLabel* titoloColonna = etichetta(QString::fromUtf8(campo.titolo), area, { x, cimaColonne, campo.larghezza, 18 });
-        titoloColonna->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        x += campo.larghezza + spaziatura + (campo.importo ? larghezzaEuro + spaziatura : 0);
-    }
-    GrigliaColonne = new TSWDBCtrlGrid(area);
-    GrigliaColonne->setRowCount(righeColonne);
-    GrigliaColonne->setPanelHeight(altezzaRiga);
-    GrigliaColonne->setPanelWidth(x);
-    GrigliaColonne->setAllowInsert(false);
-    GrigliaColonne->setAllowDelete(false);
-    GrigliaColonne->setTastiFunzione(false);
-    GrigliaColonne->setPanelBuilder([this](QWidget& pannello) { costruisciRiga(pannello); });
-    GrigliaColonne->setOnKeyDown([this](QKeyEvent& evento) { return TastoSchermo(evento.key()); });
-    GrigliaColonne->move(0, cimaColonne + 20);
-}
-
-// One column: its code and name, the two amounts the operator types, and
-// the balance the table's rule computes when the row is stored.
-void TFrmRastin::costruisciRiga(QWidget& pannello)
-{
-    auto* riga = new QHBoxLayout(&pannello);
-    riga->setContentsMargins(spaziatura, 1, 0, 1);
-    riga->setSpacing(spaziatura);
-    for (const CampoColonna& definizione : campiColonna) {
-        auto* campo = new DBEntryEdit(&pannello);
-        campo->setObjectName(QLatin1String(definizione.campo));
-        campo->setDataField(QLatin1String(definizione.campo));
-        campo->setFixedSize(definizione.larghezza, altezzaRiga - 2);
-        campo->setFrame(false);
-        riga->addWidget(campo);
-        if (definizione.importo) {
-            campo->setDisplayFormat(QString::fromUtf8(formatoEuro));
-            campo->setAlignment(Qt::AlignRight);
-            auto* euro = new QLabel(QStringLiteral("€"), &pannello);
-            euro->setFixedWidth(larghezzaEuro);
-            riga->addWidget(euro);
-        }
-        if (!definizione.modificabile) {
-            campo->setReadOnly(true);
-            campo->setFocusPolicy(Qt::ClickFocus);
-            continue;
-        }
-        campo->setCaption(QString::fromUtf8(definizione.titolo));
-        campo->setOnKeyPress([campo](QChar& carattere) { FiltroImporto(campo->text(), carattere); });
-        if (qstrcmp(definizione.campo, "ColonnaUscita") == 0)
-            connect(campo, &LineEdit::exited, this, &TFrmRastin::uscitaLasciata);
-    }
-    riga->addStretch();
 }
 
 // Right of the column list: the total, the squaring and the agent's
 // withholding data.
 void TFrmRastin::creaTotali(QWidget* area)
 {
-    const int x = GrigliaColonne->width() + 12;
+    const int x = m_colonne->griglia()->width() + 12;
     const int campo = larghezza - 16 - x - 96;
     const int y = cimaColonne + 20;
-    etichetta(QStringLiteral("Totale"), area, { x, y + 2, 92, 22 });
+    etichetta(area, QStringLiteral("Totale"), { x, y + 2, 92, 22 });
     edTotale = campoDiSolaLettura(area, { x + 96, y, campo, 24 }, colors::red);
+    edTotale->setObjectName(QStringLiteral("edTotale"));
     edTotale->setAlignment(Qt::AlignRight);
-    etichetta(QStringLiteral("Squadratura"), area, { x, y + 34, 92, 22 });
-    edSquadratura = campoDiSolaLettura(area, { x + 96, y + 32, campo, 24 }, colors::red);
-    edSquadratura->setAlignment(Qt::AlignRight);
+    etichetta(area, QStringLiteral("Squadratura"), { x, y + 34, 92, 22 });
+    creaSquadratura(area, { x + 96, y + 32, campo, 24 });
+    creaRitenuta(area, x, y + 76);
+    creaLegenda(414);
+    creaTF8(cimaColonne + 4);
+}
 
-    etichetta(QStringLiteral("Dati Ritenuta d'Acconto"), area, { x, y + 76, larghezza - 16 - x, 22 });
-    etichetta(QStringLiteral("Imponibile"), area, { x, y + 104, 92, 22 });
-    ImpR = campoTestata(area, { x + 96, y + 102, 56, 24 }, 0);
-    etichetta(QStringLiteral("%"), area, { x + 156, y + 104, 20, 22 });
-    etichetta(QStringLiteral("Aliquota"), area, { x, y + 134, 92, 22 });
-    AliR = campoTestata(area, { x + 96, y + 132, 56, 24 }, 0);
-    etichetta(QStringLiteral("%"), area, { x + 156, y + 134, 20, 22 });
+// Shown from the agent's producer; the operator does not type them.
+void TFrmRastin::creaRitenuta(QWidget* area, int x, int y)
+{
+    etichetta(area, QStringLiteral("Dati Ritenuta d'Acconto"), { x, y, larghezza - 16 - x, 22 });
+    etichetta(area, QStringLiteral("Imponibile"), { x, y + 28, 92, 22 });
+    ImpR = campoTestata(area, "ImpR", { x + 96, y + 26, 56, 24 });
+    etichetta(area, QStringLiteral("%"), { x + 156, y + 28, 20, 22 });
+    etichetta(area, QStringLiteral("Aliquota"), { x, y + 58, 92, 22 });
+    AliR = campoTestata(area, "AliR", { x + 96, y + 56, 56, 24 });
+    etichetta(area, QStringLiteral("%"), { x + 156, y + 58, 20, 22 });
     for (DBEntryEdit* dato : { ImpR, AliR }) {
         dato->setReadOnly(true);
         dato->setFocusPolicy(Qt::ClickFocus);
     }
-
-    Legenda = etichetta(QString(), area, { 0, 414, larghezza - 16, 24 });
-    Legenda->setAlignment(Qt::AlignCenter);
-    colora(Legenda, colors::yellow, colors::navy);
-
-    TF8 = new LineEdit(area);
-    TF8->setGeometry(larghezza - 30, cimaColonne + 4, 9, 10);
-    TF8->setReadOnly(true);
-    TF8->setFrame(false);
-    TF8->setFocusPolicy(Qt::NoFocus);
-    coloraCampo(TF8, colors::navy, colors::navy);
-}
-
-// The controls go by their names, as the operators' documents call them.
-void TFrmRastin::nomina()
-{
-    const std::pair<QWidget*, const char*> nomi[] { { LbNumero, "LbNumero" }, { LbData, "LbData" }, { DbCM, "DbCM" },
-        { htCausale, "htCausale" }, { lbMovimento, "lbMovimento" }, { edCM, "edCM" }, { edRendi, "edRendi" },
-        { DBZona, "DBZona" }, { edDsZona, "edDsZona" }, { dbAgente, "dbAgente" }, { edDsAgente, "edDsAgente" },
-        { htRZ, "htRZ" }, { ImpR, "ImpR" }, { AliR, "AliR" }, { dbDsOperazione, "dbDsOperazione" },
-        { GrigliaColonne, "GrigliaColonne" }, { edTotale, "edTotale" }, { edSquadratura, "edSquadratura" },
-        { TF8, "TF8" }, { Legenda, "Legenda" } };
-    for (const auto& [controllo, nome] : nomi)
-        controllo->setObjectName(QLatin1String(nome));
 }
 
 void TFrmRastin::collegaCampi()
@@ -340,14 +162,17 @@ void TFrmRastin::collegaCampi()
     connect(DBZona, &LineEdit::exited, this, &TFrmRastin::zonaLasciata);
     connect(dbAgente, &LineEdit::entered, this, &TFrmRastin::agenteEntrato);
     connect(dbAgente, &LineEdit::exited, this, &TFrmRastin::agenteLasciato);
-    connect(GrigliaColonne, &TSWDBCtrlGrid::entered, this, &TFrmRastin::colonneEntrate, Qt::QueuedConnection);
+    TSWDBCtrlGrid* griglia = m_colonne->griglia();
+    griglia->setOnKeyDown([this](QKeyEvent& evento) { return TastoSchermo(evento.key()); });
+    connect(griglia, &TSWDBCtrlGrid::entered, this, &TFrmRastin::colonneEntrate, Qt::QueuedConnection);
+    connect(m_colonne, &ListaColonne::uscitaLasciata, this, &TFrmRastin::uscitaLasciata);
     for (LineEdit* campo : std::initializer_list<LineEdit*> { DbCM, edRendi, DBZona, dbAgente, dbDsOperazione })
         campo->setOnKeyPress([this, campo](QChar& carattere) { invioComeTab(campo, carattere); });
     setTabOrder(DbCM, edRendi);
     setTabOrder(edRendi, DBZona);
     setTabOrder(DBZona, dbAgente);
     setTabOrder(dbAgente, dbDsOperazione);
-    setTabOrder(dbDsOperazione, GrigliaColonne);
+    setTabOrder(dbDsOperazione, griglia);
 }
 
 // The header row is started as at every new statement, then the column
@@ -365,7 +190,7 @@ void TFrmRastin::avvia()
         dbDsOperazione->bind(movimenti, QStringLiteral("DescrizioneOperazione"));
         movimenti.append();
         m_dm.CaricaColonne();
-        GrigliaColonne->setTable(&m_dm.TbColonneTmp());
+        m_colonne->mostraTabella();
     });
     FaseImmissione();
     DbCM->setFocus(Qt::OtherFocusReason);
@@ -373,66 +198,11 @@ void TFrmRastin::avvia()
 
 // ---- what the data module and the dialogs read and call
 
-int TFrmRastin::CassaOperativa() const
+// The columns' entries less their exits.
+double TFrmRastin::SommaDovuta()
 {
-    return agenzia().cassa;
-}
-
-bool TFrmRastin::AggancioAbilitato() const
-{
-    return agenzia().aggancioAbilitato;
-}
-
-void TFrmRastin::MostraNumero(const QString& testo)
-{
-    LbNumero->setText(testo);
-}
-
-QString TFrmRastin::TestoNumero() const
-{
-    return LbNumero->text();
-}
-
-void TFrmRastin::MostraData(const QString& testo)
-{
-    LbData->setText(testo);
-}
-
-QString TFrmRastin::TestoData() const
-{
-    return LbData->text();
-}
-
-QString TFrmRastin::TestoDescrizione() const
-{
-    return dbDsOperazione->text();
-}
-
-QString TFrmRastin::TestoCausale() const
-{
-    return DbCM->text();
-}
-
-// Sums of the work tables; a sum over no rows reads 0.
-double TFrmRastin::CalcolaSquadratura()
-{
-    Session& session = m_dm.session();
-    Query colonne(session, aliasTelmarLocale);
-    colonne.setSql({ QStringLiteral("Select Sum(ColonnaEntrata) as TotEntrate, Sum(ColonnaUscita)  as TotUscite"),
-        QStringLiteral("From ColonneTmp") });
-    Query bonifici(session, aliasTelmarLocale);
-    bonifici.setSql({ QStringLiteral("Select Sum(ContanteEuro) as FCE"), QStringLiteral("from FinanziarioTmp") });
-    Query cassetto(session, aliasTelmarLocale);
-    cassetto.setSql({ QStringLiteral("Select Sum(ContanteLire) as CCL, Sum(ContanteEuro) as CCE,"),
-        QStringLiteral("Sum(AssegnoLire) as CAL, Sum(AssegnoEuro) as CAE"), QStringLiteral("from CassettoTmp") });
-    colonne.open();
-    bonifici.open();
-    cassetto.open();
-    const double valoreEuro = agenzia().valoreEuro;
-    m_totale = colonne.asFloat(QStringLiteral("TotEntrate")) - colonne.asFloat(QStringLiteral("TotUscite"));
-    return Arrotonda(m_totale - bonifici.asFloat(QStringLiteral("FCE")) - cassetto.asFloat(QStringLiteral("CCE"))
-        - cassetto.asFloat(QStringLiteral("CAE")) - cassetto.asFloat(QStringLiteral("CCL")) / valoreEuro
-        - cassetto.asFloat(QStringLiteral("CAL")) / valoreEuro);
+    const ListaColonne::Somme somme = m_colonne->somme();
+    return somme.entrate - somme.uscite;
 }
 
 void TFrmRastin::NuovaTestata()
@@ -446,46 +216,9 @@ void TFrmRastin::PulisciCampi()
         campo->clear();
 }
 
-double TFrmRastin::ImportoDovuto() const
+void TFrmRastin::squadraturaMostrata()
 {
-    return m_totale;
-}
-
-double TFrmRastin::ValoreEuro() const
-{
-    return agenzia().valoreEuro;
-}
-
-void TFrmRastin::MostraSquadratura(const QString& testo)
-{
-    edSquadratura->setText(testo);
-}
-
-int TFrmRastin::ScostamentoTestata() const
-{
-    return areaSchermo()->y() + m_testata->y();
-}
-
-void TFrmRastin::AggiornaSquadratura()
-{
-    EseguiPasso([this] { m_squadratura = CalcolaSquadratura(); });
-    edSquadratura->setText(formatNumber(m_squadratura, QString::fromUtf8(formatoEuro)));
-    edTotale->setText(formatNumber(m_totale, QString::fromUtf8(formatoEuro)));
-}
-
-// ---- phases
-
-void TFrmRastin::FaseImmissione()
-{
-    m_fase = Fase::Immissione;
-    Legenda->setText(QString::fromUtf8(legendaImmissione));
-}
-
-void TFrmRastin::FaseConferma()
-{
-    m_fase = Fase::Conferma;
-    Legenda->setText(QString::fromUtf8(legendaConferma));
-    spostaFuoco(TF8);
+    edTotale->setText(formatNumber(ImportoDovuto(), QString::fromUtf8(formatoEuro)));
 }
 
 // ---- keys
@@ -515,29 +248,6 @@ bool TFrmRastin::tastoCampo(QObject* campo, const QKeyEvent& evento)
     return tastoDelloSchermo(evento.key()) && TastoSchermo(evento.key());
 }
 
-// The key table of the screen: phase -> key -> action.
-bool TFrmRastin::TastoSchermo(int tasto)
-{
-    switch (tasto) {
-    case Qt::Key_F2:
-        Termina();
-        return true;
-    case Qt::Key_F3:
-        if (m_fase == Fase::Conferma)
-            Modifica();
-        return true;
-    case Qt::Key_F9:
-        if (m_fase == Fase::Conferma)
-            RegistraMovimento();
-        return true;
-    case Qt::Key_Escape:
-        Abbandona();
-        return true;
-    default:
-        return false;
-    }
-}
-
 // ---- reason
 
 void TFrmRastin::causaleEntrata()
@@ -562,7 +272,7 @@ void TFrmRastin::causaleLasciata()
             return;
         }
         edCM->setText(m_dm.LeggiDescrizioneCausale(causale));
-        if (causale == QLatin1String(causaleRiportoSaldi))
+        if (causaleRifiutata())
             QMetaObject::invokeMethod(this, &TFrmRastin::rifiutaRiportoSaldi, Qt::QueuedConnection);
         else if (!m_dm.TbCausaliMastrino().findKey({ causale }))
             QMetaObject::invokeMethod(this, &TFrmRastin::causaleInesistente, Qt::QueuedConnection);
@@ -602,19 +312,12 @@ void TFrmRastin::ApriRicercaCausali()
         tornaAllaCausale();
 }
 
-bool TFrmRastin::causaleRifiutata() const
-{
-    return DbCM->text().trimmed() == QLatin1String(causaleRiportoSaldi);
-}
-
 // A carry-over of balances is never booked here: the statement is
 // discarded and started again with the same number.
 void TFrmRastin::rifiutaRiportoSaldi()
 {
-    if (!isVisible() || !causaleRifiutata())
-        return;
-    MostraAvviso(QString::fromUtf8(avvisoRiportoSaldi));
-    Abbandona();
+    if (mostraAvvisoRiportoSaldi())
+        Abbandona();
 }
 
 // ---- zone and agent
@@ -716,18 +419,15 @@ void TFrmRastin::zonaScelta(const DatiZona& zona)
 // column's entry amount.
 void TFrmRastin::colonneEntrate()
 {
-    if (!GrigliaColonne->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != GrigliaColonne)
+    TSWDBCtrlGrid* griglia = m_colonne->griglia();
+    if (!griglia->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != griglia)
         return;
     if (m_causalePrima) {
         tornaAllaCausale();
         return;
     }
-    EseguiPasso([this] {
-        Table& colonne = m_dm.TbColonneTmp();
-        colonne.first();
-        colonne.edit();
-    });
-    if (QWidget* entrata = GrigliaColonne->fieldControl(QStringLiteral("ColonnaEntrata")))
+    EseguiPasso([this] { m_colonne->primaColonnaInModifica(); });
+    if (QWidget* entrata = griglia->fieldControl(QStringLiteral("ColonnaEntrata")))
         entrata->setFocus(Qt::OtherFocusReason);
 }
 
@@ -737,19 +437,12 @@ void TFrmRastin::uscitaLasciata()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_azzeramento)
+            if (inAzzeramento())
                 return;
-            if (EseguiPasso([this] { salvaColonna(); }))
+            if (EseguiPasso([this] { m_colonne->salvaColonna(); }))
                 AggiornaSquadratura();
         },
         Qt::QueuedConnection);
-}
-
-void TFrmRastin::salvaColonna()
-{
-    Table& colonne = m_dm.TbColonneTmp();
-    if (colonne.isOpen() && colonne.state() != Table::State::Browse)
-        colonne.post();
 }
 
 Table& TFrmRastin::testataInModifica()
@@ -767,16 +460,16 @@ Table& TFrmRastin::testataInModifica()
 // ready to book.
 void TFrmRastin::Termina()
 {
-    if (!EseguiPasso([this] { salvaColonna(); }))
+    if (!EseguiPasso([this] { m_colonne->salvaColonna(); }))
         return;
     AggiornaSquadratura();
-    if (m_fase != Fase::Immissione)
+    if (fase() != Fase::Immissione)
         return;
     if (causaleRifiutata()) {
         rifiutaRiportoSaldi();
         return;
     }
-    if (m_totale != 0)
+    if (ImportoDovuto() != 0)
         ApriGiroConto();
     else
         FaseConferma();
@@ -790,32 +483,7 @@ void TFrmRastin::ApriGiroConto()
         giroConto.Esegui(QString::number(CassaOperativa()), QLatin1String(ragioneria), edTotale->text(),
             CalcolaSquadratura());
     });
-    spostaFuoco(m_fase == Fase::Conferma ? TF8 : fuoco.data());
-}
-
-// A new header with the same number, the columns empty again.
-void TFrmRastin::Abbandona()
-{
-    m_azzeramento = true;
-    EseguiPasso([this] {
-        Table& movimenti = m_dm.TbMovimentiTmp();
-        movimenti.cancel();
-        movimenti.close();
-        PulisciCampi();
-        movimenti.emptyTable();
-        movimenti.open();
-        movimenti.append();
-        m_dm.CaricaColonne();
-    });
-    FaseImmissione();
-    tornaAllaCausale();
-    m_azzeramento = false;
-}
-
-void TFrmRastin::Modifica()
-{
-    FaseImmissione();
-    tornaAllaCausale();
+    spostaFuoco(fase() == Fase::Conferma ? TF8 : fuoco.data());
 }
 
 // ---- F9
@@ -826,13 +494,13 @@ void TFrmRastin::RegistraMovimento()
         rifiutaRiportoSaldi();
         return;
     }
-    if (!EseguiPasso([this] { salvaColonna(); }) || !confermaSenzaColonne() || !confermaSenzaAgente())
+    if (!EseguiPasso([this] { m_colonne->salvaColonna(); }) || !confermaSenzaColonne() || !confermaSenzaAgente())
         return;
     double squadratura = 0;
     if (!EseguiPasso([this, &squadratura] { squadratura = CalcolaSquadratura(); }))
         return;
     m_squadratura = squadratura;
-    const double totale = m_totale;
+    const double totale = ImportoDovuto();
     if (squadratura == 0) {
         Registra(quadrata, totale);
         return;
@@ -862,11 +530,8 @@ bool TFrmRastin::confermaSenzaColonne()
 {
     bool vuote = false;
     EseguiPasso([this, &vuote] {
-        Query colonne(m_dm.session(), aliasTelmarLocale);
-        colonne.setSql({ QStringLiteral("Select Sum(ColonnaEntrata) as TotEntrate, Sum(ColonnaUscita)  as TotUscite"),
-            QStringLiteral("From ColonneTmp") });
-        colonne.open();
-        vuote = colonne.asFloat(QStringLiteral("TotEntrate")) == 0 && colonne.asFloat(QStringLiteral("TotUscite")) == 0;
+        const ListaColonne::Somme somme = m_colonne->somme();
+        vuote = somme.entrate == 0 && somme.uscite == 0;
     });
     if (!vuote || ChiediConferma(QString::fromUtf8(nessunaColonna)))
         return true;
@@ -908,11 +573,6 @@ void TFrmRastin::Registra(SceltaConferma scelta, double totale)
             m_dm.TogliCompensazione();
     });
     FaseConferma();
-}
-
-void TFrmRastin::tornaAllaCausale()
-{
-    spostaFuoco(DbCM);
 }
 
 } // namespace orvane

@@ -4,15 +4,14 @@
 #include "archive/Query.h"
 #include "archive/Table.h"
 #include "fields/Colora.h"
+#include "fields/CreaCampi.h"
 #include "fields/DBEntryEdit.h"
 #include "fields/EseguiPasso.h"
 #include "fields/InvioComeTab.h"
-#include "fields/FieldText.h"
 #include "fields/NamedColors.h"
 #include "fields/TZrEdit.h"
 #include "finance/TFrmConfermaReg.h"
 #include "finance/TFrmGCF.h"
-#include "suite/Arrotonda.h"
 #include "suite/Messaggi.h"
 #include "vellor/TDmVellor.h"
 #include "vellor/TFrmRicercaCausaliMastrino.h"
@@ -28,64 +27,13 @@ namespace {
 constexpr char titolo[] = "Vellor";
 constexpr int argomentoAiuto = 12;
 
-constexpr char legendaImmissione[] = "F2 = Termina - ESC = Abbandona - ALT+U = Uscita";
-constexpr char legendaConferma[] = "F3 = Modifica - F9 = Registra - ESC = Abbandona - ALT+U = Uscita";
-constexpr char suggerimentoRicerca[] = "Digita F4 per attivare la ricerca";
-constexpr char avvisoRiportoSaldi[] = "Impossibile effettuare una registrazione di Riporto Saldi con questo "
-                                      "Programma!\nUtilizzare il programma 'Ambrel'.";
 constexpr char nessunAnticipo[] = "Non ci sono Anticipi da saldare!";
 constexpr char caricamento[] = "Caricamento degli anticipi in corso...";
 
-constexpr char causaleRiportoSaldi[] = "MO01";
 constexpr char causaleAnticipi[] = "MO34";
-constexpr char formatoEuro[] = "#,##0.00";
 constexpr char ragioneria[] = "1";
 constexpr int cifrePolizza = 8;
 constexpr int distanzaRicerca = 15;
-
-// Light yellow of the hints.
-constexpr QRgb giallinoSuggerimento = 0xFFFFE1;
-
-// An edit's colours: its background and text, beside the panel's.
-void coloraCampo(QWidget* campo, QRgb sfondo, QRgb testo)
-{
-    colora(campo, sfondo, testo);
-    QPalette tavolozza = campo->palette();
-    tavolozza.setColor(QPalette::Base, QColor(sfondo));
-    tavolozza.setColor(QPalette::Text, QColor(testo));
-    campo->setPalette(tavolozza);
-}
-
-QLabel* etichetta(const QString& testo, QWidget* parent, const QRect& posto)
-{
-    auto* label = new QLabel(testo, parent);
-    QFont grassetto = label->font();
-    grassetto.setBold(true);
-    label->setFont(grassetto);
-    label->setGeometry(posto);
-    return label;
-}
-
-QLabel* visore(QWidget* parent, const QRect& posto)
-{
-    auto* label = new QLabel(parent);
-    label->setGeometry(posto);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAlignment(Qt::AlignCenter);
-    colora(label, colors::silver, colors::black);
-    return label;
-}
-
-QLineEdit* campoDiSolaLettura(QWidget* parent, const QRect& posto, QRgb testo)
-{
-    auto* campo = new QLineEdit(parent);
-    campo->setGeometry(posto);
-    campo->setReadOnly(true);
-    campo->setFocusPolicy(Qt::NoFocus);
-    coloraCampo(campo, colors::silver, testo);
-    return campo;
-}
 
 // The general number format: as many decimals as needed, the system's
 // decimal separator, no thousands separator.
@@ -96,19 +44,13 @@ QString formatoGenerale(double valore)
     return locale.toString(valore, 'f', QLocale::FloatingPointShortest);
 }
 
-bool tastoDelloSchermo(int tasto)
-{
-    return tasto == Qt::Key_F2 || tasto == Qt::Key_F3 || tasto == Qt::Key_F9 || tasto == Qt::Key_Escape;
-}
-
 } // namespace
 
 TFrmVellor::TFrmVellor(TDmVellor& dm, const DatiAgenzia& agenzia, QWidget* parent)
-    : FinestraPrincipale(QString::fromUtf8(titolo), argomentoAiuto, agenzia, parent)
+    : SchermoCassaDi(dm, QString::fromUtf8(titolo), argomentoAiuto, agenzia, parent)
     , m_dm(dm)
 {
-    m_testata = creaTestata(areaSchermo());
-    creaCampi(m_testata);
+    creaTestata();
     collegaCampi();
     m_dm.collegaSchermo(this);
     avvia();
@@ -121,75 +63,30 @@ TFrmVellor::~TFrmVellor()
 
 // ---- layout
 
-QWidget* TFrmVellor::creaTestata(QWidget* area)
+void TFrmVellor::creaTestata()
 {
-    auto* testata = new QFrame(area);
-    testata->setFrameShape(QFrame::Box);
-    testata->setGeometry(0, 0, larghezza - 16, 180);
-
-    etichetta(QStringLiteral("REG. NR."), testata, { 12, 12, 80, 22 });
-    LbNumero = visore(testata, { 96, 10, 80, 24 });
-    etichetta(QStringLiteral("DEL"), testata, { 196, 12, 36, 22 });
-    LbData = visore(testata, { 236, 10, 110, 24 });
-    etichetta(QStringLiteral("Causale del Mastrino"), testata, { 12, 52, 180, 22 });
-    lbMovimento = etichetta(QStringLiteral("MOVIMENTO"), testata, { 300, 52, 100, 22 });
-    etichetta(QStringLiteral("Descrizione Operazione"), testata, { 12, 100, 180, 22 });
-    etichetta(QStringLiteral("Polizza"), testata, { 12, 140, 180, 22 });
-    etichetta(QStringLiteral("Squadratura"), testata, { 440, 140, 110, 22 });
-
-    Legenda = etichetta(QString(), area, { 0, 392, larghezza - 16, 24 });
-    Legenda->setAlignment(Qt::AlignCenter);
-    colora(Legenda, colors::yellow, colors::navy);
-    Ani = etichetta(QString::fromUtf8(caricamento), area, { 240, 260, 300, 28 });
-    Ani->setAlignment(Qt::AlignCenter);
-    colora(Ani, colors::navy, colors::aqua);
-    Ani->setVisible(false);
-    return testata;
-}
-
-void TFrmVellor::creaCampi(QWidget* testata)
-{
-    DbCM = new DBEntryEdit(testata);
-    DbCM->setGeometry(196, 50, 60, 24);
-    DbCM->setCharCase(LineEdit::CharCase::UpperCase);
-    DbCM->setMaxLength(4);
-    htCausale = etichetta(QString::fromUtf8(suggerimentoRicerca), testata, { 196, 76, 230, 18 });
-    colora(htCausale, giallinoSuggerimento, colors::black);
-    htCausale->setVisible(false);
-    edCM = campoDiSolaLettura(testata, { 404, 50, 360, 24 }, colors::black);
-
-    dbDsOperazione = new DBEntryEdit(testata);
-    dbDsOperazione->setGeometry(196, 98, 360, 24);
-    dbDsOperazione->setCharCase(LineEdit::CharCase::UpperCase);
-
-    edPolizza = new TZrEdit(testata);
+    SchermoCassa::creaTestata(areaSchermo(), 180);
+    creaNumeroEData(10);
+    creaCausale(50, { 196, 76, 230, 18 });
+    creaDescrizione(98);
+    etichetta(m_testata, QStringLiteral("Polizza"), { 12, 140, 180, 22 });
+    edPolizza = new TZrEdit(m_testata);
+    edPolizza->setObjectName(QStringLiteral("edPolizza"));
     edPolizza->setGeometry(196, 138, 100, 24);
     edPolizza->setTipoEdit(TZrEdit::TTipiEdit::Intero);
     edPolizza->setMaxLength(cifrePolizza);
-    edSquadratura = campoDiSolaLettura(testata, { 556, 138, 150, 24 }, colors::red);
-    edSquadratura->setAlignment(Qt::AlignRight);
+    etichetta(m_testata, QStringLiteral("Squadratura"), { 440, 140, 110, 22 });
+    creaSquadratura(m_testata, { 556, 138, 150, 24 });
 
-    TF8 = new LineEdit(areaSchermo());
-    TF8->setGeometry(larghezza - 30, 200, 9, 10);
-    TF8->setReadOnly(true);
-    TF8->setFrame(false);
-    TF8->setFocusPolicy(Qt::NoFocus);
-    coloraCampo(TF8, colors::navy, colors::navy);
-
-    nomina();
+    creaLegenda(392);
+    Ani = etichetta(areaSchermo(), QString::fromUtf8(caricamento), { 240, 260, 300, 28 });
+    Ani->setObjectName(QStringLiteral("Ani"));
+    Ani->setAlignment(Qt::AlignCenter);
+    colora(Ani, colors::navy, colors::aqua);
+    Ani->setVisible(false);
+    creaTF8(200);
     setTabOrder(DbCM, dbDsOperazione);
     setTabOrder(dbDsOperazione, edPolizza);
-}
-
-// The controls go by their names, as the operators' documents call them.
-void TFrmVellor::nomina()
-{
-    const std::pair<QWidget*, const char*> nomi[] { { LbNumero, "LbNumero" }, { LbData, "LbData" }, { DbCM, "DbCM" },
-        { htCausale, "htCausale" }, { lbMovimento, "lbMovimento" }, { edCM, "edCM" },
-        { edSquadratura, "edSquadratura" }, { dbDsOperazione, "dbDsOperazione" }, { edPolizza, "edPolizza" },
-        { TF8, "TF8" }, { Legenda, "Legenda" }, { Ani, "Ani" } };
-    for (const auto& [controllo, nome] : nomi)
-        controllo->setObjectName(QLatin1String(nome));
 }
 
 void TFrmVellor::collegaCampi()
@@ -226,66 +123,14 @@ void TFrmVellor::avvia()
 
 // ---- what the data module and the dialogs read and call
 
-int TFrmVellor::CassaOperativa() const
+// The premium of the marked advances.
+double TFrmVellor::SommaDovuta()
 {
-    return agenzia().cassa;
-}
-
-bool TFrmVellor::AggancioAbilitato() const
-{
-    return agenzia().aggancioAbilitato;
-}
-
-void TFrmVellor::MostraNumero(const QString& testo)
-{
-    LbNumero->setText(testo);
-}
-
-QString TFrmVellor::TestoNumero() const
-{
-    return LbNumero->text();
-}
-
-void TFrmVellor::MostraData(const QString& testo)
-{
-    LbData->setText(testo);
-}
-
-QString TFrmVellor::TestoData() const
-{
-    return LbData->text();
-}
-
-QString TFrmVellor::TestoDescrizione() const
-{
-    return dbDsOperazione->text();
-}
-
-QString TFrmVellor::TestoCausale() const
-{
-    return DbCM->text();
-}
-
-// Sums of the work tables; a sum over no rows reads 0.
-double TFrmVellor::CalcolaSquadratura()
-{
-    Session& session = m_dm.session();
-    Query premi(session, aliasTelmarLocale);
+    Query premi(m_dm.session(), aliasTelmarLocale);
     premi.setSql({ QStringLiteral("Select Sum(Premio) as TotPremio"), QStringLiteral("From Vellor"),
         QStringLiteral("where Esito = 'S'") });
-    Query bonifici(session, aliasTelmarLocale);
-    bonifici.setSql({ QStringLiteral("Select Sum(ContanteEuro) as FCE"), QStringLiteral("from FinanziarioTmp") });
-    Query cassetto(session, aliasTelmarLocale);
-    cassetto.setSql({ QStringLiteral("Select Sum(ContanteLire) as CCL, Sum(ContanteEuro) as CCE,"),
-        QStringLiteral("Sum(AssegnoLire) as CAL, Sum(AssegnoEuro) as CAE"), QStringLiteral("from CassettoTmp") });
     premi.open();
-    bonifici.open();
-    cassetto.open();
-    m_totPremio = premi.asFloat(QStringLiteral("TotPremio"));
-    const double valoreEuro = agenzia().valoreEuro;
-    return Arrotonda(m_totPremio - bonifici.asFloat(QStringLiteral("FCE")) - cassetto.asFloat(QStringLiteral("CCE"))
-        - cassetto.asFloat(QStringLiteral("CAE")) - cassetto.asFloat(QStringLiteral("CCL")) / valoreEuro
-        - cassetto.asFloat(QStringLiteral("CAL")) / valoreEuro);
+    return premi.asFloat(QStringLiteral("TotPremio"));
 }
 
 void TFrmVellor::NuovaTestata()
@@ -307,47 +152,6 @@ void TFrmVellor::CaricaAnticipi()
     const QString polizza = edPolizza->text();
     EseguiPasso([this, &polizza] { m_dm.CaricaAnticipi(polizza); });
     Ani->setVisible(false);
-}
-
-double TFrmVellor::ImportoDovuto() const
-{
-    return m_totPremio;
-}
-
-double TFrmVellor::ValoreEuro() const
-{
-    return agenzia().valoreEuro;
-}
-
-void TFrmVellor::MostraSquadratura(const QString& testo)
-{
-    edSquadratura->setText(testo);
-}
-
-int TFrmVellor::ScostamentoTestata() const
-{
-    return areaSchermo()->y() + m_testata->y();
-}
-
-void TFrmVellor::AggiornaSquadratura()
-{
-    EseguiPasso([this] { m_squadratura = CalcolaSquadratura(); });
-    edSquadratura->setText(formatNumber(m_squadratura, QString::fromUtf8(formatoEuro)));
-}
-
-// ---- phases
-
-void TFrmVellor::FaseImmissione()
-{
-    m_fase = Fase::Immissione;
-    Legenda->setText(QString::fromUtf8(legendaImmissione));
-}
-
-void TFrmVellor::FaseConferma()
-{
-    m_fase = Fase::Conferma;
-    Legenda->setText(QString::fromUtf8(legendaConferma));
-    spostaFuoco(TF8);
 }
 
 // ---- the fields' steps
@@ -384,29 +188,6 @@ void TFrmVellor::InoltraTasto(int tasto)
     htCausale->setVisible(false);
 }
 
-// The key table of the screen: phase -> key -> action.
-bool TFrmVellor::TastoSchermo(int tasto)
-{
-    switch (tasto) {
-    case Qt::Key_F2:
-        SequenzaF2();
-        return true;
-    case Qt::Key_F3:
-        if (m_fase == Fase::Conferma)
-            Modifica();
-        return true;
-    case Qt::Key_F9:
-        if (m_fase == Fase::Conferma)
-            RegistraMovimento();
-        return true;
-    case Qt::Key_Escape:
-        Abbandona();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TFrmVellor::completaPolizza()
 {
     if (!edPolizza->text().isEmpty())
@@ -417,7 +198,7 @@ void TFrmVellor::completaPolizza()
 // the key catcher.
 void TFrmVellor::causaleEntrata()
 {
-    if (m_fase == Fase::Conferma) {
+    if (fase() == Fase::Conferma) {
         spostaFuoco(TF8);
         return;
     }
@@ -440,7 +221,7 @@ void TFrmVellor::causaleLasciata()
                 movimenti.edit();
             movimenti.fieldByName(QStringLiteral("CausaleMastrino")).setValue(QLatin1String(causaleAnticipi));
             edCM->setText(m_dm.LeggiDescrizioneCausale(QLatin1String(causaleAnticipi)));
-        } else if (causale == QLatin1String(causaleRiportoSaldi)) {
+        } else if (causaleRifiutata()) {
             QMetaObject::invokeMethod(this, &TFrmVellor::avvisaRiportoSaldi, Qt::QueuedConnection);
         } else {
             edCM->setText(m_dm.LeggiDescrizioneCausale(causale));
@@ -485,24 +266,18 @@ void TFrmVellor::ApriRicercaCausali()
 
 // ---- the keys
 
-bool TFrmVellor::causaleRifiutata()
-{
-    return DbCM->text().trimmed() == QLatin1String(causaleRiportoSaldi);
-}
-
 void TFrmVellor::avvisaRiportoSaldi()
 {
-    if (!isVisible() || !causaleRifiutata())
+    if (!mostraAvvisoRiportoSaldi())
         return;
-    MostraAvviso(QString::fromUtf8(avvisoRiportoSaldi));
-    if (m_fase == Fase::Conferma)
+    if (fase() == Fase::Conferma)
         FaseImmissione();
     tornaAllaCausale();
 }
 
 // A carry-over of balances is never settled here: with that reason the
 // sequence does not start and the warning is shown again.
-void TFrmVellor::SequenzaF2()
+void TFrmVellor::Termina()
 {
     if (causaleRifiutata()) {
         avvisaRiportoSaldi();
@@ -539,32 +314,14 @@ void TFrmVellor::ApriGiroConto()
         giroConto.Esegui(
             QString::number(CassaOperativa()), QLatin1String(ragioneria), edSquadratura->text(), m_squadratura);
     });
-    if (m_fase == Fase::Conferma)
+    if (fase() == Fase::Conferma)
         spostaFuoco(TF8);
-}
-
-// A new header with the same number; the marks and payments are dropped.
-void TFrmVellor::Abbandona()
-{
-    EseguiPasso([this] {
-        Table& movimenti = m_dm.TbMovimentiTmp();
-        movimenti.cancel();
-        movimenti.close();
-        PulisciCampi();
-        movimenti.emptyTable();
-        movimenti.open();
-        movimenti.append();
-        m_dm.CaricaColonne();
-    });
-    FaseImmissione();
-    tornaAllaCausale();
 }
 
 void TFrmVellor::Modifica()
 {
     m_modifica = true;
-    FaseImmissione();
-    tornaAllaCausale();
+    SchermoCassa::Modifica();
 }
 
 void TFrmVellor::RegistraMovimento()
@@ -604,7 +361,7 @@ void TFrmVellor::RegistraMovimento()
 // added is taken back, so that a retry books the same amounts.
 void TFrmVellor::Registra(int scelta, double squadratura)
 {
-    if (m_dm.ScriviRegistrazione(scelta, m_totPremio, squadratura)) {
+    if (m_dm.ScriviRegistrazione(scelta, ImportoDovuto(), squadratura)) {
         FaseImmissione();
         tornaAllaCausale();
         return;
@@ -612,11 +369,6 @@ void TFrmVellor::Registra(int scelta, double squadratura)
     if (scelta == TDmVellor::Resto)
         EseguiPasso([this] { m_dm.TogliRestoDalCassetto(); });
     FaseConferma();
-}
-
-void TFrmVellor::tornaAllaCausale()
-{
-    spostaFuoco(DbCM);
 }
 
 } // namespace orvane
