@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvane::bench {
 
@@ -21,6 +22,17 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int scaleArgument(int argc, char** argv)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
 }
 
 std::unique_ptr<Session> freshArchive(const QString& folder)

@@ -14,6 +14,14 @@ double seconds(const std::function<void()>& work);
 // The middle value of a set of measures.
 double median(std::vector<double> values);
 
+// Runs the program on the offscreen platform unless another one is asked
+// for; called before the application is made.
+void preferOffscreen();
+
+// The divisor of the row counts given as the program's first argument, for
+// a quick run; 1 without it.
+int scaleArgument(int argc, char** argv);
+
 // A session on a new SQLite archive and work-table folder under the given
 // folder, every table created.
 std::unique_ptr<Session> freshArchive(const QString& folder);

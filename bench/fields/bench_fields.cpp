@@ -1,9 +1,12 @@
-// Measures the lists that grow with the archive, in the same process and on
-// the same files as the same SQL done directly on the SQLite C API:
-//  - the lookup list over 1,000,000 chart-of-accounts rows: the first
-//    screenful shown, then Ctrl+End to the last rows;
-//  - the row-panel grid over 10,000 bank-transfer rows: the time per key for
-//    Down, Page Down, End and Home.
+// Measures the lists that grow with the archive, in a window really painted
+// on the platform's screen, in the same process and on the same files as
+// the same SQL done directly on the SQLite C API:
+//  - the lookup list over 1,000,000 chart-of-accounts rows: from opening
+//    the table to the first screenful painted, then from Ctrl+End to the
+//    last rows painted;
+//  - the row-panel grid of bank transfers, first over 10,000 rows, then
+//    over 1,000,000: the time per key, from the key to the panels painted,
+//    for Down, Up, Page Down, Page Up, End and Home.
 // An optional argument divides the row counts, for a quick run. Runs on the
 // offscreen platform unless another one is asked for.
 #include "fields/DBEntryEdit.h"
@@ -13,131 +16,170 @@
 #include "fields/TZrDBEdit.h"
 
 #include "BenchSupport.h"
+#include "DirectSqlite.h"
+#include "PaintTimer.h"
 #include "archive/Aliases.h"
-#include "archive/ArchiveSetup.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
+using orvane::bench::PaintTimer;
 using orvane::bench::seconds;
 
 namespace {
 
 constexpr int runs = 5;
-
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-sqlite3* openDirect(const QString& folder, const QString& alias)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open((folder + "/" + alias + "/tabelle.sqlite").toUtf8().constData(), &db), db);
-    sqlite3_exec(
-        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr);
-    return db;
-}
-
-// Runs a statement in one transaction once per row, the row's number bound
-// by the given step.
-void fillDirect(sqlite3* db, const char* sql, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
-{
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
-    for (int i = 0; i < rows; ++i) {
-        bind(statement, i);
-        check(sqlite3_step(statement), db);
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-}
-
-// Reads every column of every row of a query as text, as a list shows them.
-int readDirect(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            sqlite3_column_text(statement, column);
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
-}
+constexpr int panels = 9;
 
 void report(const char* what, double ours, double direct)
 {
     std::printf(
-        "%-44s grid %9.3f ms   SQLite C API %9.3f ms   ratio %6.2f\n", what, ours * 1e3, direct * 1e3, ours / direct);
+        "%-44s ours %9.3f ms   reference %9.3f ms   ratio %6.2f\n", what, ours * 1e3, direct * 1e3, ours / direct);
 }
 
-void benchLookup(Session& session, sqlite3* db, int rows)
+void sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void fillAccounts(DirectSqlite& db, int rows)
+{
+    db.fill("INSERT INTO PianoConti (Mastro, Conto, Descrizione, Tipo) VALUES (?, ?, ?, ?)", rows,
+        [](sqlite3_stmt* statement, int i) {
+            char mastro[8];
+            char conto[8];
+            char descrizione[48];
+            std::snprintf(mastro, sizeof mastro, "%02d", i / 10000);
+            std::snprintf(conto, sizeof conto, "%06d", i % 10000);
+            std::snprintf(descrizione, sizeof descrizione, "CONTO DI PROVA NUMERO %d", i);
+            sqlite3_bind_text(statement, 1, mastro, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, conto, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 3, descrizione, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 4, "SO", -1, SQLITE_STATIC);
+        });
+}
+
+// Bank transfers numbered on from the rows already there.
+void fillTransfers(DirectSqlite& db, int from, int rows)
+{
+    db.fill("INSERT INTO FinanziarioTmp (NumeroCC, ABICAB, Ragioneria, DataValuta, DataEC, ContanteEuro) "
+            "VALUES (?, '030690940', 1, '2026-03-15', '2026-03-16', ?)",
+        rows, [from](sqlite3_stmt* statement, int i) {
+            char numero[24];
+            std::snprintf(numero, sizeof numero, "%012d", from + i);
+            sqlite3_bind_text(statement, 1, numero, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(statement, 2, 10.0 + from + i);
+        });
+}
+
+// The baseline of the lookup list: the rows a direct query read, shown by a
+// plain list model in a plain table view of the same size, painted the same
+// way. Rows outside the page read show empty.
+class DirectRows : public QAbstractTableModel {
+public:
+    void show(int count, int first, std::vector<QStringList> rows)
+    {
+        beginResetModel();
+        m_count = count;
+        setPage(first, std::move(rows));
+        endResetModel();
+    }
+    void setPage(int first, std::vector<QStringList> rows)
+    {
+        m_first = first;
+        m_rows = std::move(rows);
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int at = index.row() - m_first;
+        if (role != Qt::DisplayRole || at < 0 || at >= int(m_rows.size()))
+            return {};
+        return m_rows[size_t(at)].value(index.column() + 1);
+    }
+
+private:
+    int m_count = 0;
+    int m_first = 0;
+    std::vector<QStringList> m_rows;
+};
+
+constexpr char firstPageSql[] = "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
+                                "ORDER BY Mastro, Conto, orv_rid LIMIT 100";
+constexpr char lastPageSql[] = "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
+                               "ORDER BY Mastro DESC, Conto DESC, orv_rid DESC LIMIT 100";
+
+// The list on its own window, from opening the table to the first rows
+// painted (the list counts the rows for its scroll bar and reads the first
+// page), then Ctrl+End to the last rows painted; beside it the same rows
+// read directly and painted in a plain table view.
+void benchLookup(Session& session, DirectSqlite& db, int rows)
 {
     std::vector<double> first, end, firstDirect, endDirect;
     for (int run = 0; run < runs; ++run) {
         Table conti(session, aliasTelmar, "PianoConti.DB");
         LookupGrid grid;
         grid.resize(799, 429);
-        first.push_back(seconds([&] {
+        PaintTimer painting;
+        painting.show(grid);
+        grid.setFocus();
+        first.push_back(painting.timePainted([&] {
             conti.open();
             grid.setTable(&conti);
-            grid.show();
-            grid.repaint();
         }));
-        end.push_back(seconds([&] {
-            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
-            grid.repaint();
-        }));
+        end.push_back(painting.timePainted([&] { sendKey(Qt::Key_End, Qt::ControlModifier); }));
         const QString lastMastro = QString::asprintf("%02d", (rows - 1) / 10000);
         if (grid.currentIndex().row() != rows - 1 || conti.fieldByName("Mastro").asString() != lastMastro) {
             std::fprintf(stderr, "the list is not on the last row\n");
             std::exit(1);
         }
-        firstDirect.push_back(seconds([&] {
-            readDirect(db, "SELECT COUNT(*) FROM PianoConti");
-            readDirect(db,
-                "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
-                "ORDER BY Mastro, Conto, orv_rid LIMIT 100");
+
+        QTableView plain;
+        plain.resize(grid.size());
+        DirectRows direct;
+        plain.setModel(&direct);
+        painting.show(plain);
+        plain.setFocus();
+        firstDirect.push_back(painting.timePainted([&] {
+            const int count = db.number("SELECT COUNT(*) FROM PianoConti");
+            direct.show(count, 0, db.texts(firstPageSql));
+            plain.setCurrentIndex(direct.index(0, 0));
         }));
-        endDirect.push_back(seconds([&] {
-            readDirect(db,
-                "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
-                "ORDER BY Mastro DESC, Conto DESC, orv_rid DESC LIMIT 100");
+        endDirect.push_back(painting.timePainted([&] {
+            std::vector<QStringList> last = db.texts(lastPageSql);
+            std::reverse(last.begin(), last.end());
+            direct.setPage(rows - int(last.size()), std::move(last));
+            sendKey(Qt::Key_End, Qt::ControlModifier);
         }));
     }
-    std::printf("Lookup list over %d rows (median of %d runs)\n", rows, runs);
-    report("  first screenful shown", median(first), median(firstDirect));
-    report("  Ctrl+End to the last rows", median(end), median(endDirect));
+    std::printf("Lookup list over %d rows, painted (median of %d runs; reference: the same rows read directly and "
+                "painted in a plain table view)\n",
+        rows, runs);
+    report("  first screenful painted", median(first), median(firstDirect));
+    report("  Ctrl+End to the last rows painted", median(end), median(endDirect));
 }
 
 TSWDBCtrlGrid* bankGrid(Table& banche, QWidget& window)
 {
     auto* grid = new TSWDBCtrlGrid(&window);
-    grid->setRowCount(9);
+    grid->setRowCount(panels);
     grid->setPanelWidth(560);
     grid->setPanelHeight(30);
     grid->setTastiFunzione(false);
@@ -159,92 +201,100 @@ TSWDBCtrlGrid* bankGrid(Table& banche, QWidget& window)
     return grid;
 }
 
-void benchRowPanels(Session& session, sqlite3* db, int rows)
+// The median time of one press of the key, from the key to the panels
+// painted, over the given presses.
+double perKey(PaintTimer& painting, Qt::Key key, int presses)
+{
+    std::vector<double> times;
+    for (int i = 0; i < presses; ++i)
+        times.push_back(painting.timePainted([key] { sendKey(key); }));
+    return median(times);
+}
+
+struct KeyTimes {
+    int rows = 0;
+    std::vector<std::pair<const char*, double>> keys;
+};
+
+// The keys from the top of the table down, from its end up, and between
+// its ends.
+KeyTimes benchRowPanels(Session& session, int rows)
 {
     Table banche(session, aliasTelmarLocale, "FinanziarioTmp.DB");
     banche.open();
-    QWidget window;
-    TSWDBCtrlGrid* grid = bankGrid(banche, window);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    QWidget frame;
+    TSWDBCtrlGrid* grid = bankGrid(banche, frame);
+    PaintTimer painting;
+    painting.show(frame);
     grid->fieldControl("NumeroCC")->setFocus();
-    const auto perKey = [&](Qt::Key key, int presses) {
-        return seconds([&] {
-            for (int i = 0; i < presses; ++i) {
-                QTest::keyClick(QApplication::focusWidget(), key);
-                grid->repaint();
-            }
-        }) / presses;
-    };
-    const int downs = std::min(1000, rows - 1);
-    const double down = perKey(Qt::Key_Down, downs);
-    const double pageDown = perKey(Qt::Key_PageDown, std::min(200, rows / 9));
-    double ends = 0;
-    double homes = 0;
+    painting.settle();
+    const int steps = std::min(500, rows / 4);
+    const int pages = std::min(100, rows / 4 / panels);
+    KeyTimes times { rows, {} };
+    times.keys.emplace_back("Down from the top", perKey(painting, Qt::Key_Down, steps));
+    times.keys.emplace_back("Page Down from the top", perKey(painting, Qt::Key_PageDown, pages));
+    times.keys.emplace_back("End", perKey(painting, Qt::Key_End, 1));
+    times.keys.emplace_back("Up from the end", perKey(painting, Qt::Key_Up, steps));
+    times.keys.emplace_back("Page Up from the end", perKey(painting, Qt::Key_PageUp, pages));
+    std::vector<double> ends, homes;
     for (int i = 0; i < 20; ++i) {
-        ends += perKey(Qt::Key_End, 1);
-        homes += perKey(Qt::Key_Home, 1);
+        homes.push_back(perKey(painting, Qt::Key_Home, 1));
+        ends.push_back(perKey(painting, Qt::Key_End, 1));
     }
-    const double panelRows = seconds([&] {
-        for (int i = 0; i < downs; ++i) {
-            const QByteArray sql = "SELECT Riga, NumeroCC, DataValuta, DataEC, ContanteEuro FROM FinanziarioTmp "
-                                   "WHERE Riga > "
-                + QByteArray::number(i) + " ORDER BY Riga LIMIT 9";
-            readDirect(db, sql.constData());
-        }
-    }) / downs;
-    std::printf("Row-panel grid of 9 panels over %d rows (per key; reference: one read of the 9 rows shown)\n", rows);
-    report("  Down", down, panelRows);
-    report("  Page Down", pageDown, panelRows);
-    report("  End", ends / 20, panelRows);
-    report("  Home", homes / 20, panelRows);
+    times.keys.emplace_back("Home (from the end)", median(homes));
+    times.keys.emplace_back("End (from the start)", median(ends));
+    if (banche.fieldByName("NumeroCC").asString() != QString::asprintf("%012d", rows - 1)) {
+        std::fprintf(stderr, "the grid is not on the last row\n");
+        std::exit(1);
+    }
+    return times;
+}
+
+void reportRowPanels(const KeyTimes& few, const KeyTimes& many, DirectSqlite& db)
+{
+    std::vector<double> direct;
+    for (int i = 0; i < 1000; ++i) {
+        direct.push_back(seconds([&] {
+            db.read("SELECT Riga, NumeroCC, DataValuta, DataEC, ContanteEuro FROM FinanziarioTmp "
+                    "WHERE Riga > ? ORDER BY Riga LIMIT 9",
+                [i](sqlite3_stmt* statement, int) { sqlite3_bind_int(statement, 1, i); });
+        }));
+    }
+    std::printf(
+        "Row-panel grid of %d panels, painted: median time per key, from the key to the panels painted\n", panels);
+    std::printf("  %-28s %10d rows %10d rows\n", "", few.rows, many.rows);
+    for (size_t i = 0; i < few.keys.size(); ++i)
+        std::printf(
+            "  %-28s %10.3f ms %10.3f ms\n", few.keys[i].first, few.keys[i].second * 1e3, many.keys[i].second * 1e3);
+    std::printf("  (one read of the %d rows shown, directly: %.3f ms)\n", panels, median(direct) * 1e3);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    orvane::bench::preferOffscreen();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int scale = orvane::bench::scaleArgument(argc, argv);
     const int accounts = 1000000 / scale;
-    const int transfers = 10000 / scale;
+    const int fewTransfers = 10000 / scale;
+    const int manyTransfers = 1000000 / scale;
 
     QTemporaryDir folder;
     std::unique_ptr<Session> session = freshArchive(folder.path());
-    sqlite3* archive = openDirect(folder.path(), aliasTelmar);
-    sqlite3* local = openDirect(folder.path(), aliasTelmarLocale);
+    DirectSqlite archive(folder.path(), aliasTelmar);
+    DirectSqlite local(folder.path(), aliasTelmarLocale);
     const double filling = seconds([&] {
-        fillDirect(archive, "INSERT INTO PianoConti (Mastro, Conto, Descrizione, Tipo) VALUES (?, ?, ?, ?)", accounts,
-            [](sqlite3_stmt* statement, int i) {
-                char mastro[8];
-                char conto[8];
-                char descrizione[48];
-                std::snprintf(mastro, sizeof mastro, "%02d", i / 10000);
-                std::snprintf(conto, sizeof conto, "%06d", i % 10000);
-                std::snprintf(descrizione, sizeof descrizione, "CONTO DI PROVA NUMERO %d", i);
-                sqlite3_bind_text(statement, 1, mastro, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(statement, 2, conto, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(statement, 3, descrizione, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(statement, 4, "SO", -1, SQLITE_STATIC);
-            });
-        fillDirect(local,
-            "INSERT INTO FinanziarioTmp (NumeroCC, ABICAB, Ragioneria, DataValuta, DataEC, ContanteEuro) "
-            "VALUES (?, '030690940', 1, '2026-03-15', '2026-03-16', ?)",
-            transfers, [](sqlite3_stmt* statement, int i) {
-                char numero[24];
-                std::snprintf(numero, sizeof numero, "%012d", i);
-                sqlite3_bind_text(statement, 1, numero, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_double(statement, 2, 10.0 + i);
-            });
+        fillAccounts(archive, accounts);
+        fillTransfers(local, 0, fewTransfers);
     });
-    std::printf("Filled %d accounts and %d bank transfers directly in %.1f s\n", accounts, transfers, filling);
+    std::printf("Filled %d accounts and %d bank transfers directly in %.1f s\n", accounts, fewTransfers, filling);
 
     benchLookup(*session, archive, accounts);
-    benchRowPanels(*session, local, transfers);
-    sqlite3_close(archive);
-    sqlite3_close(local);
+    const KeyTimes few = benchRowPanels(*session, fewTransfers);
+    fillTransfers(local, fewTransfers, manyTransfers - fewTransfers);
+    const KeyTimes many = benchRowPanels(*session, manyTransfers);
+    reportRowPanels(few, many, local);
     return 0;
 }

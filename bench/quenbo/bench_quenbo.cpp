@@ -13,82 +13,44 @@
 #include "quenbo/TFrmRMovimentiCoge.h"
 
 #include "BenchSupport.h"
+#include "DirectSqlite.h"
+#include "PaintTimer.h"
 #include "archive/Aliases.h"
 #include "archive/Session.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
+#include <QTest>
 
 #include <cstdio>
 #include <unistd.h>
 
 using namespace orvane;
+using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
+using orvane::bench::PaintTimer;
 using orvane::bench::seconds;
 
 namespace {
 
 constexpr int runs = 5;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-sqlite3* openDirect(const QString& folder)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open((folder + "/" + aliasTelmar + "/tabelle.sqlite").toUtf8().constData(), &db), db);
-    sqlite3_exec(
-        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr);
-    return db;
-}
-
 // A million registrations of four desks over a year, one ledger row each.
-void fill(sqlite3* db, int rows)
+void fill(DirectSqlite& db, int rows)
 {
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "INSERT INTO Coge (Cassa, NumeroRegistrazione, DataRegistrazione, Conto, Causale, DescrizioneCausale, "
-              "DaAvConto, DaAvContropartita, ImportoEntrata, ImportoUscita, Contropartita, Flag) "
-              "VALUES (?, ?, ?, '10200001', 'C01', 'INCASSO PREMI DI PROVA', 'd', 'a', ?, 0, '20100002', 0)",
-              -1, &statement, nullptr),
-        db);
-    for (int i = 0; i < rows; ++i) {
-        char data[16];
-        std::snprintf(data, sizeof data, "2026-%02d-%02d", 1 + (i / 28) % 12, 1 + i % 28);
-        sqlite3_bind_int(statement, 1, 1 + i % 4);
-        sqlite3_bind_int(statement, 2, i / 4);
-        sqlite3_bind_text(statement, 3, data, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(statement, 4, 10.0 + i % 1000);
-        check(sqlite3_step(statement), db);
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-}
-
-int readDirect(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            sqlite3_column_text(statement, column);
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
+    db.fill("INSERT INTO Coge (Cassa, NumeroRegistrazione, DataRegistrazione, Conto, Causale, DescrizioneCausale, "
+            "DaAvConto, DaAvContropartita, ImportoEntrata, ImportoUscita, Contropartita, Flag) "
+            "VALUES (?, ?, ?, '10200001', 'C01', 'INCASSO PREMI DI PROVA', 'd', 'a', ?, 0, '20100002', 0)",
+        rows, [](sqlite3_stmt* statement, int i) {
+            char data[16];
+            std::snprintf(data, sizeof data, "2026-%02d-%02d", 1 + (i / 28) % 12, 1 + i % 28);
+            sqlite3_bind_int(statement, 1, 1 + i % 4);
+            sqlite3_bind_int(statement, 2, i / 4);
+            sqlite3_bind_text(statement, 3, data, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(statement, 4, 10.0 + i % 1000);
+        });
 }
 
 // The resident memory of the process, in megabytes.
@@ -101,43 +63,35 @@ double residentMb()
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(widget, &release);
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
-void benchSearch(Session& session, sqlite3* db, int rows)
+void benchSearch(Session& session, DirectSqlite& db, int rows)
 {
     std::vector<double> ours, direct;
     double before = 0, afterSearch = 0, afterPaging = 0;
+    PaintTimer painting;
     for (int run = 0; run < runs; ++run) {
         TDmQuenbo dm(session);
         TFrmRMovimentiCoge search(dm);
-        search.show();
-        QApplication::processEvents();
+        painting.show(search);
         auto* grid = search.findChild<LookupGrid*>(QStringLiteral("GrigliaCoge"));
         before = residentMb();
-        ours.push_back(seconds([&] {
-            search.AvviaRicerca();
-            grid->repaint();
-        }));
+        ours.push_back(painting.timePainted([&] { search.AvviaRicerca(); }));
         if (grid->model()->rowCount() != rows) {
             std::fprintf(stderr, "the search lists %d rows, not %d\n", grid->model()->rowCount(), rows);
             std::exit(1);
         }
         afterSearch = residentMb();
         grid->setFocus();
-        key(grid, Qt::Key_End, Qt::ControlModifier);
-        grid->repaint();
-        key(grid, Qt::Key_Home, Qt::ControlModifier);
-        grid->repaint();
+        painting.timePainted([] { sendKey(Qt::Key_End, Qt::ControlModifier); });
+        painting.timePainted([] { sendKey(Qt::Key_Home, Qt::ControlModifier); });
         afterPaging = residentMb();
         direct.push_back(seconds([&] {
-            readDirect(db, "SELECT COUNT(*) FROM Coge");
-            readDirect(db,
+            db.number("SELECT COUNT(*) FROM Coge");
+            db.read(
                 "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Riga, Conto, NumeroDocumento, DataDocumento, "
                 "Riferimento, Anno, Causale, DescrizioneCausale, DescrizioneAggiuntiva, DaAvConto, DaAvContropartita, "
                 "ImportoEntrata, ImportoUscita, Contropartita, Abbuono, Varie, Flag FROM Coge "
@@ -156,18 +110,16 @@ void benchSearch(Session& session, sqlite3* db, int rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    orvane::bench::preferOffscreen();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int scale = orvane::bench::scaleArgument(argc, argv);
     const int rows = 1000000 / scale;
     QTemporaryDir folder;
     std::unique_ptr<Session> session = freshArchive(folder.path());
-    sqlite3* archive = openDirect(folder.path());
+    DirectSqlite archive(folder.path(), aliasTelmar);
     const double filling = seconds([&] { fill(archive, rows); });
     std::printf("Filled %d ledger rows directly in %.1f s\n", rows, filling);
     benchSearch(*session, archive, rows);
-    sqlite3_close(archive);
     return 0;
 }

@@ -1,0 +1,96 @@
+#include "DirectSqlite.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace orvane::bench {
+
+DirectSqlite::DirectSqlite(const QString& folder, const QString& alias)
+{
+    check(sqlite3_open((folder + "/" + alias + "/tabelle.sqlite").toUtf8().constData(), &m_db));
+    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000");
+}
+
+DirectSqlite::~DirectSqlite()
+{
+    sqlite3_close(m_db);
+}
+
+void DirectSqlite::check(int rc) const
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(m_db));
+        std::exit(1);
+    }
+}
+
+void DirectSqlite::execute(const char* sql)
+{
+    check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr));
+}
+
+sqlite3_stmt* DirectSqlite::prepare(const char* sql) const
+{
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr));
+    return statement;
+}
+
+void DirectSqlite::fill(const char* sql, int rows, const Bind& bind)
+{
+    execute("BEGIN");
+    sqlite3_stmt* statement = prepare(sql);
+    for (int i = 0; i < rows; ++i) {
+        bind(statement, i);
+        check(sqlite3_step(statement));
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    execute("COMMIT");
+}
+
+int DirectSqlite::read(const char* sql, const Bind& bind)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    if (bind)
+        bind(statement, 0);
+    int rows = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            sqlite3_column_text(statement, column);
+        ++rows;
+    }
+    check(rc);
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+std::vector<QStringList> DirectSqlite::texts(const char* sql)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    std::vector<QStringList> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column))));
+        rows.push_back(row);
+    }
+    check(rc);
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+int DirectSqlite::number(const char* sql, const Bind& bind)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    if (bind)
+        bind(statement, 0);
+    check(sqlite3_step(statement));
+    const int value = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+} // namespace orvane::bench
