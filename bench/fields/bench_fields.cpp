@@ -201,19 +201,35 @@ TSWDBCtrlGrid* bankGrid(Table& banche, QWidget& window)
     return grid;
 }
 
-// The median time of one press of the key, from the key to the panels
-// painted, over the given presses.
-double perKey(PaintTimer& painting, Qt::Key key, int presses)
+// The time of one press of a key, from the key to the panels painted: the
+// median and the best of the presses. On a machine shared with other work
+// the best shows the grid's own cost, the median what the load added.
+struct KeyTime {
+    double median = 0;
+    double best = 0;
+};
+
+std::vector<double> pressTimes(PaintTimer& painting, Qt::Key key, int presses)
 {
     std::vector<double> times;
     for (int i = 0; i < presses; ++i)
         times.push_back(painting.timePainted([key] { sendKey(key); }));
-    return median(times);
+    return times;
+}
+
+KeyTime keyTime(const std::vector<double>& times)
+{
+    return { median(times), *std::min_element(times.begin(), times.end()) };
+}
+
+KeyTime perKey(PaintTimer& painting, Qt::Key key, int presses)
+{
+    return keyTime(pressTimes(painting, key, presses));
 }
 
 struct KeyTimes {
     int rows = 0;
-    std::vector<std::pair<const char*, double>> keys;
+    std::vector<std::pair<const char*, KeyTime>> keys;
 };
 
 // The keys from the top of the table down, from its end up, and between
@@ -238,11 +254,11 @@ KeyTimes benchRowPanels(Session& session, int rows)
     times.keys.emplace_back("Page Up from the end", perKey(painting, Qt::Key_PageUp, pages));
     std::vector<double> ends, homes;
     for (int i = 0; i < 20; ++i) {
-        homes.push_back(perKey(painting, Qt::Key_Home, 1));
-        ends.push_back(perKey(painting, Qt::Key_End, 1));
+        homes.push_back(pressTimes(painting, Qt::Key_Home, 1).front());
+        ends.push_back(pressTimes(painting, Qt::Key_End, 1).front());
     }
-    times.keys.emplace_back("Home (from the end)", median(homes));
-    times.keys.emplace_back("End (from the start)", median(ends));
+    times.keys.emplace_back("Home (from the end)", keyTime(homes));
+    times.keys.emplace_back("End (from the start)", keyTime(ends));
     if (banche.fieldByName("NumeroCC").asString() != QString::asprintf("%012d", rows - 1)) {
         std::fprintf(stderr, "the grid is not on the last row\n");
         std::exit(1);
@@ -260,12 +276,16 @@ void reportRowPanels(const KeyTimes& few, const KeyTimes& many, DirectSqlite& db
                 [i](sqlite3_stmt* statement, int) { sqlite3_bind_int(statement, 1, i); });
         }));
     }
-    std::printf(
-        "Row-panel grid of %d panels, painted: median time per key, from the key to the panels painted\n", panels);
-    std::printf("  %-28s %10d rows %10d rows\n", "", few.rows, many.rows);
-    for (size_t i = 0; i < few.keys.size(); ++i)
-        std::printf(
-            "  %-28s %10.3f ms %10.3f ms\n", few.keys[i].first, few.keys[i].second * 1e3, many.keys[i].second * 1e3);
+    std::printf("Row-panel grid of %d panels, painted: time per key, from the key to the panels painted, median "
+                "and best of the presses\n",
+        panels);
+    std::printf("  %-24s %20d rows %20d rows\n", "", few.rows, many.rows);
+    for (size_t i = 0; i < few.keys.size(); ++i) {
+        const KeyTime& small = few.keys[i].second;
+        const KeyTime& large = many.keys[i].second;
+        std::printf("  %-24s %9.3f ms %9.3f ms %9.3f ms %9.3f ms\n", few.keys[i].first, small.median * 1e3,
+            small.best * 1e3, large.median * 1e3, large.best * 1e3);
+    }
     std::printf("  (one read of the %d rows shown, directly: %.3f ms)\n", panels, median(direct) * 1e3);
 }
 
