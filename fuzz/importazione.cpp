@@ -10,9 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QVariant>
-
-#include <unistd.h>
 
 using namespace orvane;
 
@@ -21,12 +20,14 @@ namespace {
 // Records read per input at most, so that one input stays quick.
 constexpr int righeLette = 2000;
 
+// The input is written as Titoli.DB in a folder of its own, removed when
+// the run ends.
 QString percorsoDiProva()
 {
-    static const QString percorso
-        = QDir::temp().filePath(QStringLiteral("fuzz-importazione-%1/Titoli.DB").arg(::getpid()));
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    return percorso;
+    static const QTemporaryDir cartella(QDir::temp().filePath(QStringLiteral("fuzz-importazione-XXXXXX")));
+    if (!cartella.isValid())
+        fuzz::broken("the input folder cannot be made");
+    return cartella.filePath(QStringLiteral("Titoli.DB"));
 }
 
 void leggiTutto(const QString& percorso)
