@@ -37,6 +37,7 @@ int appendCount = 100000;
 int tableSize = 1000000;
 int openAdvances = 10000;
 int findCount = 10000;
+size_t checksum = 0;
 
 struct Receipt {
     int numero;
@@ -70,10 +71,33 @@ void check(int rc, sqlite3* db)
 
 const char* insertSql = "INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, "
                         "Scadenza, Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito) "
-                        "VALUES (?, ?, ?, ?, ?, '30', ?, '0001', ?, ?, 0, '', 'ROSSI MARIO', '', ?)";
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// Fills Titoli directly: the reference for appends and the fixture of the
-// other two measures.
+// Reads every column of the current row into a value of its stored type, as
+// a program that uses the row must; returns a checksum so nothing is skipped.
+size_t readColumns(sqlite3_stmt* statement)
+{
+    size_t sum = 0;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            sum += size_t(sqlite3_column_int64(statement, column));
+            break;
+        case SQLITE_FLOAT:
+            sum += size_t(sqlite3_column_double(statement, column));
+            break;
+        case SQLITE_TEXT:
+            sum += size_t(sqlite3_column_text(statement, column)[0]) + size_t(sqlite3_column_bytes(statement, column));
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
+}
+
+// Fills Titoli directly, binding the same fifteen values the table object
+// binds: the reference for appends and the fixture of the other two measures.
 void appendDirect(sqlite3* db, int count, int openEvery)
 {
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
@@ -86,10 +110,16 @@ void appendDirect(sqlite3* db, int count, int openEvery)
         sqlite3_bind_text(insert, 3, dateOf(i), -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 4, r.polizza.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 5, r.quietanza.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 6, dateOf(i), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 6, "30", -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 7, dateOf(i), -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 8, r.premio);
-        sqlite3_bind_text(insert, 9, r.esito, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 8, "0001", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 9, dateOf(i), -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 10, r.premio);
+        sqlite3_bind_double(insert, 11, 0.0);
+        sqlite3_bind_text(insert, 12, "", 0, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 13, "ROSSI MARIO", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 14, "", 0, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 15, r.esito, -1, SQLITE_STATIC);
         check(sqlite3_step(insert), db);
         sqlite3_reset(insert);
     }
@@ -168,8 +198,7 @@ double findDirect(sqlite3* db, const std::vector<int>& picked)
         sqlite3_bind_text(find, 4, r.polizza.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(find, 5, r.quietanza.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(find) == SQLITE_ROW) {
-            for (int column = 0; column < sqlite3_column_count(find); ++column)
-                sqlite3_column_value(find, column);
+            checksum += readColumns(find);
             total += sqlite3_column_double(find, 10);
         }
         sqlite3_reset(find);
@@ -200,8 +229,7 @@ double advancesDirect(sqlite3* db)
     check(sqlite3_prepare_v2(db, "Select * from Titoli where Esito = 'A'", -1, &query, nullptr), db);
     double total = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(query); ++column)
-            sqlite3_column_value(query, column);
+        checksum += readColumns(query);
         total += sqlite3_column_double(query, 10);
     }
     sqlite3_finalize(query);

@@ -27,6 +27,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -50,6 +52,8 @@ constexpr int otherAdvances = 30;
 constexpr int counterStart = 100000;
 const char* workingDate = "2026-12-14";
 
+size_t checksum = 0;
+
 void check(int rc, sqlite3* db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -69,6 +73,28 @@ void run(sqlite3_stmt* statement, sqlite3* db)
 {
     check(sqlite3_step(statement), db);
     sqlite3_reset(statement);
+}
+
+// Reads every column of the current row into a value of its stored type.
+size_t readColumns(sqlite3_stmt* statement)
+{
+    size_t sum = 0;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            sum += size_t(sqlite3_column_int64(statement, column));
+            break;
+        case SQLITE_FLOAT:
+            sum += size_t(sqlite3_column_double(statement, column));
+            break;
+        case SQLITE_TEXT:
+            sum += size_t(sqlite3_column_bytes(statement, column));
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
 }
 
 std::string polizzaOf(int receipt)
@@ -161,96 +187,193 @@ void reopen(sqlite3* db, int first)
     sqlite3_finalize(update);
 }
 
-// The posting's writes, done directly under desk 2.
+// The work tables as the operator left them, copied before each posting
+// into tables of the direct posting's own (prefix D_) in the same work file.
+const char* const workTables[] = { "MovimentiTmp", "Vellor", "CassettoTmp", "FinanziarioTmp", "AssegniTmp" };
+
+void copyWorkTables(sqlite3* local)
+{
+    for (const char* table : workTables) {
+        char sql[256];
+        std::snprintf(sql, sizeof sql,
+            "CREATE TABLE IF NOT EXISTS D_%s AS SELECT * FROM %s WHERE 0; DELETE FROM D_%s; "
+            "INSERT INTO D_%s SELECT * FROM %s;",
+            table, table, table, table, table);
+        check(sqlite3_exec(local, sql, nullptr, nullptr, nullptr), local);
+    }
+}
+
+// The posting's same logical work done directly under desk 2: read the work
+// rows, write the archive rows, settle the receipts with one keyed update
+// each, advance the counter, in one transaction; then empty the work tables.
 class DirectPosting {
 public:
-    explicit DirectPosting(sqlite3* db)
+    DirectPosting(sqlite3* db, sqlite3* local)
         : m_db(db)
+        , m_local(local)
     {
+        m_header = prepare(local,
+            "SELECT Cassa, DataRegistrazione, Agente, Zona, CausaleMastrino, CausaleC, ImpR, AliR, "
+            "DescrizioneOperazione FROM D_MovimentiTmp");
+        m_advances = prepare(local,
+            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, Zona, "
+            "DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito, Storico FROM D_Vellor "
+            "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza");
+        m_drawer = prepare(local, "SELECT ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro FROM D_CassettoTmp");
+        m_transfers = prepare(local,
+            "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
+        m_chequeRows = prepare(local,
+            "SELECT ABI, CAB, NumeroAssegno, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro "
+            "FROM D_AssegniTmp ORDER BY Riga");
+        for (const char* table : workTables) {
+            if (std::strcmp(table, "MovimentiTmp") != 0 && std::strcmp(table, "Vellor") != 0)
+                m_empty.push_back(prepare(local, (std::string("DELETE FROM D_") + table).c_str()));
+        }
         m_counter = prepare(db, "SELECT NumRegCassa2 FROM IntestazioneAgenzia");
         m_movimento = prepare(db,
             "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, Agente, Zona, CausaleMastrino, "
             "CausaleC, TotaleOperazione, ImpR, AliR, DataOperazione, OraOperazione, DescrizioneOperazione, Storno, "
-            "Stornato) VALUES (2, ?, ?, '', '', 'MO34', '', ?, '', '', ?, ?, 'SALDO ANTICIPI', 0, 0)");
+            "Stornato) VALUES (2, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
         m_colonna = prepare(db,
             "INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
             "DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino) "
-            "VALUES (2, ?, ?, 'AGEN', ?, ?, 'ROSSI MARIO', ?, '', 'MO34')");
+            "VALUES (2, ?, ?, 'AGEN', ?, ?, ?, ?, '', ?)");
         m_titolo = prepare(db,
-            "UPDATE Titoli SET Esito = 'I' WHERE Cassa = 1 AND NumeroRegistrazione = ? AND "
-            "DataRegistrazione = '2026-11-30' AND Polizza = ? AND Quietanza = ?");
+            "UPDATE Titoli SET Esito = 'I' WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? "
+            "AND Polizza = ? AND Quietanza = ? AND Esito = 'A'");
         m_finanziario = prepare(db,
             "INSERT INTO Finanziario (Cassa, NumeroRegistrazione, DataRegistrazione, ABICAB, NumeroCC, Ragioneria, "
             "CausaleMastrino, DataValuta, DataEC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro) "
-            "VALUES (2, ?, ?, ?, ?, 1, 'MO34', ?, ?, 0, ?, 0, ?)");
+            "VALUES (2, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)");
         m_assegno = prepare(db,
             "INSERT INTO Assegni (Cassa, NumeroRegistrazione, DataRegistrazione, ABI, CAB, NumeroAssegno, "
             "FlagDistinta, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) "
-            "VALUES (2, ?, ?, '3069', '01600', ?, '0', 'B', ?, 'BANCA UNO', 'SEDE', 0, 50)");
+            "VALUES (2, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?)");
         m_increment = prepare(db, "UPDATE IntestazioneAgenzia SET NumRegCassa2 = NumRegCassa2 + 1");
     }
     ~DirectPosting()
     {
-        for (sqlite3_stmt* statement :
-            { m_counter, m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno, m_increment })
+        for (sqlite3_stmt* statement : { m_header, m_advances, m_drawer, m_transfers, m_chequeRows, m_counter,
+                 m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno, m_increment })
+            sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : m_empty)
             sqlite3_finalize(statement);
     }
 
     void post()
     {
+        check(sqlite3_step(m_header), m_local);
+        const std::string date = text(m_header, 1);
         check(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), m_db);
         check(sqlite3_step(m_counter), m_db);
         const int numero = sqlite3_column_int(m_counter, 0) + 1;
         sqlite3_reset(m_counter);
         sqlite3_bind_int(m_movimento, 1, numero);
-        sqlite3_bind_text(m_movimento, 2, workingDate, -1, SQLITE_STATIC);
-        sqlite3_bind_double(m_movimento, 3, 1000);
-        sqlite3_bind_text(m_movimento, 4, workingDate, -1, SQLITE_STATIC);
-        sqlite3_bind_text(m_movimento, 5, "10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_movimento, 2, date.c_str(), -1, SQLITE_TRANSIENT);
+        for (int column : { 2, 3, 4, 5 })
+            sqlite3_bind_value(m_movimento, column + 1, sqlite3_column_value(m_header, column));
+        sqlite3_bind_double(m_movimento, 7, 1000);
+        for (int column : { 6, 7 })
+            sqlite3_bind_value(m_movimento, column + 2, sqlite3_column_value(m_header, column));
+        sqlite3_bind_text(m_movimento, 10, workingDate, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_movimento, 11, "10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_value(m_movimento, 12, sqlite3_column_value(m_header, 8));
         run(m_movimento, m_db);
-        for (int i = settled; i < 2 * settled; ++i) {
-            const std::string polizza = polizzaOf(i);
-            const std::string quietanza = quietanzaOf(i);
+        const std::string causale = text(m_header, 4);
+        sqlite3_reset(m_header);
+
+        std::vector<std::array<std::string, 5>> settledKeys;
+        while (sqlite3_step(m_advances) == SQLITE_ROW) {
+            checksum += readColumns(m_advances);
+            if (text(m_advances, columnEsito) != "S")
+                continue;
             sqlite3_bind_int(m_colonna, 1, numero);
-            sqlite3_bind_text(m_colonna, 2, workingDate, -1, SQLITE_STATIC);
-            sqlite3_bind_text(m_colonna, 3, polizza.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m_colonna, 4, quietanza.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(m_colonna, 5, 50);
+            sqlite3_bind_text(m_colonna, 2, date.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_value(m_colonna, 3, sqlite3_column_value(m_advances, columnPolizza));
+            sqlite3_bind_value(m_colonna, 4, sqlite3_column_value(m_advances, columnPolizza + 1));
+            sqlite3_bind_value(m_colonna, 5, sqlite3_column_value(m_advances, columnCognome));
+            sqlite3_bind_value(m_colonna, 6, sqlite3_column_value(m_advances, columnPremio));
+            sqlite3_bind_text(m_colonna, 7, causale.c_str(), -1, SQLITE_TRANSIENT);
             run(m_colonna, m_db);
+            std::array<std::string, 5> key;
+            for (int column = 0; column < 5; ++column)
+                key[size_t(column)] = text(m_advances, column);
+            settledKeys.push_back(key);
         }
-        for (int i = settled; i < 2 * settled; ++i) {
-            const std::string polizza = polizzaOf(i);
-            const std::string quietanza = quietanzaOf(i);
-            sqlite3_bind_int(m_titolo, 1, registrationOf(i));
-            sqlite3_bind_text(m_titolo, 2, polizza.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m_titolo, 3, quietanza.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_reset(m_advances);
+        for (const auto& key : settledKeys) {
+            for (int column = 0; column < 5; ++column)
+                sqlite3_bind_text(m_titolo, column + 1, key[size_t(column)].c_str(), -1, SQLITE_TRANSIENT);
             run(m_titolo, m_db);
+            if (sqlite3_changes(m_db) != 1)
+                std::exit(1);
         }
-        for (int row = 0; row <= transfers; ++row) {
-            sqlite3_bind_int(m_finanziario, 1, numero);
-            sqlite3_bind_text(m_finanziario, 2, workingDate, -1, SQLITE_STATIC);
-            sqlite3_bind_text(m_finanziario, 3, row == 0 ? "000000001" : "306901600", -1, SQLITE_STATIC);
-            sqlite3_bind_text(m_finanziario, 4, row == 0 ? "00000000000000000000" : "000000000001", -1, SQLITE_STATIC);
-            sqlite3_bind_text(m_finanziario, 5, workingDate, -1, SQLITE_STATIC);
-            sqlite3_bind_text(m_finanziario, 6, workingDate, -1, SQLITE_STATIC);
-            sqlite3_bind_double(m_finanziario, 7, row == 0 ? 200 : 100);
-            sqlite3_bind_double(m_finanziario, 8, row == 0 ? 500 : 0);
-            run(m_finanziario, m_db);
+
+        if (sqlite3_step(m_drawer) == SQLITE_ROW)
+            finanziario(numero, date, causale, "000000001", "00000000000000000000", workingDate, workingDate,
+                m_drawer, { 0, 1, 2, 3 });
+        sqlite3_reset(m_drawer);
+        while (sqlite3_step(m_transfers) == SQLITE_ROW) {
+            const std::string abicab = text(m_transfers, 0);
+            const std::string conto = text(m_transfers, 1);
+            const std::string valuta = text(m_transfers, 2);
+            const std::string ec = text(m_transfers, 3);
+            finanziario(numero, date, causale, abicab.c_str(), conto.c_str(), valuta.c_str(), ec.c_str(),
+                m_transfers, { -1, 4, -1, -1 });
         }
-        for (int row = 0; row < cheques; ++row) {
-            const std::string numeroAssegno = std::to_string(row);
+        sqlite3_reset(m_transfers);
+        while (sqlite3_step(m_chequeRows) == SQLITE_ROW) {
             sqlite3_bind_int(m_assegno, 1, numero);
-            sqlite3_bind_text(m_assegno, 2, workingDate, -1, SQLITE_STATIC);
-            sqlite3_bind_text(m_assegno, 3, numeroAssegno.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m_assegno, 4, workingDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_assegno, 2, date.c_str(), -1, SQLITE_TRANSIENT);
+            for (int column = 0; column < 9; ++column)
+                sqlite3_bind_value(m_assegno, column + 3, sqlite3_column_value(m_chequeRows, column));
             run(m_assegno, m_db);
         }
+        sqlite3_reset(m_chequeRows);
         run(m_increment, m_db);
         check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
+        for (sqlite3_stmt* statement : m_empty)
+            run(statement, m_local);
     }
 
 private:
+    // Columns of the Vellor work rows.
+    static constexpr int columnPolizza = 3;
+    static constexpr int columnCognome = 12;
+    static constexpr int columnPremio = 9;
+    static constexpr int columnEsito = 14;
+
+    static std::string text(sqlite3_stmt* statement, int column)
+    {
+        const unsigned char* value = sqlite3_column_text(statement, column);
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+
+    // One Finanziario row; the money columns come from the given columns of
+    // the work row, -1 for none (zero).
+    void finanziario(int numero, const std::string& date, const std::string& causale, const char* abicab,
+        const char* conto, const char* valuta, const char* ec, sqlite3_stmt* row, std::array<int, 4> money)
+    {
+        sqlite3_bind_int(m_finanziario, 1, numero);
+        sqlite3_bind_text(m_finanziario, 2, date.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_finanziario, 3, abicab, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_finanziario, 4, conto, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_finanziario, 5, causale.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_finanziario, 6, valuta, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_finanziario, 7, ec, -1, SQLITE_TRANSIENT);
+        for (int i = 0; i < 4; ++i)
+            sqlite3_bind_double(m_finanziario, 8 + i, money[size_t(i)] < 0 ? 0 : sqlite3_column_double(row, money[size_t(i)]));
+        run(m_finanziario, m_db);
+    }
+
     sqlite3* m_db;
+    sqlite3* m_local;
+    sqlite3_stmt* m_header;
+    sqlite3_stmt* m_advances;
+    sqlite3_stmt* m_drawer;
+    sqlite3_stmt* m_transfers;
+    sqlite3_stmt* m_chequeRows;
+    std::vector<sqlite3_stmt*> m_empty;
     sqlite3_stmt* m_counter;
     sqlite3_stmt* m_movimento;
     sqlite3_stmt* m_colonna;
@@ -347,7 +470,7 @@ struct Times {
     double withNextHeader;
 };
 
-Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, const char* synchronous)
+Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, sqlite3* local, const char* synchronous)
 {
     const QString pragma = QStringLiteral("PRAGMA synchronous=") + QLatin1String(synchronous);
     dm.session().database(aliasTelmar).execute(pragma);
@@ -355,18 +478,22 @@ Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, const char* synchronou
     std::vector<double> ours;
     std::vector<double> booked;
     std::vector<double> direct;
-    DirectPosting directPosting(db);
+    std::unique_ptr<DirectPosting> directPosting;
     for (int round = 0; round < rounds; ++round) {
         reopen(db, 0);
         enterRegistration(dm);
+        dm.TbMovimentiTmp().checkBrowseMode();
+        copyWorkTables(local);
+        if (!directPosting)
+            directPosting = std::make_unique<DirectPosting>(db, local);
         screen.startClock();
         ours.push_back(seconds([&] {
             if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
                 std::exit(1);
         }));
         booked.push_back(screen.booked());
-        reopen(db, settled);
-        direct.push_back(seconds([&] { directPosting.post(); }));
+        reopen(db, 0);
+        direct.push_back(seconds([&] { directPosting->post(); }));
     }
     return { median(direct), median(booked), median(ours) };
 }
@@ -462,6 +589,11 @@ int main(int argc, char** argv)
     std::printf(
         "filling %d Colonne and %d Titoli rows in %s...\n", archiveRows, archiveRows, qPrintable(folder.path()));
     fillArchive(db);
+    sqlite3* local = nullptr;
+    check(sqlite3_open((folder.path() + "/TelmarLocale/tabelle.sqlite").toUtf8().constData(), &local), local);
+    check(sqlite3_exec(local, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
+              nullptr, nullptr),
+        local);
 
     {
         TDmVellor dm(session);
@@ -471,8 +603,8 @@ int main(int argc, char** argv)
         dm.TbMovimentiTmp().append();
         // The archive commits with FULL; NORMAL is what a commit costs
         // when it does not wait for the disk.
-        const Times normal = measure(dm, screen, db, "NORMAL");
-        const Times full = measure(dm, screen, db, "FULL");
+        const Times normal = measure(dm, screen, db, local, "NORMAL");
+        const Times full = measure(dm, screen, db, local, "FULL");
         if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + 2 * rounds + 1))
             std::printf("  unexpected next number %s\n", qPrintable(screen.TestoNumero()));
 
@@ -488,6 +620,7 @@ int main(int argc, char** argv)
 
         day(dm, screen, db, folder.path() + "/Telmar");
     }
+    sqlite3_close(local);
     sqlite3_close(db);
     return 0;
 }

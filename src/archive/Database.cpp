@@ -45,8 +45,10 @@ SqlStatement& Database::prepared(const QString& sql)
     constexpr size_t statementCacheLimit = 256;
     auto found = m_statements.find(sql);
     if (found == m_statements.end()) {
-        if (m_statements.size() >= statementCacheLimit)
+        if (m_statements.size() >= statementCacheLimit) {
             m_statements.clear();
+            ++m_statementGeneration;
+        }
         found = m_statements.emplace(sql, prepare(sql)).first;
     }
     return *found->second;
@@ -163,6 +165,7 @@ void Database::createTable(const TableDefinition& definition)
 void Database::dropTable(const QString& table)
 {
     m_statements.clear();
+    ++m_statementGeneration;
     execute(QStringLiteral("DROP TABLE IF EXISTS ") + checkedIdentifier(table), table);
 }
 

@@ -25,6 +25,9 @@ public:
 
     // A prepared statement, kept for reuse.
     SqlStatement& prepared(const QString& sql);
+    // Changes whenever the kept statements are dropped: a caller holding one
+    // of them prepares it again.
+    quint64 statementGeneration() const { return m_statementGeneration; }
     // A statement of the caller's own.
     std::unique_ptr<SqlStatement> prepare(const QString& sql);
     // Runs a prepared statement with its values bound by name or in the
@@ -57,6 +60,7 @@ private:
     QString m_connectionName;
     std::unique_ptr<SqlDriver> m_driver;
     std::unordered_map<QString, std::unique_ptr<SqlStatement>> m_statements;
+    quint64 m_statementGeneration = 1;
     bool m_inTransaction = false;
     std::unordered_map<QString, QStringList> m_columns; // by lower-case table name
 };

@@ -43,8 +43,11 @@ void Query::open()
     if (!m_statement->exec())
         database.fail(m_statement->error(), {});
     for (int column = 0; column < m_statement->columnCount(); ++column) {
-        if (m_statement->columnName(column).compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) != 0)
+        const QString name = m_statement->columnName(column);
+        if (name.compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) != 0) {
             m_columns.append(column);
+            m_names.append(name);
+        }
     }
     next();
     database.check(*m_statement);
@@ -54,6 +57,7 @@ void Query::close()
 {
     m_statement.reset();
     m_columns.clear();
+    m_names.clear();
     m_eof = true;
 }
 
@@ -69,13 +73,13 @@ int Query::fieldCount() const
 
 QString Query::fieldName(int index) const
 {
-    return m_statement ? m_statement->columnName(m_columns.value(index)) : QString();
+    return m_names.value(index);
 }
 
 int Query::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     throw StorageError(StorageError::Kind::MissingField, QStringLiteral("Campo %1 non trovato nella query").arg(name));

@@ -48,6 +48,7 @@ private:
     QVariantMap m_params;
     std::unique_ptr<SqlStatement> m_statement;
     QList<int> m_columns; // the statement's columns shown, without the hidden row id
+    QStringList m_names; // their names
     bool m_eof = true;
 };
 

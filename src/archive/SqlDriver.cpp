@@ -77,6 +77,11 @@ QVariant SqlDriver::fromStorage(FieldType type, const QVariant& value) const
     return value;
 }
 
+QVariant SqlDriver::readValue(const SqlStatement& statement, int column, FieldType type) const
+{
+    return fromStorage(type, statement.value(column));
+}
+
 QString checkedIdentifier(const QString& name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));

@@ -73,6 +73,8 @@ public:
 
     virtual QVariant toStorage(FieldType type, const QVariant& value) const = 0;
     virtual QVariant fromStorage(FieldType type, const QVariant& value) const;
+    // A column of a statement's current row as a field of the type holds it.
+    virtual QVariant readValue(const SqlStatement& statement, int column, FieldType type) const;
 
     virtual bool isKeyViolation(const QSqlError& error) const = 0;
     virtual bool isMissingTable(const QSqlError& error) const = 0;

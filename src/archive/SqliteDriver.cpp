@@ -3,6 +3,7 @@
 #include "Aliases.h"
 #include "FileSystemCheck.h"
 #include "SqliteStatement.h"
+#include "SqliteText.h"
 #include "StorageError.h"
 
 #include <QDate>
@@ -213,36 +214,10 @@ QString SqliteDriver::orderTerm(const QString& column, bool descending) const
 
 namespace {
 
-// Dates are stored as ISO text; these two run for every date of every row,
-// so they avoid the general-purpose formatting and parsing.
-QString isoDate(const QDate& date)
-{
-    if (!date.isValid())
-        return {};
-    int year = date.year();
-    const int month = date.month();
-    const int day = date.day();
-    char text[10] = { char('0' + year / 1000 % 10), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-        char('0' + year % 10), '-', char('0' + month / 10), char('0' + month % 10), '-', char('0' + day / 10),
-        char('0' + day % 10) };
-    return QString::fromLatin1(text, 10);
-}
-
 QDate fromIsoDate(const QString& text)
 {
-    auto digits = [&text](int from, int count) {
-        int number = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            number = number * 10 + (c - u'0');
-        }
-        return number;
-    };
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return QDate::fromString(text, Qt::ISODate);
-    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    const QByteArray bytes = text.toUtf8();
+    return dateFromIsoText(bytes.constData(), int(bytes.size()));
 }
 
 } // namespace
@@ -254,20 +229,60 @@ QVariant SqliteDriver::fromStorage(FieldType type, const QVariant& value) const
     return SqlDriver::fromStorage(type, value);
 }
 
+// Dates and times are bound as the statement writes them (ISO text), so
+// they are handed over as they are, converted once.
 QVariant SqliteDriver::toStorage(FieldType type, const QVariant& value) const
 {
     if (value.isNull())
         return QVariant();
     switch (type) {
     case FieldType::Date:
-        return isoDate(value.toDate());
+        return value.typeId() == QMetaType::QDate ? value : QVariant(value.toDate());
     case FieldType::Time:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return value.typeId() == QMetaType::QTime ? value : QVariant(value.toTime());
     case FieldType::Boolean:
         return value.toBool() ? 1 : 0;
     default:
         return value;
     }
+}
+
+// A column read straight into the field's type: the common pairs of field
+// type and stored value skip the intermediate Qt value.
+QVariant SqliteDriver::readValue(const SqlStatement& statement, int column, FieldType type) const
+{
+    sqlite3_stmt* native = static_cast<const SqliteStatement&>(statement).handle();
+    const int stored = sqlite3_column_type(native, column);
+    if (stored == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case FieldType::Text:
+        if (stored == SQLITE_TEXT)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(native, column)),
+                sqlite3_column_bytes(native, column));
+        break;
+    case FieldType::Integer:
+    case FieldType::AutoIncrement:
+        if (stored == SQLITE_INTEGER)
+            return int(sqlite3_column_int64(native, column));
+        break;
+    case FieldType::Float:
+        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)
+            return sqlite3_column_double(native, column);
+        break;
+    case FieldType::Boolean:
+        if (stored == SQLITE_INTEGER)
+            return sqlite3_column_int64(native, column) != 0;
+        break;
+    case FieldType::Date:
+        if (stored == SQLITE_TEXT)
+            return dateFromIsoText(reinterpret_cast<const char*>(sqlite3_column_text(native, column)),
+                sqlite3_column_bytes(native, column));
+        break;
+    case FieldType::Time:
+        break;
+    }
+    return fromStorage(type, statement.value(column));
 }
 
 QString SqliteDriver::insertSuffix(const QString&) const

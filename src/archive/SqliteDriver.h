@@ -29,6 +29,7 @@ public:
     QString orderTerm(const QString& column, bool descending) const override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     QVariant fromStorage(FieldType type, const QVariant& value) const override;
+    QVariant readValue(const SqlStatement& statement, int column, FieldType type) const override;
     QString insertSuffix(const QString& rowIdColumn) const override;
     bool isKeyViolation(const QSqlError& error) const override;
     bool isMissingTable(const QSqlError& error) const override;

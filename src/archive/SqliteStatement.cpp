@@ -1,6 +1,13 @@
 #include "SqliteStatement.h"
 
+#include "SqliteText.h"
+
+#include <QDate>
+#include <QTime>
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -11,7 +18,9 @@ SqliteStatement::SqliteStatement(sqlite3* connection, const QString& sql)
     if (sqlite3_prepare_v2(m_connection, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
         recordError();
         m_statement = nullptr;
+        return;
     }
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
 }
 
 SqliteStatement::~SqliteStatement()
@@ -39,6 +48,8 @@ void SqliteStatement::bind(int position, const QVariant& value)
 {
     resetIfRun();
     const int index = position + 1;
+    if (index < 1 || size_t(index) > m_texts.size())
+        return; // no such parameter: nothing to bind
     if (value.isNull()) {
         sqlite3_bind_null(m_statement, index);
         return;
@@ -53,32 +64,56 @@ void SqliteStatement::bind(int position, const QVariant& value)
     case QMetaType::Double:
         sqlite3_bind_double(m_statement, index, value.toDouble());
         break;
+    case QMetaType::QString:
+        bindText(index, *static_cast<const QString*>(value.constData()));
+        break;
+    case QMetaType::QDate: {
+        char text[10];
+        const qsizetype length = isoDateText(*static_cast<const QDate*>(value.constData()), text);
+        bindBytes(index, text, length);
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime time = *static_cast<const QTime*>(value.constData());
+        const char text[8] = { char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
+            char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':', char('0' + time.second() / 10),
+            char('0' + time.second() % 10) };
+        bindBytes(index, text, time.isValid() ? 8 : 0);
+        break;
+    }
     default:
         bindText(index, value.toString());
         break;
     }
 }
 
-// Short plain-ASCII texts, nearly every code and name of the archive, are
-// copied into a buffer on the stack instead of a converted heap copy.
+// Plain-ASCII texts, nearly every code and name of the archive, are copied
+// byte by byte into the parameter's own buffer, without a converted copy.
 void SqliteStatement::bindText(int index, const QString& text)
 {
-    constexpr qsizetype shortText = 256;
-    if (text.size() <= shortText) {
-        char buffer[shortText];
-        const QChar* characters = text.constData();
-        qsizetype length = 0;
-        while (length < text.size() && characters[length].unicode() < 0x80) {
-            buffer[length] = char(characters[length].unicode());
-            ++length;
-        }
-        if (length == text.size()) {
-            sqlite3_bind_text(m_statement, index, buffer, int(length), SQLITE_TRANSIENT);
+    const QChar* characters = text.constData();
+    const qsizetype size = text.size();
+    QByteArray& bytes = m_texts[size_t(index - 1)];
+    bytes.resize(size);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = characters[i].unicode();
+        if (c >= 0x80) {
+            bytes = text.toUtf8();
+            sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
             return;
         }
+        out[i] = char(c);
     }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_statement, index, bytes.constData(), int(size), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindBytes(int index, const char* text, qsizetype length)
+{
+    QByteArray& bytes = m_texts[size_t(index - 1)];
+    bytes.resize(length);
+    std::copy(text, text + length, bytes.data());
+    sqlite3_bind_text(m_statement, index, bytes.constData(), int(length), SQLITE_STATIC);
 }
 
 void SqliteStatement::bind(const QString& name, const QVariant& value)

@@ -2,6 +2,8 @@
 
 #include "SqlStatement.h"
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,9 +30,13 @@ public:
     QSqlError error() const override;
     QVariant lastInsertId() const override;
 
+    // The engine's statement, for reading a column as a field's type.
+    sqlite3_stmt* handle() const { return m_statement; }
+
 private:
     void resetIfRun();
     void bindText(int index, const QString& text);
+    void bindBytes(int index, const char* bytes, qsizetype length);
     bool step();
     void recordError();
 
@@ -40,6 +46,9 @@ private:
     bool m_rowPending = false;
     bool m_finished = false;
     QSqlError m_error;
+    // The bytes of each bound text, kept until the parameter is bound again:
+    // the engine reads them in place instead of taking a copy of its own.
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace orvane

@@ -13,11 +13,41 @@ constexpr int pageSize = 64;
 // read on opening is kept short, the pages that follow a walk are full.
 constexpr int firstPageSize = 8;
 
-QString placeholder(QVariantMap& binds, const QVariant& value)
+bool startsName(QChar c)
 {
-    const QString name = QStringLiteral("b%1").arg(binds.size());
-    binds.insert(name, value);
-    return QLatin1Char(':') + name;
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+// The condition with each named value (":name") turned into a positional
+// placeholder, the names listed in their order; quoted texts and "::" are
+// left as they stand.
+QString positionalCondition(const QString& condition, QStringList& names)
+{
+    QString result;
+    QChar quote;
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        const QChar c = condition[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char(':') && i + 1 < condition.size() && condition[i + 1] == QLatin1Char(':')) {
+            result += QLatin1String("::");
+            ++i;
+            continue;
+        } else if (c == QLatin1Char(':') && i + 1 < condition.size() && startsName(condition[i + 1])) {
+            qsizetype end = i + 1;
+            while (end < condition.size() && (condition[end].isLetterOrNumber() || condition[end] == QLatin1Char('_')))
+                ++end;
+            names.append(condition.mid(i + 1, end - i - 1));
+            result += QLatin1Char('?');
+            i = end - 1;
+            continue;
+        }
+        result += c;
+    }
+    return result;
 }
 
 } // namespace
@@ -62,7 +92,30 @@ void Table::open()
     requireTable();
     buildFields();
     setState(State::Browse);
-    first();
+    if (m_beforeScroll || m_afterScroll) {
+        first();
+        return;
+    }
+    // A table opened to append rows or to find one by key never needs its
+    // first rows: they are read when first asked for.
+    showEmpty();
+    m_firstPagePending = true;
+    notifyCurrent();
+}
+
+void Table::settleOpening() const
+{
+    if (m_firstPagePending)
+        const_cast<Table*>(this)->readFirstPage();
+}
+
+void Table::readFirstPage()
+{
+    m_firstPagePending = false;
+    showRows(fetchFrom(nullptr, Direction::Forward, firstPageSize), 0);
+    m_bof = true;
+    m_eof = m_window.empty();
+    m_recNo = m_window.empty() ? -1 : 1;
 }
 
 void Table::close()
@@ -71,6 +124,7 @@ void Table::close()
         return;
     m_window.clear();
     m_position = -1;
+    m_firstPagePending = false;
     m_buffer.clear();
     m_modified = false;
     setState(State::Inactive);
@@ -110,6 +164,12 @@ void Table::emptyTable()
 void Table::buildFields()
 {
     const QStringList columns = database().columnNames(m_name);
+    if (!m_fields.empty() && columns == m_builtColumns) {
+        m_buffer = QVector<QVariant>(int(m_fields.size()));
+        m_changed = QVector<bool>(int(m_fields.size()), false);
+        return;
+    }
+    m_builtColumns = columns;
     const QString autoIncrement = m_definition ? m_definition->autoIncrementField() : QString();
     m_fields.clear();
     m_fieldIndex.clear();
@@ -186,6 +246,7 @@ Field& Table::fieldByName(const QString& name)
 
 QVariant Table::fieldValue(int index) const
 {
+    settleOpening();
     return m_buffer.value(index);
 }
 
@@ -272,7 +333,10 @@ void Table::cancelRange()
 void Table::setFilter(const QString& condition, const QVariantMap& values)
 {
     m_filter = condition;
+    m_filterNames.clear();
+    m_filterSql = positionalCondition(condition, m_filterNames);
     m_filterValues = values;
+    m_shapes.clear();
     if (isOpen() && m_filtered) {
         first();
         notifyRows();
@@ -289,6 +353,64 @@ void Table::setFiltered(bool filtered)
 }
 
 // ---- SQL building
+
+// One statement as the table writes it: the marks of its shape (everything
+// that decides its text), its values in the order of their placeholders
+// and, only when the shape is met for the first time, its text.
+struct Table::Statement {
+    explicit Statement(bool withText)
+        : withText(withText)
+    {
+        values.reserve(16);
+    }
+    void sql(const QString& part)
+    {
+        if (withText)
+            text += part;
+    }
+    void sql(QLatin1StringView part)
+    {
+        if (withText)
+            text += part;
+    }
+    void bind(const QVariant& value)
+    {
+        values.append(value);
+        if (withText)
+            text += QLatin1Char('?');
+    }
+    void mark(char shapeMark) { shape.push_back(shapeMark); }
+
+    bool withText;
+    std::string shape;
+    QString text;
+    QVariantList values;
+};
+
+// Each shape's text is written and prepared once; later calls only bind
+// their values by position.
+SqlStatement& Table::run(const Builder& build)
+{
+    Statement call(false);
+    build(call);
+    Database& db = database();
+    PreparedShape& shape = m_shapes[call.shape];
+    if (!shape.statement || shape.generation != db.statementGeneration()) {
+        if (shape.sql.isEmpty()) {
+            Statement written(true);
+            build(written);
+            shape.sql = written.text;
+        }
+        shape.statement = &db.prepared(shape.sql);
+        shape.generation = db.statementGeneration();
+    }
+    SqlStatement& statement = *shape.statement;
+    for (int i = 0; i < call.values.size(); ++i)
+        statement.bind(i, call.values[i]);
+    if (!statement.exec())
+        db.fail(statement.error(), m_name);
+    return statement;
+}
 
 QString Table::selectList() const
 {
@@ -321,11 +443,14 @@ const QString& Table::orderClause(Direction direction) const
     return clause;
 }
 
+// The order, the filter or the fields changed: every statement shape is
+// written again when next met.
 void Table::forgetOrder()
 {
     m_orderColumns.clear();
     m_orderClauses[0].clear();
     m_orderClauses[1].clear();
+    m_shapes.clear();
 }
 
 QVariantList Table::anchorValues(const Row& row) const
@@ -343,75 +468,134 @@ QVariantList Table::anchorValues(const Row& row) const
     return values;
 }
 
-// "field = value", the value converted as the field holds it and bound;
-// a blank value matches blank fields.
-QString Table::equalsCondition(const QString& fieldName, const QVariant& value, QVariantMap& binds) const
+// The value as the field stores it, ready to be bound.
+QVariant Table::storedValue(const Field& field, const QVariant& value) const
 {
-    const Field& field = m_fields[size_t(indexOfField(fieldName))];
-    const QVariant stored
-        = database().driver().toStorage(field.type(), Field::convert(field.definition(), value, m_name));
-    return stored.isNull() ? field.name() + QStringLiteral(" IS NULL")
-                           : field.name() + QStringLiteral(" = ") + placeholder(binds, stored);
+    return database().driver().toStorage(field.type(), Field::convert(field.definition(), value, m_name));
 }
 
-QString Table::whereClause(QVariantMap& binds, const QString& extra) const
+// "field = value" for a stored value; a blank value matches blank fields.
+void Table::equals(Statement& statement, const QString& column, const QVariant& stored)
 {
-    QStringList conditions;
-    const QStringList fields = indexFields();
-    for (int i = 0; i < m_range.size(); ++i)
-        conditions.append(equalsCondition(fields[i], m_range[i], binds));
-    if (m_filtered) {
-        conditions.append(QLatin1Char('(') + m_filter + QLatin1Char(')'));
-        binds.insert(m_filterValues);
+    if (stored.isNull()) {
+        statement.mark('n');
+        statement.sql(column + QLatin1String(" IS NULL"));
+        return;
     }
-    if (!extra.isEmpty())
-        conditions.append(extra);
-    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    statement.mark('v');
+    statement.sql(column + QLatin1String(" = "));
+    statement.bind(stored);
+}
+
+void Table::whereClause(Statement& statement, const Builder& extra) const
+{
+    int conditions = 0;
+    const auto nextCondition = [&statement, &conditions] {
+        statement.sql(conditions++ == 0 ? QLatin1String(" WHERE ") : QLatin1String(" AND "));
+    };
+    if (!m_range.isEmpty()) {
+        const QStringList fields = indexFields();
+        statement.mark('r');
+        for (int i = 0; i < m_range.size(); ++i) {
+            const Field& field = m_fields[size_t(indexOfField(fields[i]))];
+            nextCondition();
+            equals(statement, field.name(), storedValue(field, m_range[i]));
+        }
+    }
+    if (m_filtered) {
+        statement.mark('f');
+        nextCondition();
+        statement.sql(QLatin1Char('(') + m_filterSql + QLatin1Char(')'));
+        for (const QString& name : m_filterNames)
+            statement.values.append(m_filterValues.value(name)); // the filter holds its own placeholders
+    }
+    if (extra) {
+        statement.mark('x');
+        nextCondition();
+        extra(statement);
+    }
 }
 
 // Rows after (or before) the anchor in the current order, blank values
 // coming first. Without blanks in the anchor a row-value comparison keeps the
 // index usable; with them each column is compared in turn.
-QString Table::keysetCondition(const Row& anchor, Direction direction, QVariantMap& binds) const
+void Table::keyset(Statement& statement, const Row& anchor, Direction direction) const
 {
-    const QStringList columns = orderColumns();
+    enum class Step { None, IsNotNull, Greater, LessOrNull, IsNull };
+    const QStringList& columns = orderColumns();
     const QVariantList values = anchorValues(anchor);
     const bool forward = direction == Direction::Forward;
-    const bool anyBlank = std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
-
-    QStringList terms;
-    if (!anyBlank) {
-        QStringList marks;
-        for (const QVariant& value : values)
-            marks.append(placeholder(binds, value));
-        const QString op = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
-        terms.append(columns.size() == 1
-                ? columns[0] + op + marks[0]
-                : QStringLiteral("(%1)%2(%3)")
-                      .arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", "))));
-        if (forward)
-            return terms.first();
+    bool anyBlank = false;
+    for (const QVariant& value : values) {
+        statement.mark(value.isNull() ? 'n' : 'v');
+        anyBlank = anyBlank || value.isNull();
     }
-    QStringList equalPrefix;
+    const QLatin1String op = forward ? QLatin1String(" > ") : QLatin1String(" < ");
+    bool firstTerm = true;
+    const auto openTerm = [&statement, &firstTerm] {
+        statement.sql(firstTerm ? QLatin1String("(") : QLatin1String(") OR ("));
+        firstTerm = false;
+    };
+    if (!anyBlank) {
+        openTerm();
+        if (columns.size() == 1) {
+            statement.sql(columns[0] + op);
+            statement.bind(values[0]);
+        } else {
+            statement.sql(QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QLatin1Char(')') + op
+                + QLatin1Char('('));
+            for (int i = 0; i < values.size(); ++i) {
+                if (i > 0)
+                    statement.sql(QLatin1String(", "));
+                statement.bind(values[i]);
+            }
+            statement.sql(QLatin1String(")"));
+        }
+        if (forward) {
+            statement.sql(QLatin1String(")"));
+            return;
+        }
+    }
     for (int i = 0; i < columns.size(); ++i) {
         const QString& column = columns[i];
         const bool blank = values[i].isNull();
-        QString step;
+        Step step = Step::None;
         if (forward && blank)
-            step = column + QStringLiteral(" IS NOT NULL");
+            step = Step::IsNotNull;
         else if (forward)
-            step = column + QStringLiteral(" > ") + placeholder(binds, values[i]);
+            step = Step::Greater;
         else if (!blank && anyBlank)
-            step = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(column, placeholder(binds, values[i]));
+            step = Step::LessOrNull;
         else if (!blank && column != m_rowIdColumn)
-            step = column + QStringLiteral(" IS NULL");
-        if (!step.isEmpty() && (anyBlank || !forward))
-            terms.append(QStringList(equalPrefix + QStringList { step }).join(QStringLiteral(" AND ")));
-        equalPrefix.append(blank ? column + QStringLiteral(" IS NULL")
-                                 : column + QStringLiteral(" = ") + placeholder(binds, values[i]));
+            step = Step::IsNull;
+        if (step == Step::None || (!anyBlank && forward))
+            continue;
+        openTerm();
+        for (int j = 0; j < i; ++j) {
+            equals(statement, columns[j], values[j]);
+            statement.sql(QLatin1String(" AND "));
+        }
+        switch (step) {
+        case Step::IsNotNull:
+            statement.sql(column + QLatin1String(" IS NOT NULL"));
+            break;
+        case Step::Greater:
+            statement.sql(column + QLatin1String(" > "));
+            statement.bind(values[i]);
+            break;
+        case Step::LessOrNull:
+            statement.sql(QLatin1Char('(') + column + QLatin1String(" < "));
+            statement.bind(values[i]);
+            statement.sql(QLatin1String(" OR ") + column + QLatin1String(" IS NULL)"));
+            break;
+        case Step::IsNull:
+            statement.sql(column + QLatin1String(" IS NULL"));
+            break;
+        case Step::None:
+            break;
+        }
     }
-    return terms.isEmpty() ? QStringLiteral("1 = 0")
-                           : QLatin1Char('(') + terms.join(QStringLiteral(") OR (")) + QLatin1Char(')');
+    statement.sql(firstTerm ? QLatin1String("1 = 0") : QLatin1String(")"));
 }
 
 Table::Row Table::readRow(SqlStatement& query) const
@@ -423,23 +607,33 @@ Table::Row Table::readRow(SqlStatement& query) const
         row.rowId = query.value(column++);
     row.values.resize(int(m_fields.size()));
     for (const Field& each : m_fields)
-        row.values[each.index()] = driver.fromStorage(each.type(), query.value(column++));
+        row.values[each.index()] = driver.readValue(query, column++, each.type());
     if (m_rowIdField >= 0)
         row.rowId = row.values[m_rowIdField];
     return row;
 }
 
-std::vector<Table::Row> Table::fetch(
-    const QString& extraCondition, QVariantMap binds, Direction direction, int limit, int offset, bool lock)
+std::vector<Table::Row> Table::fetch(const Builder& extra, Direction direction, int limit, int offset, bool lock)
 {
-    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name
-        + whereClause(binds, extraCondition) + orderClause(direction) + QStringLiteral(" LIMIT %1").arg(limit);
-    if (offset > 0)
-        sql += QStringLiteral(" OFFSET ") + QString::number(offset);
-    if (lock)
-        sql += database().driver().lockRowsSuffix();
-    SqlStatement& query = database().run(sql, binds, m_name);
+    SqlStatement& query = run([&](Statement& statement) {
+        statement.mark(direction == Direction::Forward ? 'F' : 'B');
+        statement.sql(m_selectSql);
+        whereClause(statement, extra);
+        statement.sql(orderClause(direction));
+        statement.sql(QLatin1String(" LIMIT "));
+        statement.bind(limit);
+        if (offset > 0) {
+            statement.mark('o');
+            statement.sql(QLatin1String(" OFFSET "));
+            statement.bind(offset);
+        }
+        if (lock) {
+            statement.mark('l');
+            statement.sql(database().driver().lockRowsSuffix());
+        }
+    });
     std::vector<Row> rows;
+    rows.reserve(size_t(std::min(limit, pageSize)));
     while (query.next())
         rows.push_back(readRow(query));
     database().check(query, m_name);
@@ -451,15 +645,31 @@ std::vector<Table::Row> Table::fetch(
 
 std::vector<Table::Row> Table::fetchFrom(const Row* anchor, Direction direction, int limit, int offset)
 {
-    QVariantMap binds;
-    const QString condition = anchor ? keysetCondition(*anchor, direction, binds) : QString();
-    return fetch(condition, binds, direction, limit, offset);
+    if (!anchor)
+        return fetch({}, direction, limit, offset);
+    return fetch([this, anchor, direction](Statement& statement) { keyset(statement, *anchor, direction); }, direction,
+        limit, offset);
+}
+
+int Table::count(const Builder& extra)
+{
+    SqlStatement& query = run([&](Statement& statement) {
+        statement.mark('C');
+        statement.sql(QLatin1String("SELECT COUNT(*) FROM ") + m_name);
+        whereClause(statement, extra);
+    });
+    query.next();
+    const int rows = query.value(0).toInt();
+    database().check(query, m_name);
+    query.finish();
+    return rows;
 }
 
 // ---- the current row
 
 void Table::showRows(std::vector<Row> rows, int position)
 {
+    m_firstPagePending = false;
     m_window = std::move(rows);
     m_position = m_window.empty() ? -1 : position;
     loadBuffer();
@@ -469,6 +679,7 @@ void Table::showEmpty()
 {
     m_window.clear();
     m_position = -1;
+    m_firstPagePending = false;
     m_bof = m_eof = true;
     m_recNo = -1;
     loadBuffer();
@@ -486,6 +697,7 @@ void Table::loadBuffer()
 
 bool Table::isEmpty() const
 {
+    settleOpening();
     return m_window.empty();
 }
 
@@ -541,6 +753,7 @@ void Table::prior()
 
 int Table::moveBy(int distance)
 {
+    settleOpening();
     int moved = 0;
     scrolling([this, distance, &moved] {
         if (m_window.empty())
@@ -600,18 +813,15 @@ int Table::moveBy(int distance)
 int Table::recNo()
 {
     requireOpen();
+    settleOpening();
     if (m_window.empty())
         return -1;
     if (m_state == State::Insert)
         return -1;
     if (m_recNo < 0) {
-        QVariantMap binds;
-        const QString condition = keysetCondition(m_window[size_t(m_position)], Direction::Backward, binds);
-        SqlStatement& query = database().run(
-            QStringLiteral("SELECT COUNT(*) FROM ") + m_name + whereClause(binds, condition), binds, m_name);
-        query.next();
-        m_recNo = query.value(0).toInt() + 1;
-        query.finish();
+        const Row& current = m_window[size_t(m_position)];
+        m_recNo = count([this, &current](Statement& statement) { keyset(statement, current, Direction::Backward); })
+            + 1;
     }
     return m_recNo;
 }
@@ -631,13 +841,7 @@ void Table::setRecNo(int recNo)
 int Table::recordCount()
 {
     requireOpen();
-    QVariantMap binds;
-    SqlStatement& query
-        = database().run(QStringLiteral("SELECT COUNT(*) FROM ") + m_name + whereClause(binds), binds, m_name);
-    query.next();
-    const int count = query.value(0).toInt();
-    query.finish();
-    return count;
+    return count({});
 }
 
 std::vector<QVector<QVariant>> Table::readRows(int offset, int count, bool fromEnd)
@@ -661,23 +865,30 @@ bool Table::findKey(const QVariantList& values)
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("Ricerca sulla tabella %1 con un numero di valori non valido").arg(m_name));
     requireOpen();
-    QVariantMap binds;
-    QStringList conditions;
+    QVariantList stored;
+    stored.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
-        conditions.append(equalsCondition(fields[i], values[i], binds));
-    return locateWhere(conditions.join(QStringLiteral(" AND ")), binds);
+        stored.append(storedValue(m_fields[size_t(indexOfField(fields[i]))], values[i]));
+    return locateWhere([this, &fields, &stored](Statement& statement) {
+        statement.mark('k');
+        for (int i = 0; i < stored.size(); ++i) {
+            if (i > 0)
+                statement.sql(QLatin1String(" AND "));
+            equals(statement, m_fields[size_t(indexOfField(fields[i]))].name(), stored[i]);
+        }
+    });
 }
 
 bool Table::locate(const QString& fieldName, const QVariant& value, bool caseInsensitive, bool partial)
 {
     Field& target = fieldByName(fieldName);
-    QVariantMap binds;
-    QString column = target.name();
-    QVariant bound = database().driver().toStorage(
-        target.type(), Field::convert({ target.name(), target.type(), 0 }, value, m_name));
+    QVariant bound = storedValue(target, value);
     if (bound.isNull())
-        return locateWhere(column + QStringLiteral(" IS NULL"), binds);
-    QString condition;
+        return locateWhere([&target](Statement& statement) {
+            statement.mark('L');
+            statement.mark(char(target.index()));
+            equals(statement, target.name(), QVariant());
+        });
     if (partial) {
         QString pattern = bound.toString();
         pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
@@ -685,20 +896,26 @@ bool Table::locate(const QString& fieldName, const QVariant& value, bool caseIns
             .replace(QLatin1Char('_'), QLatin1String("\\_"));
         bound = pattern + QLatin1Char('%');
     }
-    if (caseInsensitive) {
-        column = QStringLiteral("lower(%1)").arg(column);
+    if (caseInsensitive)
         bound = bound.toString().toLower();
-    }
-    condition = partial ? column + QStringLiteral(" LIKE ") + placeholder(binds, bound) + QStringLiteral(" ESCAPE '\\'")
-                        : column + QStringLiteral(" = ") + placeholder(binds, bound);
-    return locateWhere(condition, binds);
+    return locateWhere([&](Statement& statement) {
+        statement.mark('L');
+        statement.mark(char(target.index()));
+        statement.mark(caseInsensitive ? 'i' : 's');
+        statement.mark(partial ? 'p' : 'e');
+        statement.sql(caseInsensitive ? QStringLiteral("lower(%1)").arg(target.name()) : target.name());
+        statement.sql(partial ? QLatin1String(" LIKE ") : QLatin1String(" = "));
+        statement.bind(bound);
+        if (partial)
+            statement.sql(QLatin1String(" ESCAPE '\\'"));
+    });
 }
 
-bool Table::locateWhere(const QString& condition, const QVariantMap& binds)
+bool Table::locateWhere(const Builder& condition)
 {
     requireOpen();
     checkBrowseMode();
-    std::vector<Row> rows = fetch(condition, binds, Direction::Forward, 1);
+    std::vector<Row> rows = fetch(condition, Direction::Forward, 1);
     if (rows.empty())
         return false;
     return scrolling([this, &rows] {
@@ -711,21 +928,23 @@ bool Table::locateWhere(const QString& condition, const QVariantMap& binds)
 void Table::refresh(bool lock)
 {
     requireOpen();
+    settleOpening();
     if (m_position < 0)
         return;
-    QVariantMap binds;
-    const QString condition
-        = m_rowIdColumn + QStringLiteral(" = ") + placeholder(binds, m_window[size_t(m_position)].rowId);
-    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name
-        + QStringLiteral(" WHERE ") + condition;
-    if (lock)
-        sql += database().driver().lockRowsSuffix();
-    SqlStatement& query = database().run(sql, binds, m_name);
+    const QVariant rowId = m_window[size_t(m_position)].rowId;
+    SqlStatement& query = run([&](Statement& statement) {
+        statement.mark(lock ? 'R' : 'r');
+        statement.sql(m_selectSql + QLatin1String(" WHERE ") + m_rowIdColumn + QLatin1String(" = "));
+        statement.bind(rowId);
+        if (lock)
+            statement.sql(database().driver().lockRowsSuffix());
+    });
     if (query.next()) {
         m_window[size_t(m_position)] = readRow(query);
         if (m_state == State::Browse)
             loadBuffer();
     }
+    database().check(query, m_name);
     query.finish();
     notifyCurrent();
 }
@@ -738,6 +957,8 @@ void Table::startNewRow()
     checkBrowseMode();
     m_savedWindow = m_window;
     m_savedPosition = m_position;
+    m_savedPending = m_firstPagePending;
+    m_firstPagePending = false; // the new row is the current one
     m_buffer = QVector<QVariant>(int(m_fields.size()));
     m_changed.fill(false);
     setState(State::Insert);
@@ -763,6 +984,7 @@ void Table::edit()
     requireOpen();
     if (m_state == State::Edit || m_state == State::Insert)
         return;
+    settleOpening();
     if (m_window.empty()) {
         append();
         return;
@@ -792,13 +1014,15 @@ void Table::post()
 
 void Table::insertRow()
 {
-    QVariantList values;
     const SqlDriver& driver = database().driver();
-    for (const Field& each : m_fields) {
-        if (each.index() != m_rowIdField)
-            values.append(driver.toStorage(each.type(), m_buffer[each.index()]));
-    }
-    SqlStatement& query = database().run(m_insertSql, values, m_name);
+    SqlStatement& query = run([&](Statement& statement) {
+        statement.mark('I');
+        statement.sql(m_insertSql);
+        for (const Field& each : m_fields) {
+            if (each.index() != m_rowIdField)
+                statement.values.append(driver.toStorage(each.type(), m_buffer[each.index()]));
+        }
+    });
     Row row;
     row.rowId = query.next() ? query.value(0) : query.lastInsertId();
     database().check(query, m_name);
@@ -817,22 +1041,27 @@ void Table::updateRow()
 {
     if (!m_modified)
         return;
-    QVariantMap binds;
-    QStringList assignments;
-    const SqlDriver& driver = database().driver();
-    for (const Field& each : m_fields) {
-        if (!m_changed[each.index()] || each.index() == m_rowIdField)
-            continue;
-        const QString name = QStringLiteral("v%1").arg(each.index());
-        assignments.append(m_columns[each.index()] + QStringLiteral(" = :") + name);
-        binds.insert(name, driver.toStorage(each.type(), m_buffer[each.index()]));
-    }
-    if (assignments.isEmpty())
+    const auto stored = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_rowIdField; };
+    if (std::none_of(m_fields.begin(), m_fields.end(), stored))
         return;
-    binds.insert(QStringLiteral("rowid"), m_window[size_t(m_position)].rowId);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :rowid")
-                            .arg(m_name, assignments.join(QStringLiteral(", ")), m_rowIdColumn);
-    database().run(sql, binds, m_name).finish();
+    const SqlDriver& driver = database().driver();
+    const QVariant rowId = m_window[size_t(m_position)].rowId;
+    run([&](Statement& statement) {
+        statement.mark('U');
+        statement.sql(QLatin1String("UPDATE ") + m_name + QLatin1String(" SET "));
+        bool firstAssignment = true;
+        for (const Field& each : m_fields) {
+            statement.mark(stored(each) ? '1' : '0');
+            if (!stored(each))
+                continue;
+            statement.sql((firstAssignment ? QString() : QStringLiteral(", ")) + m_columns[each.index()]
+                + QLatin1String(" = "));
+            statement.bind(driver.toStorage(each.type(), m_buffer[each.index()]));
+            firstAssignment = false;
+        }
+        statement.sql(QLatin1String(" WHERE ") + m_rowIdColumn + QLatin1String(" = "));
+        statement.bind(rowId);
+    }).finish();
     m_window[size_t(m_position)].values = m_buffer;
     const QStringList order = orderColumns();
     if (std::any_of(order.begin(), order.end(),
@@ -846,6 +1075,7 @@ void Table::cancel()
     if (m_state == State::Insert) {
         m_window = std::move(m_savedWindow);
         m_position = m_savedPosition;
+        m_firstPagePending = m_savedPending;
         m_savedWindow.clear();
     }
     if (m_state == State::Browse)
@@ -874,14 +1104,17 @@ void Table::remove()
         cancel();
         return;
     }
+    settleOpening();
     if (m_window.empty())
         throw StorageError(
             StorageError::Kind::State, QStringLiteral("La tabella %1 è vuota: nessuna riga da cancellare").arg(m_name));
     const Row removed = m_window[size_t(m_position)];
-    database()
-        .run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_name, m_rowIdColumn), QVariantList { removed.rowId },
-            m_name)
-        .finish();
+    run([&](Statement& statement) {
+        statement.mark('D');
+        statement.sql(QLatin1String("DELETE FROM ") + m_name + QLatin1String(" WHERE ") + m_rowIdColumn
+            + QLatin1String(" = "));
+        statement.bind(removed.rowId);
+    }).finish();
     setState(State::Browse);
     std::vector<Row> rows = fetchFrom(&removed, Direction::Forward, pageSize);
     if (!rows.empty()) {

@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane {
@@ -63,8 +65,16 @@ public:
     void next();
     void prior();
     int moveBy(int distance);
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const
+    {
+        settleOpening();
+        return m_bof;
+    }
+    bool eof() const
+    {
+        settleOpening();
+        return m_eof;
+    }
     bool isEmpty() const;
     int recNo();
     void setRecNo(int recNo);
@@ -139,24 +149,36 @@ private:
         QVector<QVariant> values;
     };
     enum class Direction { Forward, Backward };
+    struct Statement;
+    using Builder = std::function<void(Statement&)>;
+    // A statement shape of this table, written once and kept prepared.
+    struct PreparedShape {
+        QString sql;
+        SqlStatement* statement = nullptr;
+        quint64 generation = 0;
+    };
 
     Database& database() const;
     void requireOpen() const;
     void requireTable();
     void buildFields();
+    void settleOpening() const;
+    void readFirstPage();
+    SqlStatement& run(const Builder& build);
     QString selectList() const;
     const QStringList& orderColumns() const;
     const QString& orderClause(Direction direction) const;
     void forgetOrder();
     QVariantList anchorValues(const Row& row) const;
-    QString equalsCondition(const QString& fieldName, const QVariant& value, QVariantMap& binds) const;
-    QString whereClause(QVariantMap& binds, const QString& extra = {}) const;
-    QString keysetCondition(const Row& anchor, Direction direction, QVariantMap& binds) const;
-    std::vector<Row> fetch(const QString& extraCondition, QVariantMap binds, Direction direction, int limit,
-        int offset = 0, bool lock = false);
+    QVariant storedValue(const Field& field, const QVariant& value) const;
+    static void equals(Statement& statement, const QString& column, const QVariant& stored);
+    void whereClause(Statement& statement, const Builder& extra) const;
+    void keyset(Statement& statement, const Row& anchor, Direction direction) const;
+    std::vector<Row> fetch(const Builder& extra, Direction direction, int limit, int offset = 0, bool lock = false);
+    int count(const Builder& extra);
     Row readRow(SqlStatement& query) const;
     std::vector<Row> fetchFrom(const Row* anchor, Direction direction, int limit, int offset = 0);
-    bool locateWhere(const QString& condition, const QVariantMap& binds);
+    bool locateWhere(const Builder& condition);
     void showRows(std::vector<Row> rows, int position);
     void showEmpty();
     void loadBuffer();
@@ -177,6 +199,7 @@ private:
     std::deque<Field> m_fields;
     QHash<QString, int> m_fieldIndex; // by lower-case name
     QStringList m_columns;
+    QStringList m_builtColumns; // as the catalogue listed them when the fields were built
     QString m_rowIdColumn;
     int m_rowIdField = -1;
     mutable Database* m_database = nullptr;
@@ -184,15 +207,19 @@ private:
     QString m_insertSql;
     mutable QStringList m_orderColumns; // cached for the current order
     mutable QString m_orderClauses[2]; // forward, backward
+    std::unordered_map<std::string, PreparedShape> m_shapes; // by shape marks
 
     QString m_indexName;
     QVariantList m_range;
     QString m_filter;
+    QString m_filterSql; // the filter with its named values as positional placeholders
+    QStringList m_filterNames; // the names in the order of the placeholders
     QVariantMap m_filterValues;
     bool m_filtered = false;
 
     std::vector<Row> m_window; // consecutive rows in the current order
     int m_position = -1; // index of the current row in m_window
+    bool m_firstPagePending = false; // opened, first rows not read yet
     bool m_bof = true;
     bool m_eof = true;
     int m_recNo = -1; // -1 while not known
@@ -201,6 +228,7 @@ private:
     bool m_modified = false;
     std::vector<Row> m_savedWindow;
     int m_savedPosition = -1;
+    bool m_savedPending = false;
 
     Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
     QHash<QString, TextRule> m_textRules;
