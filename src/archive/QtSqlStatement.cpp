@@ -56,6 +56,11 @@ QSqlError QtSqlStatement::error() const
     return m_query.lastError();
 }
 
+int QtSqlStatement::rowsAffected() const
+{
+    return m_query.numRowsAffected();
+}
+
 } // namespace orvane
 
 namespace orvane {

@@ -22,6 +22,7 @@ public:
     QString columnName(int column) const override;
     void finish() override;
     QSqlError error() const override;
+    int rowsAffected() const override;
     QVariant lastInsertId() const override;
 
 private:

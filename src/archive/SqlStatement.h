@@ -25,6 +25,8 @@ public:
     // Releases the result, so that the statement holds no lock meanwhile.
     virtual void finish() = 0;
     virtual QSqlError error() const = 0;
+    // How many rows the last run inserted, changed or deleted.
+    virtual int rowsAffected() const = 0;
     // The row id of the row the last insert added, where the engine tells it.
     virtual QVariant lastInsertId() const = 0;
 };

@@ -48,8 +48,10 @@ void SqliteStatement::bind(int position, const QVariant& value)
 {
     resetIfRun();
     const int index = position + 1;
-    if (index < 1 || size_t(index) > m_texts.size())
-        return; // no such parameter: nothing to bind
+    if (index < 1 || size_t(index) > m_texts.size()) {
+        m_unboundPosition = position;
+        return;
+    }
     if (value.isNull()) {
         sqlite3_bind_null(m_statement, index);
         return;
@@ -140,11 +142,21 @@ bool SqliteStatement::step()
 bool SqliteStatement::exec()
 {
     m_error = QSqlError();
+    m_changes = 0;
+    if (m_unboundPosition >= 0) {
+        const QString message = QStringLiteral("Valore legato alla posizione %1, oltre i segnaposto dell'istruzione")
+                                    .arg(m_unboundPosition + 1);
+        m_error = QSqlError(message, message, QSqlError::StatementError);
+        m_unboundPosition = -1;
+        return false;
+    }
     if (m_run)
         sqlite3_reset(m_statement);
     m_run = true;
     m_finished = false;
     m_rowPending = step();
+    if (!sqlite3_stmt_readonly(m_statement))
+        m_changes = sqlite3_changes(m_connection);
     return !m_error.isValid();
 }
 
@@ -193,6 +205,11 @@ void SqliteStatement::finish()
 QSqlError SqliteStatement::error() const
 {
     return m_error;
+}
+
+int SqliteStatement::rowsAffected() const
+{
+    return m_changes;
 }
 
 } // namespace orvane

@@ -28,6 +28,7 @@ public:
     QString columnName(int column) const override;
     void finish() override;
     QSqlError error() const override;
+    int rowsAffected() const override;
     QVariant lastInsertId() const override;
 
     // The engine's statement, for reading a column as a field's type.
@@ -46,6 +47,8 @@ private:
     bool m_rowPending = false;
     bool m_finished = false;
     QSqlError m_error;
+    int m_changes = 0;
+    int m_unboundPosition = -1; // a value bound past the placeholders, told by the next run
     // The bytes of each bound text, kept until the parameter is bound again:
     // the engine reads them in place instead of taking a copy of its own.
     std::vector<QByteArray> m_texts;

@@ -949,6 +949,109 @@ void Table::refresh(bool lock)
     notifyCurrent();
 }
 
+bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes, const QVariantMap& expected)
+{
+    requireOpen();
+    const QStringList key = m_definition ? m_definition->primaryKey : QStringList();
+    if (key.isEmpty() || keyValues.size() != key.size() || changes.isEmpty())
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("Modifica per chiave sulla tabella %1 con un numero di valori non valido").arg(m_name));
+    checkBrowseMode();
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        if (fieldByName(change.key()).index() == m_rowIdField)
+            throw StorageError(StorageError::Kind::State,
+                QStringLiteral("Il campo %1 della tabella %2 è assegnato dall'archivio").arg(change.key(), m_name));
+    }
+    const auto condition = [this](Statement& statement, const QString& name, const QVariant& value) {
+        const Field& field = fieldByName(name);
+        statement.mark(char(field.index()));
+        equals(statement, m_columns[field.index()], storedValue(field, value));
+    };
+    const auto keyCondition = [&](Statement& statement) {
+        for (int i = 0; i < key.size(); ++i) {
+            if (i > 0)
+                statement.sql(QLatin1String(" AND "));
+            condition(statement, key[i], keyValues[i]);
+        }
+    };
+    // Rules see every stored row: the row is found (within the range and
+    // filter), read locked, checked and stored through them.
+    if (m_beforePost || m_afterPost) {
+        if (!locateWhere([&](Statement& statement) {
+                statement.mark('P');
+                keyCondition(statement);
+            }))
+            return false;
+        refresh(true);
+        for (auto value = expected.cbegin(); value != expected.cend(); ++value) {
+            const Field& field = fieldByName(value.key());
+            if (m_buffer[field.index()] != Field::convert(field.definition(), value.value(), m_name))
+                return false;
+        }
+        edit();
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+            fieldByName(change.key()).setValue(change.value());
+        post();
+        return true;
+    }
+    SqlStatement& statement = run([&](Statement& statement) {
+        statement.mark('K');
+        statement.mark(char(changes.size()));
+        statement.mark(char(expected.size()));
+        statement.sql(QLatin1String("UPDATE ") + m_name + QLatin1String(" SET "));
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+            const Field& field = fieldByName(change.key());
+            statement.mark(char(field.index()));
+            statement.sql((change == changes.cbegin() ? QString() : QStringLiteral(", ")) + m_columns[field.index()]
+                + QLatin1String(" = "));
+            statement.bind(storedValue(field, change.value()));
+        }
+        statement.sql(QLatin1String(" WHERE "));
+        keyCondition(statement);
+        for (auto value = expected.cbegin(); value != expected.cend(); ++value) {
+            statement.sql(QLatin1String(" AND "));
+            condition(statement, value.key(), value.value());
+        }
+    });
+    const bool changed = statement.rowsAffected() > 0;
+    statement.finish();
+    if (changed)
+        showKeyedChanges(keyValues, changes);
+    return changed;
+}
+
+// The rows read so far that hold the key's values take the changes stored
+// for them.
+void Table::showKeyedChanges(const QVariantList& keyValues, const QVariantMap& changes)
+{
+    const QStringList key = m_definition->primaryKey;
+    QList<int> keyFields;
+    QVariantList keyRead;
+    for (int i = 0; i < key.size(); ++i) {
+        const Field& field = fieldByName(key[i]);
+        keyFields.append(field.index());
+        keyRead.append(Field::convert(field.definition(), keyValues[i], m_name));
+    }
+    bool currentChanged = false;
+    for (size_t row = 0; row < m_window.size(); ++row) {
+        QVector<QVariant>& values = m_window[row].values;
+        bool same = true;
+        for (int i = 0; i < keyFields.size() && same; ++i)
+            same = values[keyFields[i]] == keyRead[i];
+        if (!same)
+            continue;
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+            const Field& field = fieldByName(change.key());
+            values[field.index()] = Field::convert(field.definition(), change.value(), m_name);
+        }
+        currentChanged = currentChanged || int(row) == m_position;
+    }
+    if (currentChanged) {
+        loadBuffer();
+        notifyCurrent();
+    }
+}
+
 // ---- changes
 
 void Table::startNewRow()

@@ -91,6 +91,12 @@ public:
     // Reads the current row again from the archive; with lock the row stays
     // locked against other writers until the transaction ends.
     void refresh(bool lock = false);
+    // Changes the row of the primary key's values in one statement, and only
+    // while each expected field still holds its value (another desk may have
+    // changed it meanwhile); false when no row matched. Rows already read
+    // show the changes; the current row does not move. A table with rules on
+    // stored rows stores it through them instead, as its current row.
+    bool updateKey(const QVariantList& keyValues, const QVariantMap& changes, const QVariantMap& expected = {});
 
     // A detail range on the leading fields of the current order.
     void setRange(const QVariantList& leadingValues);
@@ -185,6 +191,7 @@ private:
     void startNewRow();
     void insertRow();
     void updateRow();
+    void showKeyedChanges(const QVariantList& keyValues, const QVariantMap& changes);
     bool scrolling(const std::function<void()>& move);
     void notifyCurrent();
     void notifyRows();

@@ -169,6 +169,44 @@ private slots:
         QCOMPARE(titoli.fieldByName("Premio").asFloat(), 20.0);
     }
 
+    // One keyed statement changes a row only while it holds the expected
+    // values; the rows already read show the change, other rows keep theirs.
+    // With a rule on stored rows, the row goes through the rule.
+    void keyedUpdateChangesOnlyARowStillAsExpected()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 7, "00000001", "0000000001", 10);
+        addReceipt(titoli, 1, 7, "00000002", "0000000001", 20);
+        const QVariantList chiave { 1, 7, QDate(2026, 12, 1), "00000002", "0000000001" };
+        const QVariantMap incassata { { "Esito", "I" } };
+        const QVariantMap anticipo { { "esito", "A" } };
+        QVERIFY(titoli.findKey(chiave));
+
+        QVERIFY(titoli.updateKey(chiave, incassata, anticipo));
+        QCOMPARE(titoli.fieldByName("Esito").asString(), QStringLiteral("I"));
+        QVERIFY(!titoli.updateKey(chiave, { { "Esito", "X" } }, anticipo));
+        QVERIFY(!titoli.updateKey({ 1, 7, QDate(2026, 12, 1), "00000009", "0000000001" }, incassata));
+        QVERIFY(titoli.updateKey(chiave, { { "Cognome", "ROSSI" }, { "Premio", 25 } }));
+        QCOMPARE(titoli.fieldByName("Premio").asFloat(), 25.0);
+
+        auto other = m_archive->otherSession();
+        Table altra(*other, aliasTelmar, "Titoli.DB");
+        altra.open();
+        QCOMPARE(walk(altra, "Esito"), (QStringList { "A", "I" }));
+        QCOMPARE(walk(altra, "Cognome"), (QStringList { "", "ROSSI" }));
+
+        int regole = 0;
+        titoli.setBeforePost([&regole](Table&) { ++regole; });
+        QVERIFY(titoli.updateKey(chiave, { { "Esito", "A" } }, { { "Esito", "I" } }));
+        QVERIFY(!titoli.updateKey(chiave, incassata, { { "Esito", "X" } }));
+        QCOMPARE(regole, 1);
+        QCOMPARE(titoli.fieldByName("Esito").asString(), QStringLiteral("A"));
+        ORVANE_VERIFY_STORAGE_ERROR(titoli.updateKey({ 1, 7 }, incassata), StorageError::Kind::State, "Titoli");
+        ORVANE_VERIFY_STORAGE_ERROR(
+            titoli.updateKey(chiave, { { "Nessuno", 1 } }), StorageError::Kind::MissingField, "Nessuno");
+    }
+
     void namedIndexOrderWithBlankValues()
     {
         Table zone(session(), aliasTelmar, "Zone.db");
