@@ -252,32 +252,32 @@ QList<TDmVellor::Quietanza> TDmVellor::quietanzeSaldate()
     return quietanze;
 }
 
-// A receipt that the archive does not hold is left alone there. With
-// soloAnticipi, inside the posting's transaction, a receipt found at another
-// outcome than "A" (settled by another desk since the list was loaded)
-// refuses the whole registration; its row is read locked, so that no other
-// posting settles it meanwhile.
+// Each receipt is settled by one keyed update. A receipt that the archive
+// does not hold is left alone there. With soloAnticipi, inside the posting's
+// transaction, only a receipt still at "A" is settled: one that another desk
+// settled since the list was loaded refuses the whole registration. The
+// update locks the row, so of two desks settling it only one wins.
 void TDmVellor::segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze, bool soloAnticipi)
 {
+    const QVariantMap incassata { { QStringLiteral("Esito"), QStringLiteral("I") } };
+    const QVariantMap anticipo = soloAnticipi ? QVariantMap { { QStringLiteral("Esito"), QStringLiteral("A") } }
+                                              : QVariantMap();
     titoli.open();
     for (const Quietanza& quietanza : quietanze) {
-        if (!titoli.findKey(quietanza.chiave))
-            continue;
-        if (soloAnticipi)
-            richiediAnticipo(titoli, quietanza);
-        titoli.edit();
-        titoli.fieldByName(QStringLiteral("Esito")).setValue(QStringLiteral("I"));
-        titoli.post();
+        if (!titoli.updateKey(quietanza.chiave, incassata, anticipo) && soloAnticipi)
+            rifiutaSeSaldata(titoli, quietanza);
     }
 }
 
-void TDmVellor::richiediAnticipo(Table& titoli, const Quietanza& quietanza)
+// The receipt was not settled: when the archive holds it, it is at another
+// outcome than "A" and the registration is refused.
+void TDmVellor::rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza)
 {
-    titoli.refresh(true);
+    if (!titoli.findKey(quietanza.chiave))
+        return;
     const QString esito = titoli.fieldByName(QStringLiteral("Esito")).asString();
-    if (esito != QLatin1String("A"))
-        throw StorageError(StorageError::Kind::State,
-            QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, esito));
+    throw StorageError(StorageError::Kind::State,
+        QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, esito));
 }
 
 // Read through a view of Colonne of its own, restricted to the registration,

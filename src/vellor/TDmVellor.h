@@ -62,7 +62,7 @@ private:
     Quietanza quietanzaCorrente();
     QList<Quietanza> quietanzeSaldate();
     static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze, bool soloAnticipi);
-    static void richiediAnticipo(Table& titoli, const Quietanza& quietanza);
+    static void rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza);
     void aggiornaArchivioStorico(const QList<Quietanza>& quietanze);
 
     Table m_tbVellor;
