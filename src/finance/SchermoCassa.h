@@ -36,6 +36,9 @@ public:
     // posting (SchermoRegistrazione) and as abandoning a registration does.
     virtual void PulisciCampi() = 0;
 
+    // A field of the screen's header: typed in capitals.
+    static DBEntryEdit* campoTestata(QWidget* padre, const char* nome, const QRect& posto);
+
     // ChiamanteGiroConto
     double CalcolaSquadratura() override;
     double ImportoDovuto() const override { return m_importoDovuto; }
@@ -71,8 +74,6 @@ protected:
     bool inAzzeramento() const { return m_azzeramento; }
     void tornaAllaCausale();
 
-    // A header field: typed in capitals.
-    static DBEntryEdit* campoTestata(QWidget* padre, const char* nome, const QRect& posto);
     // The bold hint "Digita F4 per attivare la ricerca" of a field with a
     // search, hidden until the field is entered.
     static QLabel* suggerimentoF4(QWidget* padre, const char* nome, const QRect& posto);

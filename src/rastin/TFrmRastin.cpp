@@ -14,6 +14,7 @@
 #include "finance/TFrmConfermaReg.h"
 #include "finance/TFrmGCF.h"
 #include "rastin/ListaColonne.h"
+#include "rastin/RitenutaAgente.h"
 #include "rastin/TDmRendiconti.h"
 #include "rastin/TFrmRicercaZone.h"
 #include "suite/Messaggi.h"
@@ -37,7 +38,6 @@ constexpr char nessunaColonna[] = "Non è stata movimentata nessuna colonna! Ese
 constexpr char senzaAgente[] = "Il rendiconto non ha l'agente (%1).\nEseguo comunque la registrazione senza agente?";
 constexpr char prefissoDescrizione[] = "R23 N. ";
 constexpr char rendicontoVuoto[] = "   ";
-constexpr char aliquotaRitenuta[] = "10";
 constexpr char ancoraCausali[] = "causali";
 
 constexpr char causaleRendiconti[] = "MO25";
@@ -130,31 +130,15 @@ void TFrmRastin::creaTotali(QWidget* area)
     edTotale->setAlignment(Qt::AlignRight);
     etichetta(area, QStringLiteral("Squadratura"), { x, y + 34, 92, 22 });
     creaSquadratura(area, { x + 96, y + 32, campo, 24 });
-    creaRitenuta(area, x, y + 76);
+    m_ritenuta = std::make_unique<RitenutaAgente>(area, x, y + 76);
     creaLegenda(414);
     creaTF8(cimaColonne + 4);
-}
-
-// Shown from the agent's producer; the operator does not type them.
-void TFrmRastin::creaRitenuta(QWidget* area, int x, int y)
-{
-    etichetta(area, QStringLiteral("Dati Ritenuta d'Acconto"), { x, y, larghezza - 16 - x, 22 });
-    etichetta(area, QStringLiteral("Imponibile"), { x, y + 28, 92, 22 });
-    ImpR = campoTestata(area, "ImpR", { x + 96, y + 26, 56, 24 });
-    etichetta(area, QStringLiteral("%"), { x + 156, y + 28, 20, 22 });
-    etichetta(area, QStringLiteral("Aliquota"), { x, y + 58, 92, 22 });
-    AliR = campoTestata(area, "AliR", { x + 96, y + 56, 56, 24 });
-    etichetta(area, QStringLiteral("%"), { x + 156, y + 58, 20, 22 });
-    for (DBEntryEdit* dato : { ImpR, AliR }) {
-        dato->setReadOnly(true);
-        dato->setFocusPolicy(Qt::ClickFocus);
-    }
 }
 
 void TFrmRastin::collegaCampi()
 {
     for (QWidget* campo : std::initializer_list<QWidget*> {
-             DbCM, edRendi, DBZona, dbAgente, dbDsOperazione, ImpR, AliR, TF8 })
+             DbCM, edRendi, DBZona, dbAgente, dbDsOperazione, m_ritenuta->imponibile(), m_ritenuta->aliquota(), TF8 })
         campo->installEventFilter(this);
     connect(DbCM, &LineEdit::entered, this, &TFrmRastin::causaleEntrata);
     connect(DbCM, &LineEdit::exited, this, &TFrmRastin::causaleLasciata);
@@ -185,8 +169,7 @@ void TFrmRastin::avvia()
         DbCM->bind(movimenti, QStringLiteral("CausaleMastrino"));
         DBZona->bind(movimenti, QStringLiteral("Zona"));
         dbAgente->bind(movimenti, QStringLiteral("Agente"));
-        ImpR->bind(movimenti, QStringLiteral("ImpR"));
-        AliR->bind(movimenti, QStringLiteral("AliR"));
+        m_ritenuta->lega(movimenti);
         dbDsOperazione->bind(movimenti, QStringLiteral("DescrizioneOperazione"));
         movimenti.append();
         m_dm.CaricaColonne();
@@ -379,9 +362,7 @@ void TFrmRastin::agenteLasciato()
 void TFrmRastin::scriviRitenuta(const QString& agente)
 {
     const std::optional<double> ritenuta = agente.isEmpty() ? std::nullopt : m_dm.RitenutaProduttore(agente);
-    Table& testata = testataInModifica();
-    testata.fieldByName(QStringLiteral("AliR")).setValue(ritenuta ? QString::fromUtf8(aliquotaRitenuta) : QString());
-    testata.fieldByName(QStringLiteral("ImpR")).setValue(ritenuta ? formatoGenerale(*ritenuta) : QString());
+    RitenutaAgente::scrivi(testataInModifica(), ritenuta ? formatoGenerale(*ritenuta) : QString());
 }
 
 // From the zone field the list is in zone order; from the agent field in

@@ -3,6 +3,8 @@
 #include "finance/SchermoCassaDi.h"
 #include "posting/SchermoRegistrazione.h"
 
+#include <memory>
+
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -10,6 +12,7 @@ class QLineEdit;
 namespace orvane {
 
 class ListaColonne;
+class RitenutaAgente;
 class TDmRendiconti;
 class Table;
 class TZrEdit;
@@ -44,7 +47,6 @@ private:
     void creaTestata();
     void creaZonaEAgente();
     void creaTotali(QWidget* area);
-    void creaRitenuta(QWidget* area, int x, int y);
     void collegaCampi();
     void avvia();
 
@@ -84,9 +86,8 @@ private:
     DBEntryEdit* dbAgente = nullptr;
     QLineEdit* edDsAgente = nullptr;
     QLabel* htRZ = nullptr;
-    DBEntryEdit* ImpR = nullptr;
-    DBEntryEdit* AliR = nullptr;
     ListaColonne* m_colonne = nullptr;
+    std::unique_ptr<RitenutaAgente> m_ritenuta;
     QLineEdit* edTotale = nullptr;
 };
 
