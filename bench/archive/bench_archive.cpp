@@ -257,6 +257,16 @@ sqlite3* openDirect(const QString& folder)
     return db;
 }
 
+// The storage layer's archive, committing as the direct connection does
+// (synchronous=NORMAL): the archive's own FULL waits for the disk at each
+// commit and checkpoint, which the direct loop does not.
+std::unique_ptr<Session> benchArchive(const QString& folder)
+{
+    auto session = freshArchive(folder);
+    session->database(aliasTelmar).execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return session;
+}
+
 void report(const char* what, double ours, double direct)
 {
     std::printf(
@@ -278,7 +288,7 @@ int main(int argc, char** argv)
     QTemporaryDir directDir;
 
     {
-        auto session = freshArchive(oursDir.path());
+        auto session = benchArchive(oursDir.path());
         auto reference = freshArchive(directDir.path());
         sqlite3* db = openDirect(directDir.path());
         const double direct = seconds([&] { appendDirect(db, appendCount, 0); });
@@ -288,7 +298,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir bigDir;
-    auto session = freshArchive(bigDir.path());
+    auto session = benchArchive(bigDir.path());
     sqlite3* db = openDirect(bigDir.path());
     std::printf("filling 1,000,000 receipts...\n");
     appendDirect(db, tableSize, tableSize / openAdvances);

@@ -279,7 +279,7 @@ std::optional<TestataRegistrazione> ModuloDatiCassa::scriviInArchivio(double tot
         ScriviCassetto(m_tbCassettoTmp, m_tbFinanziario, testata);
         ScriviBonifici(m_tbFinanziarioTmp, m_tbFinanziario, testata);
         ScriviAssegni(m_tbAssegniTmp, m_tbAssegni, testata);
-        IncrementaNumRegCassa(m_tbAgenzia, cassa);
+        AvanzaNumeroRegistrazione(m_tbAgenzia, cassa, numero);
         transazione.commit();
         chiudiTabelleArchivio();
         return testata;

@@ -47,9 +47,15 @@ int NumeroRegistrazioneBloccato(Table& agenzia, int cassa)
             QStringLiteral("La tabella %1 non contiene il record dell'agenzia").arg(agenzia.tableName()));
     }
     agenzia.refresh(true);
-    const int numero = agenzia.fieldByName(campoNumRegCassa(cassa)).asInteger() + 1;
+    return agenzia.fieldByName(campoNumRegCassa(cassa)).asInteger() + 1;
+}
+
+void AvanzaNumeroRegistrazione(Table& agenzia, int cassa, int numero)
+{
+    agenzia.edit();
+    agenzia.fieldByName(campoNumRegCassa(cassa)).setValue(numero);
+    agenzia.post();
     agenzia.close();
-    return numero;
 }
 
 TestataRegistrazione ScriviMovimento(Table& movimentiTmp, Table& movimenti, int numero, double totale)

@@ -13,8 +13,12 @@ class Table;
 void ScriviChiaveRegistrazione(Table& riga, const TestataRegistrazione& testata);
 
 // The desk's counter plus one, read with the agency record locked against
-// other workstations until the transaction ends.
+// other workstations until the transaction ends; the table stays open on it.
 int NumeroRegistrazioneBloccato(Table& agenzia, int cassa);
+
+// The desk's counter, still locked since it was read, takes the number
+// booked; the table is closed.
+void AvanzaNumeroRegistrazione(Table& agenzia, int cassa, int numero);
 
 // The Movimenti row from the header work row, under the given number.
 TestataRegistrazione ScriviMovimento(Table& movimentiTmp, Table& movimenti, int numero, double totale);
