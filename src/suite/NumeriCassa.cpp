@@ -43,15 +43,6 @@ int LeggiNumRegCassa(Table& agenzia, int cassa)
     return agenzia.fieldByName(campoNumRegCassa(cassa)).asInteger() + 1;
 }
 
-void IncrementaNumRegCassa(Table& agenzia, int cassa)
-{
-    OpenRecord record(agenzia);
-    Field& counter = agenzia.fieldByName(campoNumRegCassa(cassa));
-    agenzia.edit();
-    counter.setValue(counter.asInteger() + 1);
-    agenzia.post();
-}
-
 QDate DataDiCassa(Table& agenzia, int cassa)
 {
     OpenRecord record(agenzia);

@@ -14,9 +14,6 @@ class Table;
 // written. A desk without a counter field raises the missing-field error.
 int LeggiNumRegCassa(Table& agenzia, int cassa);
 
-// Stores the desk's counter plus one.
-void IncrementaNumRegCassa(Table& agenzia, int cassa);
-
 // The working date of the desk: DataCassa4 for desk 4, DataCassa9 for desk 9,
 // DataDiLavoro for every other desk.
 QDate DataDiCassa(Table& agenzia, int cassa);

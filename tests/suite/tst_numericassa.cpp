@@ -59,31 +59,11 @@ private slots:
         QVERIFY(!m_agenzia->isOpen());
     }
 
-    void advancingTheCounterStoresItPlusOne()
-    {
-        IncrementaNumRegCassa(*m_agenzia, 2);
-        QCOMPARE(storedCounter(2), 8);
-        QCOMPARE(storedCounter(1), 41);
-        QCOMPARE(LeggiNumRegCassa(*m_agenzia, 2), 9);
-        QVERIFY(!m_agenzia->isOpen());
-    }
-
     void aDeskWithoutCounterFailsNamingTheField()
     {
         m_agenzia->open();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                if (attempt == 0)
-                    LeggiNumRegCassa(*m_agenzia, 5);
-                else
-                    IncrementaNumRegCassa(*m_agenzia, 5);
-                QFAIL("desk 5 has a counter");
-            } catch (const StorageError& error) {
-                QCOMPARE(error.kind(), StorageError::Kind::MissingField);
-                QVERIFY(error.message().contains("NumRegCassa5"));
-            }
-            QVERIFY(!m_agenzia->isOpen());
-        }
+        ORVANE_VERIFY_STORAGE_ERROR(LeggiNumRegCassa(*m_agenzia, 5), StorageError::Kind::MissingField, "NumRegCassa5");
+        QVERIFY(!m_agenzia->isOpen());
         QCOMPARE(storedCounter(1), 41);
     }
 
@@ -111,7 +91,7 @@ private slots:
         agenzia.open();
         agenzia.remove();
         agenzia.close();
-        ORVANE_VERIFY_STORAGE_ERROR(IncrementaNumRegCassa(*m_agenzia, 1), StorageError::Kind::State,
+        ORVANE_VERIFY_STORAGE_ERROR(LeggiNumRegCassa(*m_agenzia, 1), StorageError::Kind::State,
             "IntestazioneAgenzia", "non contiene il record dell'agenzia");
         QVERIFY(!m_agenzia->isOpen());
         agenzia.open();
