@@ -731,14 +731,24 @@ void Table::first()
 
 void Table::last()
 {
-    scrolling([this] {
-        std::vector<Row> rows = fetchFrom(nullptr, Direction::Backward, firstPageSize);
+    lastWithRows(0);
+}
+
+std::vector<QVector<QVariant>> Table::lastWithRows(int count)
+{
+    std::vector<QVector<QVariant>> values;
+    scrolling([this, count, &values] {
+        std::vector<Row> rows = fetchFrom(nullptr, Direction::Backward, std::max(count, firstPageSize));
+        const int given = std::min(std::max(count, 0), int(rows.size()));
+        for (auto row = rows.end() - given; row != rows.end(); ++row)
+            values.push_back(row->values);
         const int position = int(rows.size()) - 1;
         showRows(std::move(rows), position);
         m_eof = true;
         m_bof = m_window.empty();
         m_recNo = -1;
     });
+    return values;
 }
 
 void Table::next()
@@ -856,6 +866,28 @@ std::vector<QVector<QVariant>> Table::readRows(int offset, int count, bool fromE
     for (Row& row : rows)
         values.push_back(std::move(row.values));
     return values;
+}
+
+Table::RowsAround Table::readRowsAround(int before, int after)
+{
+    requireOpen();
+    RowsAround around;
+    if (isEmpty())
+        return around;
+    const Row current = m_window[size_t(m_position)];
+    std::vector<Row> rows;
+    if (before > 0)
+        rows = fetchFrom(&current, Direction::Backward, before);
+    around.current = int(rows.size());
+    rows.push_back(current);
+    if (after > 0) {
+        for (Row& row : fetchFrom(&current, Direction::Forward, after))
+            rows.push_back(std::move(row));
+    }
+    around.rows.reserve(rows.size());
+    for (Row& row : rows)
+        around.rows.push_back(std::move(row.values));
+    return around;
 }
 
 bool Table::findKey(const QVariantList& values)

@@ -62,6 +62,11 @@ public:
     // Moving. Every move settles a row being edited first.
     void first();
     void last();
+    // Moves to the last row as last() does, reading the last count rows in
+    // the same query, and gives them in order, each as its values by field
+    // position: a list showing the end of the table needs no read of its
+    // own. Nothing when a rule of the table kept it from moving.
+    std::vector<QVector<QVariant>> lastWithRows(int count);
     void next();
     void prior();
     int moveBy(int distance);
@@ -83,6 +88,17 @@ public:
     // offset rows from the first row (or, fromEnd, from the last one), each
     // as its values by field position. The current row does not move.
     std::vector<QVector<QVariant>> readRows(int offset, int count, bool fromEnd = false);
+    // The rows next to the current one, read by key from it, so that the cost
+    // does not grow with the current row's distance from either end: up to
+    // before rows just before it, the row itself as stored, up to after rows
+    // just after it, in the current order, range and filter. While a new row
+    // is entered, the row it was started on stands in for the current one.
+    // The current row does not move.
+    struct RowsAround {
+        std::vector<QVector<QVariant>> rows;
+        int current = -1; // where the current row is in rows; -1 for an empty table
+    };
+    RowsAround readRowsAround(int before, int after);
     // Exact find on the leading fields of the current order.
     bool findKey(const QVariantList& values);
     // The first row, in the current order, whose field equals the value or,

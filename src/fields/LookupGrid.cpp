@@ -150,8 +150,9 @@ void LookupGrid::followTable()
 }
 
 // Moves the table to the list's new current row: by steps when it is near,
-// by position when far, straight to either end. When a rule of the table
-// moved it on after that move, the list follows it there.
+// by position when far, straight to either end; the last rows the list
+// shows come with the move to the end, read once for both. When a rule of
+// the table moved it on after that move, the list follows it there.
 void LookupGrid::moveTable(int row, int from)
 {
     Table* table = m_model->table();
@@ -163,7 +164,7 @@ void LookupGrid::moveTable(int row, int from)
         if (row == 0)
             table->first();
         else if (row == m_model->rowCount() - 1)
-            table->last();
+            m_model->keepTail(table->lastWithRows(m_model->tailSize(shownRows())));
         else if (from >= 0 && std::abs(row - from) <= stepLimit)
             table->moveBy(row - from);
         else
@@ -174,6 +175,12 @@ void LookupGrid::moveTable(int row, int from)
     m_movingTable = false;
     if (m_tableMoves > 1)
         followTable();
+}
+
+// The rows the list has room for, the last one perhaps in part.
+int LookupGrid::shownRows() const
+{
+    return viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1;
 }
 
 void LookupGrid::fitColumns()

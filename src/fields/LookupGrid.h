@@ -44,6 +44,7 @@ private:
     void followTable();
     void moveTable(int row, int from);
     void fitColumns();
+    int shownRows() const;
 
     LookupModel* m_model;
     bool m_following = false;

@@ -112,6 +112,22 @@ void LookupModel::reload()
     endResetModel();
 }
 
+int LookupModel::tailSize(int shown) const
+{
+    const int firstShown = std::max(0, m_rowCount - std::max(1, shown));
+    return m_rowCount - firstShown / pageSize * pageSize;
+}
+
+void LookupModel::keepTail(std::vector<QVector<QVariant>> rows)
+{
+    const int first = m_rowCount - int(rows.size());
+    for (int page = m_rowCount > 0 ? (m_rowCount - 1) / pageSize : -1; page >= 0 && page * pageSize >= first; --page) {
+        const auto from = rows.begin() + (page * pageSize - first);
+        const auto to = rows.begin() + std::min(int(rows.size()), (page + 1) * pageSize - first);
+        keepPage(page, std::vector<QVector<QVariant>>(std::make_move_iterator(from), std::make_move_iterator(to)));
+    }
+}
+
 int LookupModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rowCount;
@@ -122,11 +138,20 @@ int LookupModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_shownColumns.size());
 }
 
+void LookupModel::keepPage(int page, std::vector<QVector<QVariant>> rows) const
+{
+    if (m_pages.contains(page))
+        m_pageUse.removeOne(page);
+    else if (m_pageUse.size() >= pagesKept)
+        m_pages.remove(m_pageUse.takeFirst());
+    m_pages.insert(page, std::move(rows));
+    m_pageUse.append(page);
+}
+
 const QVector<QVariant>* LookupModel::row(int row) const
 {
     const int page = row / pageSize;
-    auto found = m_pages.find(page);
-    if (found == m_pages.end()) {
+    if (!m_pages.contains(page)) {
         std::vector<QVector<QVariant>> rows;
         const int first = page * pageSize;
         const int count = std::min(pageSize, m_rowCount - first);
@@ -137,15 +162,14 @@ const QVector<QVariant>* LookupModel::row(int row) const
         } catch (const StorageError& error) {
             emit readFailed(error.message());
         }
-        if (m_pageUse.size() >= pagesKept)
-            m_pages.remove(m_pageUse.takeFirst());
-        found = m_pages.insert(page, std::move(rows));
-    } else {
+        keepPage(page, std::move(rows));
+    } else if (m_pageUse.last() != page) {
         m_pageUse.removeOne(page);
+        m_pageUse.append(page);
     }
-    m_pageUse.append(page);
+    const std::vector<QVector<QVariant>>& rows = m_pages[page];
     const size_t at = size_t(row - page * pageSize);
-    return at < found->size() ? &(*found)[at] : nullptr;
+    return at < rows.size() ? &rows[at] : nullptr;
 }
 
 QVariant LookupModel::data(const QModelIndex& index, int role) const

@@ -54,6 +54,12 @@ public:
     int currentRow() const { return m_currentRow; }
     // Counts the rows again and forgets every row read.
     void reload();
+    // The rows from the start of the page that holds the last shown rows to
+    // the end: what keepTail needs so that showing them reads nothing more.
+    int tailSize(int shown) const;
+    // The last rows of the table, read by whoever moved it to its end: the
+    // pages they cover are kept instead of read again.
+    void keepTail(std::vector<QVector<QVariant>> rows);
     // Whether the rows shown are those of an open table.
     bool showsOpenTable() const { return m_showsOpenTable; }
 
@@ -69,6 +75,7 @@ signals:
 
 private:
     const QVector<QVariant>* row(int row) const;
+    void keepPage(int page, std::vector<QVector<QVariant>> rows) const;
     const Field* fieldAt(int column) const;
     void resolveColumns();
 

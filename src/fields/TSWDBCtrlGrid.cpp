@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace orvane {
@@ -44,13 +45,17 @@ void TSWDBCtrlGrid::setTable(Table* table)
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
-    m_count = -1;
+    forgetRowNumbers();
     if (m_table) {
-        connect(m_table, &Table::currentChanged, this, &TSWDBCtrlGrid::tableChanged);
+        connect(m_table, &Table::currentChanged, this, [this] {
+            if (!m_busy)
+                m_rowNumber = -1;
+            tableChanged();
+        });
         connect(m_table, &Table::stateChanged, this, &TSWDBCtrlGrid::tableChanged);
         connect(m_table, &Table::rowsChanged, this, [this] {
             m_rowsChanged = true;
-            m_count = -1;
+            forgetRowNumbers();
             tableChanged();
         });
     }
@@ -396,6 +401,8 @@ void TSWDBCtrlGrid::moveRecords(int delta, bool* moved)
     }
     const int rows = delta == 0 ? 0 : m_table->moveBy(delta);
     m_current = panelAfter + (delta < 0 ? -rows : rows);
+    if (m_rowNumber > 0)
+        m_rowNumber += delta < 0 ? -rows : rows;
     if (moved)
         *moved = wasNew || rows != 0;
 }
@@ -416,6 +423,7 @@ void TSWDBCtrlGrid::toFirst()
         return;
     m_table->first();
     m_current = 0;
+    m_rowNumber = 1;
 }
 
 void TSWDBCtrlGrid::toLast()
@@ -424,6 +432,7 @@ void TSWDBCtrlGrid::toLast()
         return;
     m_table->last();
     m_current = panelCount() - 1;
+    m_rowNumber = m_count;
 }
 
 void TSWDBCtrlGrid::scrollTo(int position)
@@ -431,20 +440,19 @@ void TSWDBCtrlGrid::scrollTo(int position)
     if (settle())
         return;
     m_table->setRecNo(position + 1);
+    m_rowNumber = -1;
 }
 
 void TSWDBCtrlGrid::startNewRow(bool atEnd)
 {
     if (settle())
         return;
-    const int before = m_table->recNo();
-    if (atEnd || before < 1) {
+    if (atEnd || m_table->isEmpty()) {
         m_table->append();
         m_newRowPlace = NewRowPlace::AtEnd;
     } else {
         m_table->insert();
         m_newRowPlace = NewRowPlace::BeforeCurrent;
-        m_newRowBefore = before;
     }
 }
 
@@ -512,6 +520,8 @@ void TSWDBCtrlGrid::showRowsReportingErrors()
     }
 }
 
+// The rows the panels show, read by key around the table's current row: no
+// read grows with the table or with the row's place in it.
 TSWDBCtrlGrid::Layout TSWDBCtrlGrid::layout()
 {
     const int count = panelCount();
@@ -519,37 +529,33 @@ TSWDBCtrlGrid::Layout TSWDBCtrlGrid::layout()
     shown.rows.resize(size_t(count));
     if (!tableOpen())
         return shown;
-    const auto place = [&](int first, std::vector<QVector<QVariant>> rows) {
-        for (size_t i = 0; i < rows.size() && first + int(i) < count; ++i)
-            shown.rows[size_t(first) + i] = std::move(rows[i]);
-    };
-    if (m_table->state() == Table::State::Insert) {
-        if (m_newRowPlace == NewRowPlace::BeforeCurrent) {
-            shown.current = std::clamp(m_current, 0, std::min(count - 1, m_newRowBefore - 1));
-            place(0, m_table->readRows(m_newRowBefore - 1 - shown.current, shown.current));
-            place(shown.current + 1, m_table->readRows(m_newRowBefore - 1, count - shown.current - 1));
-        } else {
-            std::vector<QVector<QVariant>> above = m_table->readRows(0, count - 1, true);
-            shown.current = int(above.size());
-            place(0, std::move(above));
-        }
+    const bool inserting = m_table->state() == Table::State::Insert;
+    if (inserting && m_newRowPlace != NewRowPlace::BeforeCurrent) {
+        std::vector<QVector<QVariant>> above = m_table->readRows(0, count - 1, true);
+        shown.current = int(above.size());
+        for (size_t i = 0; i < above.size(); ++i)
+            shown.rows[i] = std::move(above[i]);
         return shown;
     }
-    m_newRowPlace.reset();
-    const int recNo = m_table->recNo();
-    if (recNo < 1)
+    if (!inserting)
+        m_newRowPlace.reset();
+    Table::RowsAround around = m_table->readRowsAround(count - 1, count - 1);
+    if (around.current < 0)
         return shown;
-    int current = std::clamp(m_current, 0, std::min(count - 1, recNo - 1));
-    std::vector<QVector<QVariant>> rows = m_table->readRows(recNo - 1 - current, count);
-    // Near the end the rows move down so that the panels stay full.
-    const int missing = count - int(rows.size());
-    if (missing > 0 && recNo - 1 - current > 0) {
-        current += std::min(missing, recNo - 1 - current);
-        rows = m_table->readRows(recNo - 1 - current, count);
+    const int before = around.current;
+    const int after = int(around.rows.size()) - 1 - before;
+    int current = std::min(std::clamp(m_current, 0, count - 1), before);
+    // Near the end the rows move down so that the panels stay full; a new
+    // row goes above the row it was started on, which moves down a panel.
+    if (!inserting && current + 1 + after < count)
+        current = std::min(before, count - 1 - after);
+    const int firstRow = before - current;
+    for (int i = 0; i < count; ++i) {
+        const int row = firstRow + i - (inserting && i > current ? 1 : 0);
+        if (i != current && row < int(around.rows.size()))
+            shown.rows[size_t(i)] = std::move(around.rows[size_t(row)]);
     }
     shown.current = current;
-    place(0, std::move(rows));
-    shown.rows[size_t(current)].reset();
     return shown;
 }
 
@@ -610,20 +616,49 @@ void TSWDBCtrlGrid::moveFocusQuietly(QWidget* target)
     }
 }
 
+void TSWDBCtrlGrid::forgetRowNumbers()
+{
+    m_count = -1;
+    m_rowNumber = -1;
+}
+
+// The scroll bar shows the current row among the table's rows. Both numbers
+// are kept as the grid moves; when a change elsewhere made them unknown they
+// are counted once the change is shown, not while a key waits for it.
 void TSWDBCtrlGrid::updateScrollBar()
 {
     if (!tableOpen()) {
         m_scrollBar->setRange(0, 0);
         return;
     }
-    if (m_count < 0)
-        m_count = m_table->recordCount();
-    const int recNo = m_table->state() == Table::State::Insert ? -1 : m_table->recNo();
+    const bool inserting = m_table->state() == Table::State::Insert;
+    if ((m_count < 0 || (m_rowNumber < 0 && !inserting)) && !m_countPending) {
+        m_countPending = true;
+        QTimer::singleShot(0, this, &TSWDBCtrlGrid::countRows);
+    }
     const QSignalBlocker blocker(m_scrollBar);
-    m_scrollBar->setRange(0, std::max(0, m_count - 1));
+    if (m_count >= 0)
+        m_scrollBar->setRange(0, std::max(0, m_count - 1));
     m_scrollBar->setPageStep(panelCount());
-    if (recNo > 0)
-        m_scrollBar->setValue(recNo - 1);
+    if (m_rowNumber > 0 && !inserting)
+        m_scrollBar->setValue(m_rowNumber - 1);
+}
+
+void TSWDBCtrlGrid::countRows()
+{
+    m_countPending = false;
+    if (!tableOpen() || m_busy)
+        return;
+    try {
+        if (m_count < 0)
+            m_count = m_table->recordCount();
+        if (m_rowNumber < 0 && m_table->state() != Table::State::Insert)
+            m_rowNumber = m_table->eof() && !m_table->isEmpty() ? m_count : m_table->recNo();
+    } catch (const StorageError& error) {
+        MostraErrore(error.message());
+        return;
+    }
+    updateScrollBar();
 }
 
 void TSWDBCtrlGrid::focusChanged(QWidget* old, QWidget* now)

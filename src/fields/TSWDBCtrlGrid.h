@@ -138,7 +138,9 @@ private:
     Layout layout();
     void showPanel(int index, const Layout& layout);
     void moveFocusQuietly(QWidget* target);
+    void forgetRowNumbers();
     void updateScrollBar();
+    void countRows();
     void focusChanged(QWidget* old, QWidget* now);
 
     QPointer<Table> m_table;
@@ -158,10 +160,11 @@ private:
     std::vector<Panel> m_panels;
     int m_current = 0;
     std::optional<NewRowPlace> m_newRowPlace;
-    int m_newRowBefore = 0;
     bool m_busy = false;
     bool m_rowsChanged = false;
     int m_count = -1; // rows of the table, -1 until counted again
+    int m_rowNumber = -1; // of the current row, 1 for the first; -1 until counted again
+    bool m_countPending = false;
     bool m_inside = false;
     bool m_holdFocusSignals = false;
 };

@@ -661,6 +661,55 @@ private slots:
         QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("E"));
     }
 
+    void readsTheRowsAroundTheCurrentOneAndTheLastOnesWithTheMove()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        for (const char* code : { "A", "B", "C", "D", "E" }) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.post();
+        }
+        const int column = zone.fieldByName("CodiceZona").index();
+        const auto codes = [column](const std::vector<QVector<QVariant>>& rows) {
+            QStringList seen;
+            for (const QVector<QVariant>& row : rows)
+                seen.append(row[column].toString());
+            return seen;
+        };
+        const auto around = [&](int before, int after) {
+            const Table::RowsAround read = zone.readRowsAround(before, after);
+            return QStringLiteral("%1 @%2").arg(codes(read.rows).join(QLatin1Char(' '))).arg(read.current);
+        };
+        zone.findKey({ "C" });
+        QCOMPARE(around(1, 1), QStringLiteral("B C D @1"));
+        QCOMPARE(around(9, 9), QStringLiteral("A B C D E @2"));
+        QCOMPARE(around(0, 0), QStringLiteral("C @0"));
+        zone.first();
+        QCOMPARE(around(2, 2), QStringLiteral("A B C @0"));
+        // A new row stands before the row it was started on.
+        zone.findKey({ "D" });
+        zone.insert();
+        QCOMPARE(around(1, 1), QStringLiteral("C D E @1"));
+        zone.cancel();
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("D"));
+
+        zone.setFilter("CodiceZona <> :escluso", { { "escluso", "B" } });
+        zone.setFiltered(true);
+        zone.findKey({ "C" });
+        QCOMPARE(around(1, 1), QStringLiteral("A C D @1"));
+        QCOMPARE(codes(zone.lastWithRows(2)), (QStringList { "D", "E" }));
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("E"));
+        QVERIFY(zone.eof());
+        QCOMPARE(codes(zone.lastWithRows(20)), (QStringList { "A", "C", "D", "E" }));
+        zone.moveBy(-2);
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("C"));
+        zone.setFilter("CodiceZona = :solo", { { "solo", "Z" } });
+        zone.first();
+        QCOMPARE(zone.readRowsAround(3, 3).current, -1);
+        QVERIFY(zone.lastWithRows(3).empty());
+    }
+
     void boundControlsFollowTheTable()
     {
         Table zone(session(), aliasTelmar, "Zone.db");

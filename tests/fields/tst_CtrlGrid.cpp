@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -36,6 +37,7 @@ private:
     QLineEdit* m_after = nullptr;
 
     QLineEdit* control(const char* field) { return static_cast<QLineEdit*>(m_grid->fieldControl(field)); }
+    QScrollBar* scrollBar() { return m_grid->findChild<QScrollBar*>(); }
     QString current() { return m_banche->fieldByName("NumeroCC").asString(); }
 
     // The account each panel shows, "-" for an empty panel.
@@ -122,24 +124,29 @@ private slots:
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QStringList>("shown");
+        // The scroll bar's place: the current row's, of the ten.
+        QTest::addColumn<int>("place");
         const auto keys = [](std::initializer_list<int> list) { return QList<int>(list); };
         const QStringList top { "CC01", "CC02", "CC03", "CC04" };
-        QTest::newRow("Down goes to the next row") << keys({ Qt::Key_Down }) << "CC02" << top;
-        QTest::newRow("Right goes to the next row") << keys({ Qt::Key_Right }) << "CC02" << top;
-        QTest::newRow("Up on the first row stays") << keys({ Qt::Key_Up }) << "CC01" << top;
-        QTest::newRow("Left goes back") << keys({ Qt::Key_Down, Qt::Key_Down, Qt::Key_Left }) << "CC02" << top;
+        QTest::newRow("Down goes to the next row") << keys({ Qt::Key_Down }) << "CC02" << top << 1;
+        QTest::newRow("Right goes to the next row") << keys({ Qt::Key_Right }) << "CC02" << top << 1;
+        QTest::newRow("Up on the first row stays") << keys({ Qt::Key_Up }) << "CC01" << top << 0;
+        QTest::newRow("Left goes back") << keys({ Qt::Key_Down, Qt::Key_Down, Qt::Key_Left }) << "CC02" << top << 1;
         QTest::newRow("Down past the last panel scrolls")
             << keys({ Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down }) << "CC05"
-            << QStringList { "CC02", "CC03", "CC04", "CC05" };
+            << QStringList { "CC02", "CC03", "CC04", "CC05" } << 4;
         QTest::newRow("Page Down moves by the panels shown")
-            << keys({ Qt::Key_PageDown }) << "CC05" << QStringList { "CC05", "CC06", "CC07", "CC08" };
+            << keys({ Qt::Key_PageDown }) << "CC05" << QStringList { "CC05", "CC06", "CC07", "CC08" } << 4;
         QTest::newRow("Page Down near the end keeps the panels full")
-            << keys({ Qt::Key_PageDown, Qt::Key_PageDown }) << "CC09" << QStringList { "CC07", "CC08", "CC09", "CC10" };
+            << keys({ Qt::Key_PageDown, Qt::Key_PageDown }) << "CC09" << QStringList { "CC07", "CC08", "CC09", "CC10" }
+            << 8;
         QTest::newRow("Page Up goes back a page")
-            << keys({ Qt::Key_PageDown, Qt::Key_Down, Qt::Key_PageUp }) << "CC02" << top;
+            << keys({ Qt::Key_PageDown, Qt::Key_Down, Qt::Key_PageUp }) << "CC02" << top << 1;
         QTest::newRow("End goes to the last row")
-            << keys({ Qt::Key_End }) << "CC10" << QStringList { "CC07", "CC08", "CC09", "CC10" };
-        QTest::newRow("Home goes to the first row") << keys({ Qt::Key_End, Qt::Key_Home }) << "CC01" << top;
+            << keys({ Qt::Key_End }) << "CC10" << QStringList { "CC07", "CC08", "CC09", "CC10" } << 9;
+        QTest::newRow("Up from the last row")
+            << keys({ Qt::Key_End, Qt::Key_Up }) << "CC09" << QStringList { "CC07", "CC08", "CC09", "CC10" } << 8;
+        QTest::newRow("Home goes to the first row") << keys({ Qt::Key_End, Qt::Key_Home }) << "CC01" << top << 0;
     }
 
     void keysMoveThroughTheRows()
@@ -147,12 +154,22 @@ private slots:
         QFETCH(QList<int>, keys);
         QFETCH(QString, row);
         QFETCH(QStringList, shown);
+        QFETCH(int, place);
         for (int key : keys)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(current(), row);
         QCOMPARE(panels(), shown);
+        QTRY_COMPARE(scrollBar()->maximum(), 9);
+        QCOMPARE(scrollBar()->value(), place);
         QCOMPARE(m_grid->panel(m_grid->currentPanelIndex())->findChild<QLineEdit*>("NumeroCC")->text(), row);
         QVERIFY(control("NumeroCC")->hasFocus());
+    }
+
+    void theScrollBarFollowsARowTheScreenFound()
+    {
+        QVERIFY(m_banche->locate("NumeroCC", "CC07"));
+        QCOMPARE(panels(), (QStringList { "CC07", "CC08", "CC09", "CC10" }));
+        QTRY_COMPARE(scrollBar()->value(), 6);
     }
 
     void everyKeyReachesTheScreenFirst()
@@ -221,6 +238,8 @@ private slots:
         QCOMPARE(m_banche->recordCount(), 11);
         QCOMPARE(stored(10, "NumeroCC").toString(), QStringLiteral("NUOVO"));
         QCOMPARE(current(), QStringLiteral("CC10"));
+        QTRY_COMPARE(scrollBar()->maximum(), 10);
+        QCOMPARE(scrollBar()->value(), 9);
 
         QTest::keyClick(control("NumeroCC"), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(m_banche->recordCount(), 11);
@@ -228,6 +247,8 @@ private slots:
         QTest::keyClick(control("NumeroCC"), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(m_banche->recordCount(), 10);
         QCOMPARE(current(), QStringLiteral("NUOVO"));
+        QTRY_COMPARE(scrollBar()->maximum(), 9);
+        QCOMPARE(scrollBar()->value(), 9);
         control("NumeroCC")->setCursorPosition(0);
         QTest::keyClick(control("NumeroCC"), Qt::Key_Delete);
         QCOMPARE(m_banche->recordCount(), 10);

@@ -92,6 +92,23 @@ private slots:
         QCOMPARE(current(), QStringLiteral("M222"));
     }
 
+    // The rows Ctrl+End shows came with the table's move to its end: with
+    // 205 rows the last page holds five, and the screen reaches into the
+    // page before it.
+    void ctrlEndShowsTheLastRowsInTheirPlaces()
+    {
+        m_causali->close();
+        m_causali->setFilter("Causale >= :dal", { { "dal", "M096" } });
+        m_causali->setFiltered(true);
+        m_causali->open();
+        QCOMPARE(m_grid->model()->rowCount(), 205);
+        QTest::keyClick(m_grid.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(current(), QStringLiteral("M300"));
+        QCOMPARE(m_grid->currentIndex().row(), 204);
+        QCOMPARE((QStringList { cell(204, 0), cell(200, 0), cell(199, 0), cell(100, 0), cell(99, 0), cell(0, 0) }),
+            (QStringList { "M300", "M296", "M295", "M196", "M195", "M096" }));
+    }
+
     // A rule of the table that moves it on after the list moved it, as the
     // reasons listed in pairs rest on the first row of each: the list's
     // current row and its indicator follow the table there.
