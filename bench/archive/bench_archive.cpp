@@ -5,6 +5,7 @@
 //  - the advances query over 1,000,000 receipts of which 10,000 open, read
 //    row by row.
 #include "BenchSupport.h"
+#include "DirectSqlite.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Database.h"
@@ -27,6 +28,7 @@
 
 using namespace orvane;
 using orvane::bench::freshArchive;
+using orvane::bench::readColumns;
 using orvane::bench::seconds;
 
 namespace {
@@ -72,29 +74,6 @@ void check(int rc, sqlite3* db)
 const char* insertSql = "INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, "
                         "Scadenza, Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-// Reads every column of the current row into a value of its stored type, as
-// a program that uses the row must; returns a checksum so nothing is skipped.
-size_t readColumns(sqlite3_stmt* statement)
-{
-    size_t sum = 0;
-    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            sum += size_t(sqlite3_column_int64(statement, column));
-            break;
-        case SQLITE_FLOAT:
-            sum += size_t(sqlite3_column_double(statement, column));
-            break;
-        case SQLITE_TEXT:
-            sum += size_t(sqlite3_column_text(statement, column)[0]) + size_t(sqlite3_column_bytes(statement, column));
-            break;
-        default:
-            break;
-        }
-    }
-    return sum;
-}
 
 // Fills Titoli directly, binding the same fifteen values the table object
 // binds: the reference for appends and the fixture of the other two measures.

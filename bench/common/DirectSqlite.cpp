@@ -93,4 +93,25 @@ int DirectSqlite::number(const char* sql, const Bind& bind)
     return value;
 }
 
+size_t readColumns(sqlite3_stmt* statement)
+{
+    size_t sum = 0;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            sum += size_t(sqlite3_column_int64(statement, column));
+            break;
+        case SQLITE_FLOAT:
+            sum += size_t(sqlite3_column_double(statement, column));
+            break;
+        case SQLITE_TEXT:
+            sum += size_t(sqlite3_column_text(statement, column)[0]) + size_t(sqlite3_column_bytes(statement, column));
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
+}
+
 } // namespace orvane::bench

@@ -44,4 +44,9 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// Reads every column of a statement's current row into a value of its
+// stored type, as a program that uses the row must; a checksum, so that
+// nothing is skipped.
+size_t readColumns(sqlite3_stmt* statement);
+
 } // namespace orvane::bench

@@ -8,6 +8,7 @@
 // whose header reloads the open advances. Last, a day of postings with
 // readers open reports how large the write-ahead log grows.
 #include "BenchSupport.h"
+#include "DirectSqlite.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Database.h"
@@ -38,6 +39,7 @@
 
 using namespace orvane;
 using orvane::bench::median;
+using orvane::bench::readColumns;
 using orvane::bench::seconds;
 
 namespace {
@@ -73,28 +75,6 @@ void run(sqlite3_stmt* statement, sqlite3* db)
 {
     check(sqlite3_step(statement), db);
     sqlite3_reset(statement);
-}
-
-// Reads every column of the current row into a value of its stored type.
-size_t readColumns(sqlite3_stmt* statement)
-{
-    size_t sum = 0;
-    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            sum += size_t(sqlite3_column_int64(statement, column));
-            break;
-        case SQLITE_FLOAT:
-            sum += size_t(sqlite3_column_double(statement, column));
-            break;
-        case SQLITE_TEXT:
-            sum += size_t(sqlite3_column_bytes(statement, column));
-            break;
-        default:
-            break;
-        }
-    }
-    return sum;
 }
 
 std::string polizzaOf(int receipt)
