@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -200,8 +200,8 @@ public:
             "DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito, Storico FROM D_Vellor "
             "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza");
         m_drawer = prepare(local, "SELECT ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro FROM D_CassettoTmp");
-        m_transfers = prepare(local,
-            "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
+        m_transfers = prepare(
+            local, "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
         m_chequeRows = prepare(local,
             "SELECT ABI, CAB, NumeroAssegno, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro "
             "FROM D_AssegniTmp ORDER BY Riga");
@@ -290,16 +290,16 @@ public:
         }
 
         if (sqlite3_step(m_drawer) == SQLITE_ROW)
-            finanziario(numero, date, causale, "000000001", "00000000000000000000", workingDate, workingDate,
-                m_drawer, { 0, 1, 2, 3 });
+            finanziario(numero, date, causale, "000000001", "00000000000000000000", workingDate, workingDate, m_drawer,
+                { 0, 1, 2, 3 });
         sqlite3_reset(m_drawer);
         while (sqlite3_step(m_transfers) == SQLITE_ROW) {
             const std::string abicab = text(m_transfers, 0);
             const std::string conto = text(m_transfers, 1);
             const std::string valuta = text(m_transfers, 2);
             const std::string ec = text(m_transfers, 3);
-            finanziario(numero, date, causale, abicab.c_str(), conto.c_str(), valuta.c_str(), ec.c_str(),
-                m_transfers, { -1, 4, -1, -1 });
+            finanziario(numero, date, causale, abicab.c_str(), conto.c_str(), valuta.c_str(), ec.c_str(), m_transfers,
+                { -1, 4, -1, -1 });
         }
         sqlite3_reset(m_transfers);
         while (sqlite3_step(m_chequeRows) == SQLITE_ROW) {
@@ -342,7 +342,8 @@ private:
         sqlite3_bind_text(m_finanziario, 6, valuta, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(m_finanziario, 7, ec, -1, SQLITE_TRANSIENT);
         for (int i = 0; i < 4; ++i)
-            sqlite3_bind_double(m_finanziario, 8 + i, money[size_t(i)] < 0 ? 0 : sqlite3_column_double(row, money[size_t(i)]));
+            sqlite3_bind_double(
+                m_finanziario, 8 + i, money[size_t(i)] < 0 ? 0 : sqlite3_column_double(row, money[size_t(i)]));
         run(m_finanziario, m_db);
     }
 

@@ -110,11 +110,6 @@ qint64 lungo(const QByteArray& dati, qint64 pos)
     return static_cast<qint32>(quint32(parola(dati, pos)) | (quint32(parola(dati, pos + 2)) << 16));
 }
 
-QString danneggiato(const QString& dettaglio)
-{
-    return QString::fromUtf8(testoDanneggiato).arg(dettaglio);
-}
-
 // The bytes [inizio, inizio + quanti) of the file, fewer at its end.
 QByteArray leggi(int descrittore, qint64 inizio, qint64 quanti)
 {
@@ -142,12 +137,12 @@ public:
     {
         m_testata = leggi(m_descrittore, 0, testataConDati);
         if (m_testata.size() < testataFissa)
-            return QString::fromUtf8(testoNonParadox);
+            return nonTabellaParadox();
         const int tipo = byte(m_testata, posTipoFile);
         const int versione = byte(m_testata, posVersione);
         if ((tipo != tipoConChiave && tipo != tipoSenzaChiave) || versione < versioneMinima
             || versione > versioneMassima)
-            return QString::fromUtf8(testoNonParadox);
+            return nonTabellaParadox();
         if (cifrata(versione))
             return QString::fromUtf8(testoCifrata);
         if (QString motivo = difettoMisure(); !motivo.isEmpty())
@@ -183,15 +178,15 @@ private:
         m_primoBlocco = parola(m_testata, posPrimoBlocco);
         if (m_dimensioneRiga == 0 || m_dimensioneTestata < testataConDati || m_dimensioneBlocco == 0
             || m_dimensioneBlocco > 32 * 1024)
-            return danneggiato(QString::fromUtf8(testoIntestazione));
+            return fileDanneggiato(QString::fromUtf8(testoIntestazione));
         const qint64 attesa = m_dimensioneTestata + m_blocchi * m_dimensioneBlocco;
         if (m_dimensione < attesa)
             return QString::fromUtf8(testoTroncato).arg(m_dimensione).arg(attesa);
         m_righePerBlocco = (m_dimensioneBlocco - testataBlocco) / m_dimensioneRiga;
         if (m_righePerBlocco == 0)
-            return danneggiato(QString::fromUtf8(testoRigaNelBlocco).arg(m_dimensioneRiga).arg(m_dimensioneBlocco));
+            return fileDanneggiato(QString::fromUtf8(testoRigaNelBlocco).arg(m_dimensioneRiga).arg(m_dimensioneBlocco));
         if (m_righe < 0 || m_righe > m_righePerBlocco * m_blocchi)
-            return danneggiato(QString::fromUtf8(testoRigheDichiarate).arg(m_righe).arg(m_blocchi));
+            return fileDanneggiato(QString::fromUtf8(testoRigheDichiarate).arg(m_righe).arg(m_blocchi));
         return {};
     }
 
@@ -202,32 +197,32 @@ private:
     {
         const int campi = corto(m_testata, posCampi);
         if (campi <= 0 || campi > campiMassimi)
-            return danneggiato(QString::fromUtf8(testoCampi).arg(campi));
+            return fileDanneggiato(QString::fromUtf8(testoCampi).arg(campi));
         const qint64 inizioCampi = conTestataDati(versione) ? testataConDati : testataFissa;
         const qint64 nomeTabella = inizioCampi + qint64(campi) * (2 + 4) + 4;
         const qint64 fineNomeTabella
             = nomeTabella + (versione == versioneNomeLungo ? nomeTabellaLungo : nomeTabellaCorto);
         if (fineNomeTabella > m_testata.size())
-            return danneggiato(QString::fromUtf8(testoNomi));
+            return fileDanneggiato(QString::fromUtf8(testoNomi));
         qint64 lunghezza = 0;
         for (int i = 0; i < campi; ++i) {
             const int tipo = byte(m_testata, inizioCampi + 2 * i);
             const int dimensione = tipo == pxfBCD ? lunghezzaBcd : byte(m_testata, inizioCampi + 2 * i + 1);
             if (dimensione == 0)
-                return danneggiato(QString::fromUtf8(testoCampoSenzaLunghezza).arg(i + 1));
+                return fileDanneggiato(QString::fromUtf8(testoCampoSenzaLunghezza).arg(i + 1));
             if (const int attesa = lunghezzaDelTipo(tipo); attesa != 0 && dimensione != attesa)
-                return danneggiato(QString::fromUtf8(testoLunghezzaTipo).arg(i + 1).arg(dimensione).arg(attesa));
+                return fileDanneggiato(QString::fromUtf8(testoLunghezzaTipo).arg(i + 1).arg(dimensione).arg(attesa));
             lunghezza += dimensione;
         }
         if (lunghezza != m_dimensioneRiga)
-            return danneggiato(QString::fromUtf8(testoLunghezzaRighe).arg(lunghezza).arg(m_dimensioneRiga));
+            return fileDanneggiato(QString::fromUtf8(testoLunghezzaRighe).arg(lunghezza).arg(m_dimensioneRiga));
         if (m_testata.indexOf('\0', nomeTabella) < 0 || m_testata.indexOf('\0', nomeTabella) >= fineNomeTabella)
-            return danneggiato(QString::fromUtf8(testoNomi));
+            return fileDanneggiato(QString::fromUtf8(testoNomi));
         qint64 nome = fineNomeTabella;
         for (int i = 0; i < campi; ++i) {
             const qint64 fine = m_testata.indexOf('\0', nome);
             if (fine < 0 || fine - nome > nomeCampoMassimo)
-                return danneggiato(QString::fromUtf8(testoNomi));
+                return fileDanneggiato(QString::fromUtf8(testoNomi));
             nome = fine + 1;
         }
         return {};
@@ -240,11 +235,11 @@ private:
         int precedente = 0;
         for (int blocco = m_primoBlocco; blocco != 0;) {
             if (blocco > m_blocchi && precedente == 0)
-                return danneggiato(QString::fromUtf8(testoPrimoFuori).arg(blocco).arg(m_blocchi));
+                return fileDanneggiato(QString::fromUtf8(testoPrimoFuori).arg(blocco).arg(m_blocchi));
             if (blocco > m_blocchi)
-                return danneggiato(QString::fromUtf8(testoBloccoFuori).arg(precedente).arg(blocco).arg(m_blocchi));
+                return fileDanneggiato(QString::fromUtf8(testoBloccoFuori).arg(precedente).arg(blocco).arg(m_blocchi));
             if (visto[size_t(blocco)])
-                return danneggiato(QString::fromUtf8(testoCiclo).arg(blocco));
+                return fileDanneggiato(QString::fromUtf8(testoCiclo).arg(blocco));
             visto[size_t(blocco)] = true;
             const QByteArray testa
                 = leggi(m_descrittore, m_dimensioneTestata + (blocco - 1) * m_dimensioneBlocco, testataBlocco);
@@ -256,13 +251,13 @@ private:
             const int ultima = corto(testa, 4);
             if (ultima < -m_dimensioneRiga || (ultima + m_dimensioneRiga) % m_dimensioneRiga != 0
                 || (ultima + m_dimensioneRiga) / m_dimensioneRiga > m_righePerBlocco)
-                return danneggiato(QString::fromUtf8(testoRigheBlocco).arg(blocco).arg(ultima));
+                return fileDanneggiato(QString::fromUtf8(testoRigheBlocco).arg(blocco).arg(ultima));
             contate += (ultima + m_dimensioneRiga) / m_dimensioneRiga;
             precedente = blocco;
             blocco = parola(testa, 0);
         }
         if (contate != m_righe)
-            return danneggiato(QString::fromUtf8(testoContoRighe).arg(m_righe).arg(contate));
+            return fileDanneggiato(QString::fromUtf8(testoContoRighe).arg(m_righe).arg(contate));
         return {};
     }
 
@@ -284,8 +279,18 @@ QString difettoStrutturaParadox(int descrittore)
 {
     struct stat stato { };
     if (::fstat(descrittore, &stato) != 0 || !S_ISREG(stato.st_mode))
-        return QString::fromUtf8(testoNonParadox);
+        return nonTabellaParadox();
     return Struttura(descrittore, qint64(stato.st_size)).difetto();
+}
+
+QString nonTabellaParadox()
+{
+    return QString::fromUtf8(testoNonParadox);
+}
+
+QString fileDanneggiato(const QString& dettaglio)
+{
+    return QString::fromUtf8(testoDanneggiato).arg(dettaglio);
 }
 
 } // namespace orvane

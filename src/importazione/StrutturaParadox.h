@@ -17,4 +17,9 @@ namespace orvane {
 // is left as it was.
 QString difettoStrutturaParadox(int descrittore);
 
+// The phrases for a file that is no Paradox table and for a damaged one,
+// shared with the reading that follows the check.
+QString nonTabellaParadox();
+QString fileDanneggiato(const QString& dettaglio);
+
 } // namespace orvane

@@ -25,8 +25,6 @@ namespace {
 
 const char* testoNonLeggibile = "impossibile aprire il file: %1";
 const char* testoBloccato = "il file è bloccato da un altro programma";
-const char* testoNonParadox = "non è una tabella Paradox";
-const char* testoDanneggiato = "file danneggiato: %1";
 const char* testoCodePage = "il code page %1 del file non è convertibile in UTF-8";
 const char* testoRigaIllegibile = "file danneggiato: la riga %1 non si legge";
 const char* testoFuoriCodePage = "%1: testo non leggibile nel code page %2";
@@ -157,11 +155,11 @@ void TabellaParadox::apri(const QString& percorso)
     PX_boot();
     m_doc = PX_new3(erroreLibreria, nullptr, nullptr, nullptr, this);
     if (!m_doc)
-        fallisci(QString::fromUtf8(testoNonParadox));
+        fallisci(nonTabellaParadox());
     if (PX_open_fp(m_doc, m_file) < 0) {
         const QString dettaglio = m_erroreLibreria;
-        fallisci(dettaglio.isEmpty() ? QString::fromUtf8(testoNonParadox)
-                                     : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(testoNonParadox), dettaglio));
+        fallisci(
+            dettaglio.isEmpty() ? nonTabellaParadox() : QStringLiteral("%1 (%2)").arg(nonTabellaParadox(), dettaglio));
     }
     controllaIntestazione();
     leggiCampi();
@@ -201,9 +199,9 @@ void TabellaParadox::controllaIntestazione()
 {
     const pxhead_t* testa = m_doc->px_head;
     if (!testa || (testa->px_filetype != pxfFileTypIndexDB && testa->px_filetype != pxfFileTypNonIndexDB))
-        fallisci(QString::fromUtf8(testoNonParadox));
+        fallisci(nonTabellaParadox());
     if (testa->px_numfields <= 0 || testa->px_recordsize <= 0 || testa->px_numrecords < 0 || !testa->px_fields)
-        fallisci(QString::fromUtf8(testoDanneggiato).arg(QStringLiteral("intestazione non valida")));
+        fallisci(fileDanneggiato(QStringLiteral("intestazione non valida")));
     m_righe = testa->px_numrecords;
     m_codePage = testa->px_doscodepage;
 }
@@ -215,15 +213,13 @@ void TabellaParadox::leggiCampi()
     for (int i = 0; i < testa->px_numfields; ++i) {
         const pxfield_t& campo = testa->px_fields[i];
         if (!campo.px_fname || campo.px_flen <= 0)
-            fallisci(
-                QString::fromUtf8(testoDanneggiato).arg(QStringLiteral("campo %1 senza nome o lunghezza").arg(i + 1)));
-        m_campi.append(
-            { QString::fromLatin1(campo.px_fname), campo.px_ftype, campo.px_flen, posizione, campo.px_fdc });
+            fallisci(fileDanneggiato(QStringLiteral("campo %1 senza nome o lunghezza").arg(i + 1)));
+        m_campi.append({ QString::fromLatin1(campo.px_fname), campo.px_ftype, campo.px_flen, posizione, campo.px_fdc });
         posizione += campo.px_flen;
     }
     if (posizione != testa->px_recordsize)
-        fallisci(QString::fromUtf8(testoDanneggiato)
-                     .arg(QStringLiteral("campi di %1 byte in righe di %2").arg(posizione).arg(testa->px_recordsize)));
+        fallisci(fileDanneggiato(
+            QStringLiteral("campi di %1 byte in righe di %2").arg(posizione).arg(testa->px_recordsize)));
     m_record.resize(testa->px_recordsize);
 }
 
