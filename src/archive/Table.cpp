@@ -425,7 +425,8 @@ const QStringList& Table::orderColumns() const
     if (m_orderColumns.isEmpty()) {
         m_orderColumns = indexFields();
         const bool unique = m_indexName.isEmpty() && !m_orderColumns.isEmpty();
-        if (!unique || database().driver().uniqueOrderNeedsRowId())
+        const bool rowIdListed = m_orderColumns.contains(m_rowIdColumn, Qt::CaseInsensitive);
+        if (!rowIdListed && (!unique || database().driver().uniqueOrderNeedsRowId()))
             m_orderColumns.append(m_rowIdColumn);
     }
     return m_orderColumns;
