@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -59,6 +61,18 @@ QString formatoGenerale(double valore)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(valore, 'g', 15);
+}
+
+// The zone and agent hint is as wide as its text and ends inside the
+// header, laid over the description boxes if it must, so it is never cut.
+void mostraSuggerimentoIntero(QLabel* suggerimento)
+{
+    constexpr int margine = 4;
+    const int larghezzaTesto = suggerimento->sizeHint().width();
+    const int destra = suggerimento->parentWidget()->width() - margine;
+    suggerimento->setGeometry(std::min(suggerimento->x(), destra - larghezzaTesto), suggerimento->y(),
+        std::max(suggerimento->width(), larghezzaTesto), suggerimento->height());
+    suggerimento->raise();
 }
 
 } // namespace
@@ -114,6 +128,7 @@ void TFrmRastin::creaZonaEAgente()
     edDsAgente = campoDiSolaLettura(m_testata, { 404, 106, 180, 24 }, colors::black);
     edDsAgente->setObjectName(QStringLiteral("edDsAgente"));
     htRZ = suggerimentoF4(m_testata, "htRZ", { 590, 84, 176, 16 });
+    mostraSuggerimentoIntero(htRZ);
     m_casaSuggerimento = htRZ->y();
 }
 
@@ -461,8 +476,8 @@ void TFrmRastin::ApriGiroConto()
     QPointer<QWidget> fuoco = QApplication::focusWidget();
     EseguiPasso([this] {
         TFrmGCF giroConto(m_dm, *this, this);
-        giroConto.Esegui(QString::number(CassaOperativa()), QLatin1String(ragioneria), edTotale->text(),
-            CalcolaSquadratura());
+        giroConto.Esegui(
+            QString::number(CassaOperativa()), QLatin1String(ragioneria), edTotale->text(), CalcolaSquadratura());
     });
     spostaFuoco(fase() == Fase::Conferma ? TF8 : fuoco.data());
 }

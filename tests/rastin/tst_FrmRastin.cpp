@@ -72,6 +72,26 @@ private slots:
         QVERIFY(sp().messaggi->texts().isEmpty());
     }
 
+    // The zone and agent hint shows its whole text inside the header, level
+    // with the zone field and then with the agent field.
+    void theZoneHintShowsWhole()
+    {
+        auto* suggerimento = sp().schermo->findChild<QLabel*>("htRZ");
+        const QRect testata = suggerimento->parentWidget()->rect();
+        premi(Qt::Key_Return);
+        premi(Qt::Key_Return);
+        QTRY_COMPARE(focoSu(), "DBZona");
+        QVERIFY(suggerimento->isVisible());
+        QVERIFY(testata.contains(suggerimento->geometry()));
+        QVERIFY(suggerimento->width() >= suggerimento->sizeHint().width());
+        const int altezzaZona = suggerimento->y();
+        premi(Qt::Key_Return);
+        QTRY_COMPARE(focoSu(), "dbAgente");
+        QVERIFY(suggerimento->isVisible());
+        QCOMPARE(suggerimento->y(), altezzaZona + sp().schermo->findChild<QWidget*>("dbAgente")->height());
+        QVERIFY(testata.contains(suggerimento->geometry()));
+    }
+
     void leavingTheReason_data()
     {
         QTest::addColumn<QString>("scritto");
