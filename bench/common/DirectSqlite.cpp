@@ -18,10 +18,7 @@ DirectSqlite::~DirectSqlite()
 
 void DirectSqlite::check(int rc) const
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(m_db));
-        std::exit(1);
-    }
+    bench::check(rc, m_db);
 }
 
 void DirectSqlite::execute(const char* sql)
@@ -31,9 +28,7 @@ void DirectSqlite::execute(const char* sql)
 
 sqlite3_stmt* DirectSqlite::prepare(const char* sql) const
 {
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr));
-    return statement;
+    return bench::prepare(m_db, sql);
 }
 
 void DirectSqlite::fill(const char* sql, int rows, const Bind& bind)
@@ -91,6 +86,21 @@ int DirectSqlite::number(const char* sql, const Bind& bind)
     const int value = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
     return value;
+}
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
+    return statement;
 }
 
 size_t readColumns(sqlite3_stmt* statement)

@@ -44,6 +44,11 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// Ends the benchmark with SQLite's message when rc is an error.
+void check(int rc, sqlite3* db);
+// A prepared statement; a failure ends the benchmark.
+sqlite3_stmt* prepare(sqlite3* db, const char* sql);
+
 // Reads every column of a statement's current row into a value of its
 // stored type, as a program that uses the row must; a checksum, so that
 // nothing is skipped.

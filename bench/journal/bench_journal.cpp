@@ -5,6 +5,7 @@
 // by a QTextDocument, one paragraph each, printed to PDF, in the same process
 // on the same files.
 #include "BenchSupport.h"
+#include "DirectSqlite.h"
 #include "archive/Session.h"
 #include "journal/LetturaGiornale.h"
 #include "journal/StampaGiornale.h"
@@ -24,7 +25,9 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::check;
 using orvane::bench::median;
+using orvane::bench::prepare;
 using orvane::bench::seconds;
 
 namespace {
@@ -35,21 +38,6 @@ constexpr int perDay = 500;
 constexpr int desks = 4;
 constexpr int rounds = 7;
 const QDate firstDay(2024, 1, 2);
-
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
-    return statement;
-}
 
 int days()
 {
@@ -171,7 +159,8 @@ std::vector<QStringList> directLines(sqlite3* db, const QByteArray& date)
     sqlite3_finalize(headers);
     const char* details[] = {
         "SELECT NumeroRegistrazione, Colonna, DescrizioneOperazione, Polizza, ColonnaEntrata FROM Colonne WHERE "
-        "Cassa = 1 AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione, Riga",
+        "Cassa = 1 AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione, "
+        "Riga",
         "SELECT NumeroRegistrazione, ABICAB, NumeroCC, ContanteEuro, AssegnoEuro FROM Finanziario WHERE "
         "Cassa = 1 AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione",
         "SELECT NumeroRegistrazione, ABI, CAB, NumeroAssegno, ImportoEuro FROM Assegni WHERE "
@@ -242,7 +231,8 @@ int main(int argc, char** argv)
         directRead.push_back(seconds([&] { lines = directLines(db, date); }));
         directAll.push_back(seconds([&] { directPdf(directLines(db, date)); }));
         if (round == 0)
-            std::printf("the day: %d registrations, %zu direct lines\n", int(giornale.registrazioni.size()), lines.size());
+            std::printf(
+                "the day: %d registrations, %zu direct lines\n", int(giornale.registrazioni.size()), lines.size());
     }
     std::printf("%-58s %10s %10s %7s\n", "measure (median of 7)", "ours", "direct", "ratio");
     std::printf("%-58s %8.1f ms %8.1f ms %7.2f\n", "read the day's rows", median(oursRead) * 1e3,

@@ -38,7 +38,9 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::check;
 using orvane::bench::median;
+using orvane::bench::prepare;
 using orvane::bench::readColumns;
 using orvane::bench::seconds;
 
@@ -55,21 +57,6 @@ constexpr int counterStart = 100000;
 const char* workingDate = "2026-12-14";
 
 size_t checksum = 0;
-
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
-    return statement;
-}
 
 void run(sqlite3_stmt* statement, sqlite3* db)
 {
