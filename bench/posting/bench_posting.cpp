@@ -9,6 +9,7 @@
 // readers open reports how large the write-ahead log grows.
 #include "BenchSupport.h"
 #include "DirectSqlite.h"
+#include "SchermoVellorSenzaFinestra.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Database.h"
@@ -16,7 +17,6 @@
 #include "archive/Session.h"
 #include "archive/Table.h"
 #include "posting/TestiTestata.h"
-#include "vellor/SchermoVellor.h"
 #include "vellor/TDmVellor.h"
 
 #include <QCoreApplication>
@@ -42,6 +42,7 @@ using orvane::bench::check;
 using orvane::bench::median;
 using orvane::bench::prepare;
 using orvane::bench::readColumns;
+using orvane::bench::SchermoVellorSenzaFinestra;
 using orvane::bench::seconds;
 
 namespace {
@@ -351,40 +352,6 @@ private:
     sqlite3_stmt* m_increment;
 };
 
-// The main screen as the data module needs it; its reload takes every open
-// advance, as after a posting.
-class Screen : public SchermoVellor {
-public:
-    explicit Screen(TDmVellor& dm)
-        : m_dm(dm)
-    {
-    }
-    int CassaOperativa() const override { return 1; }
-    bool AggancioAbilitato() const override { return false; }
-    void MostraNumero(const QString& testo) override { m_numero = testo; }
-    QString TestoNumero() const override { return m_numero; }
-    void MostraData(const QString& testo) override { m_data = testo; }
-    QString TestoData() const override { return m_data; }
-    QString TestoDescrizione() const override { return {}; }
-    QString TestoCausale() const override { return QStringLiteral("MO34"); }
-    double CalcolaSquadratura() override { return 0; }
-    void NuovaTestata() override { }
-    // Called once the registration is booked and the work tables emptied,
-    // right before the next header is started.
-    void PulisciCampi() override { m_booked = double(m_clock.nsecsElapsed()) / 1e9; }
-    void CaricaAnticipi() override { m_dm.CaricaAnticipi(QString()); }
-
-    void startClock() { m_clock.start(); }
-    double booked() const { return m_booked; }
-
-private:
-    TDmVellor& m_dm;
-    QElapsedTimer m_clock;
-    double m_booked = 0;
-    QString m_numero;
-    QString m_data;
-};
-
 // What the operator enters before F9: the marks, the drawer, the transfers
 // and the cheques.
 void enterRegistration(TDmVellor& dm)
@@ -438,7 +405,7 @@ struct Times {
     double withNextHeader;
 };
 
-Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, sqlite3* local, const char* synchronous)
+Times measure(TDmVellor& dm, SchermoVellorSenzaFinestra& screen, sqlite3* db, sqlite3* local, const char* synchronous)
 {
     const QString pragma = QStringLiteral("PRAGMA synchronous=") + QLatin1String(synchronous);
     dm.session().database(aliasTelmar).execute(pragma);
@@ -447,6 +414,11 @@ Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, sqlite3* local, const 
     std::vector<double> booked;
     std::vector<double> direct;
     std::unique_ptr<DirectPosting> directPosting;
+    // The screen's fields are cleared once the registration is booked and the
+    // work tables emptied, right before the next header is started.
+    QElapsedTimer clock;
+    double bookedAt = 0;
+    screen.allaPulizia([&] { bookedAt = double(clock.nsecsElapsed()) / 1e9; });
     for (int round = 0; round < rounds; ++round) {
         reopen(db, 0);
         enterRegistration(dm);
@@ -454,15 +426,16 @@ Times measure(TDmVellor& dm, Screen& screen, sqlite3* db, sqlite3* local, const 
         copyWorkTables(local);
         if (!directPosting)
             directPosting = std::make_unique<DirectPosting>(db, local);
-        screen.startClock();
+        clock.start();
         ours.push_back(seconds([&] {
             if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
                 std::exit(1);
         }));
-        booked.push_back(screen.booked());
+        booked.push_back(bookedAt);
         reopen(db, 0);
         direct.push_back(seconds([&] { directPosting->post(); }));
     }
+    screen.allaPulizia({});
     return { median(direct), median(booked), median(ours) };
 }
 
@@ -507,7 +480,7 @@ private:
 // A day at the desk: registrations posted one after the other while two
 // other programs keep the archive open and read it; the write-ahead log must
 // be checkpointed and reused rather than grow with the day.
-void day(TDmVellor& dm, Screen& screen, sqlite3* db, const QString& folder)
+void day(TDmVellor& dm, sqlite3* db, const QString& folder)
 {
     constexpr int postings = 400;
     const QString wal = folder + QStringLiteral("/tabelle.sqlite-wal");
@@ -565,7 +538,8 @@ int main(int argc, char** argv)
 
     {
         TDmVellor dm(session);
-        Screen screen(dm);
+        // No policy set: its reload takes every open advance, as after a posting.
+        SchermoVellorSenzaFinestra screen(dm);
         dm.collegaSchermo(&screen);
         dm.InizializzaTabelle();
         dm.TbMovimentiTmp().append();
@@ -586,7 +560,7 @@ int main(int argc, char** argv)
         for (const auto& [what, normalTime, fullTime] : rows)
             std::printf("  %-52s %15.3f ms %13.3f ms\n", what, normalTime * 1000, fullTime * 1000);
 
-        day(dm, screen, db, folder.path() + "/Telmar");
+        day(dm, db, folder.path() + "/Telmar");
     }
     sqlite3_close(local);
     sqlite3_close(db);

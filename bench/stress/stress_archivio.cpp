@@ -14,6 +14,7 @@
 //     equal to their count, no receipt settled twice, the archive check clean, also while they post.
 //
 // Exit code 0 when every check held, 1 otherwise.
+#include "SchermoVellorSenzaFinestra.h"
 #include "TestArchive.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
@@ -24,7 +25,6 @@
 #include "archive/Transaction.h"
 #include "posting/TestiTestata.h"
 #include "suite/RecordingMessages.h"
-#include "vellor/SchermoVellor.h"
 #include "vellor/TDmVellor.h"
 #include "verifica/VerificaArchivio.h"
 
@@ -44,6 +44,7 @@
 #include <memory>
 
 using namespace orvane;
+using orvane::bench::SchermoVellorSenzaFinestra;
 
 namespace {
 
@@ -144,33 +145,6 @@ void preparaArchivio(const QString& configurazione, const QStringList& polizze)
 
 // ---- one desk, in a child process
 
-class Schermo : public SchermoVellor {
-public:
-    explicit Schermo(TDmVellor& dm)
-        : m_dm(dm)
-    {
-    }
-    int CassaOperativa() const override { return 1; }
-    bool AggancioAbilitato() const override { return false; }
-    void MostraNumero(const QString& testo) override { m_numero = testo; }
-    QString TestoNumero() const override { return m_numero; }
-    void MostraData(const QString& testo) override { m_data = testo; }
-    QString TestoData() const override { return m_data; }
-    QString TestoDescrizione() const override { return QStringLiteral("SALDO ANTICIPI"); }
-    QString TestoCausale() const override { return QStringLiteral("MO34"); }
-    double CalcolaSquadratura() override { return 0; }
-    void NuovaTestata() override { }
-    void PulisciCampi() override { }
-    void CaricaAnticipi() override { m_dm.CaricaAnticipi(m_polizza); }
-    void impostaPolizza(const QString& polizza) { m_polizza = polizza; }
-
-private:
-    TDmVellor& m_dm;
-    QString m_numero;
-    QString m_data;
-    QString m_polizza;
-};
-
 enum class Esito { Registrata, Rifiutata, NienteDaSaldare };
 
 class Sportello {
@@ -178,7 +152,7 @@ public:
     explicit Sportello(const QString& configurazione)
         : m_session(ArchiveConfiguration::load(configurazione))
         , m_dm(m_session)
-        , m_schermo(m_dm)
+        , m_schermo(m_dm, QStringLiteral("SALDO ANTICIPI"))
     {
         m_dm.collegaSchermo(&m_schermo);
         m_dm.InizializzaTabelle();
@@ -245,7 +219,7 @@ private:
     Session m_session;
     RecordingMessages m_messaggi;
     TDmVellor m_dm;
-    Schermo m_schermo;
+    SchermoVellorSenzaFinestra m_schermo;
 };
 
 void riga(const QString& testo)

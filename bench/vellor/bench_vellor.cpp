@@ -9,11 +9,11 @@
 // Then the main screen opened on a 1,000,000-row Titoli with 1,000 open
 // advances, until its window is painted, against that reload alone.
 #include "BenchSupport.h"
+#include "SchermoVellorSenzaFinestra.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
-#include "vellor/SchermoVellor.h"
 #include "suite/DatiAgenzia.h"
 #include "vellor/TDmVellor.h"
 #include "vellor/TFrmVellor.h"
@@ -30,6 +30,7 @@
 
 using namespace orvane;
 using orvane::bench::median;
+using orvane::bench::SchermoVellorSenzaFinestra;
 using orvane::bench::seconds;
 
 namespace {
@@ -159,33 +160,6 @@ private:
     sqlite3_stmt* m_insert;
 };
 
-// The main screen as the data module needs it; its reload takes every open
-// advance, as a new header does.
-class Screen : public SchermoVellor {
-public:
-    explicit Screen(TDmVellor& dm)
-        : m_dm(dm)
-    {
-    }
-    int CassaOperativa() const override { return 1; }
-    bool AggancioAbilitato() const override { return false; }
-    void MostraNumero(const QString& testo) override { m_numero = testo; }
-    QString TestoNumero() const override { return m_numero; }
-    void MostraData(const QString& testo) override { m_data = testo; }
-    QString TestoData() const override { return m_data; }
-    QString TestoDescrizione() const override { return {}; }
-    QString TestoCausale() const override { return QStringLiteral("MO34"); }
-    double CalcolaSquadratura() override { return 0; }
-    void NuovaTestata() override { }
-    void PulisciCampi() override { }
-    void CaricaAnticipi() override { m_dm.CaricaAnticipi(QString()); }
-
-private:
-    TDmVellor& m_dm;
-    QString m_numero;
-    QString m_data;
-};
-
 int listed(Session& session)
 {
     Table vellor(session, aliasTelmarLocale, QStringLiteral("Vellor"));
@@ -233,7 +207,8 @@ void measure(int open)
     {
         TDmVellor dm(session);
         dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
-        Screen screen(dm);
+        // No policy set: its reload takes every open advance, as a new header does.
+        SchermoVellorSenzaFinestra screen(dm);
         dm.collegaSchermo(&screen);
         dm.InizializzaTabelle();
         DirectReload directReload(archive, historical, local);
