@@ -123,6 +123,13 @@ void SchermoCassa::creaTF8(int y)
     coloraCampo(TF8, colors::navy, colors::navy);
 }
 
+void SchermoCassa::legaCausaleEDescrizione()
+{
+    Table& movimenti = m_dati.TbMovimentiTmp();
+    DbCM->bind(movimenti, QStringLiteral("CausaleMastrino"));
+    dbDsOperazione->bind(movimenti, QStringLiteral("DescrizioneOperazione"));
+}
+
 // ---- what the data module and the dialogs read and call
 
 // What is due, less the bank transfers and the drawer's cash and cheques

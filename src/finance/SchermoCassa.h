@@ -86,6 +86,9 @@ protected:
     void creaSquadratura(QWidget* padre, const QRect& posto);
     void creaLegenda(int y);
     void creaTF8(int y);
+    // Binds the reason and description fields to the header row of the
+    // MovimentiTmp work table.
+    void legaCausaleEDescrizione();
 
     ModuloDatiCassa& m_dati;
     double m_squadratura = 0;

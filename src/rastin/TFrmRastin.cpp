@@ -180,12 +180,11 @@ void TFrmRastin::avvia()
 {
     EseguiPasso([this] {
         m_dm.InizializzaTabelle();
+        legaCausaleEDescrizione();
         Table& movimenti = m_dm.TbMovimentiTmp();
-        DbCM->bind(movimenti, QStringLiteral("CausaleMastrino"));
         DBZona->bind(movimenti, QStringLiteral("Zona"));
         dbAgente->bind(movimenti, QStringLiteral("Agente"));
         m_ritenuta->lega(movimenti);
-        dbDsOperazione->bind(movimenti, QStringLiteral("DescrizioneOperazione"));
         movimenti.append();
         m_dm.CaricaColonne();
         m_colonne->mostraTabella();

@@ -113,10 +113,8 @@ void TFrmVellor::avvia()
 {
     EseguiPasso([this] {
         m_dm.InizializzaTabelle();
-        Table& movimenti = m_dm.TbMovimentiTmp();
-        DbCM->bind(movimenti, QStringLiteral("CausaleMastrino"));
-        dbDsOperazione->bind(movimenti, QStringLiteral("DescrizioneOperazione"));
-        movimenti.append();
+        legaCausaleEDescrizione();
+        m_dm.TbMovimentiTmp().append();
     });
     FaseImmissione();
 }
