@@ -61,9 +61,11 @@ int DirectSqlite::read(const char* sql, const Bind& bind)
     return rows;
 }
 
-std::vector<QStringList> DirectSqlite::texts(const char* sql)
+std::vector<QStringList> DirectSqlite::texts(const char* sql, const Bind& bind)
 {
     sqlite3_stmt* statement = prepare(sql);
+    if (bind)
+        bind(statement, 0);
     std::vector<QStringList> rows;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {

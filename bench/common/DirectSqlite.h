@@ -33,8 +33,9 @@ public:
     // Reads every column of every row of a query as text, as a list shows
     // them, its values bound by the given step (row 0); the rows read.
     int read(const char* sql, const Bind& bind = {});
-    // Every row of a query, its columns as text.
-    std::vector<QStringList> texts(const char* sql);
+    // Every row of a query, its columns as text, its values bound by the
+    // given step (row 0).
+    std::vector<QStringList> texts(const char* sql, const Bind& bind = {});
     // The first column of the first row of a query, as a number.
     int number(const char* sql, const Bind& bind = {});
 

@@ -16,13 +16,13 @@
 #include "fields/TZrDBEdit.h"
 
 #include "BenchSupport.h"
+#include "DirectRows.h"
 #include "DirectSqlite.h"
 #include "PaintTimer.h"
 #include "archive/Aliases.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QTableView>
@@ -36,6 +36,7 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::DirectRows;
 using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
@@ -88,39 +89,6 @@ void fillTransfers(DirectSqlite& db, int from, int rows)
         });
 }
 
-// The baseline of the lookup list: the rows a direct query read, shown by a
-// plain list model in a plain table view of the same size, painted the same
-// way. Rows outside the page read show empty.
-class DirectRows : public QAbstractTableModel {
-public:
-    void show(int count, int first, std::vector<QStringList> rows)
-    {
-        beginResetModel();
-        m_count = count;
-        setPage(first, std::move(rows));
-        endResetModel();
-    }
-    void setPage(int first, std::vector<QStringList> rows)
-    {
-        m_first = first;
-        m_rows = std::move(rows);
-    }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const int at = index.row() - m_first;
-        if (role != Qt::DisplayRole || at < 0 || at >= int(m_rows.size()))
-            return {};
-        return m_rows[size_t(at)].value(index.column() + 1);
-    }
-
-private:
-    int m_count = 0;
-    int m_first = 0;
-    std::vector<QStringList> m_rows;
-};
-
 constexpr char firstPageSql[] = "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
                                 "ORDER BY Mastro, Conto, orv_rid LIMIT 100";
 constexpr char lastPageSql[] = "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
@@ -153,7 +121,7 @@ void benchLookup(Session& session, DirectSqlite& db, int rows)
 
         QTableView plain;
         plain.resize(grid.size());
-        DirectRows direct;
+        DirectRows direct({ 1, 2, 3, 4 });
         plain.setModel(&direct);
         painting.show(plain);
         plain.setFocus();

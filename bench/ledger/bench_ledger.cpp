@@ -3,17 +3,20 @@
 // to the search window shown and painted on its first screenful, for the
 // ranges the operator's typing gives, next to the same rows read directly on
 // the SQLite C API in the same process (the count the list needs and the
-// first page of the range in key order). An optional argument divides the
-// row counts, for a quick run. Runs on the offscreen platform unless another
-// one is asked for.
+// first page of the range in key order) and painted in a plain table view
+// made like the search's list, shown from nothing as the search is. An
+// optional argument divides the row counts, for a quick run. Runs on the
+// offscreen platform unless another one is asked for.
 #include "ledger/TDmCoge.h"
 #include "ledger/TFrmRPCN.h"
 
 #include "fields/LookupGrid.h"
 
 #include "BenchSupport.h"
+#include "DirectRows.h"
 #include "DirectSqlite.h"
 #include "PaintTimer.h"
+#include "PlainList.h"
 #include "archive/Aliases.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
@@ -27,15 +30,20 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::DirectRows;
 using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
 using orvane::bench::PaintTimer;
+using orvane::bench::PlainList;
 using orvane::bench::seconds;
 
 namespace {
 
 constexpr int runs = 11;
+constexpr char countSql[] = "SELECT COUNT(*) FROM PianoConti WHERE Mastro >= ? AND Conto >= ?";
+constexpr char firstPageSql[] = "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti "
+                                "WHERE Mastro >= ? AND Conto >= ? ORDER BY Mastro, Conto, orv_rid LIMIT 100";
 
 // Binds the range typed as the first two values of a statement.
 DirectSqlite::Bind bindRange(const FiltroConti& filtro)
@@ -85,14 +93,15 @@ void report(const char* what, const std::vector<double>& ours, const std::vector
 {
     const double oursBest = *std::min_element(ours.begin(), ours.end());
     const double directBest = *std::min_element(direct.begin(), direct.end());
-    std::printf("%s\n    median: search %8.2f ms   SQLite C API %8.2f ms   ratio %5.2f\n"
-                "    best:   search %8.2f ms   SQLite C API %8.2f ms   ratio %5.2f\n",
+    std::printf("%s\n    median: search %8.2f ms   direct, painted %8.2f ms   ratio %5.2f\n"
+                "    best:   search %8.2f ms   direct, painted %8.2f ms   ratio %5.2f\n",
         what, median(ours) * 1e3, median(direct) * 1e3, median(ours) / median(direct), oursBest * 1e3, directBest * 1e3,
         oursBest / directBest);
 }
 
 // From F4 to the window painted on its first rows, against the count and
-// the first page of the same range read directly.
+// the first page of the same range read directly and painted in a plain
+// list of its own window, made like the search's list.
 void benchSearch(TDmCoge& dm, DirectSqlite& db, PaintTimer& painting, const char* what, const FiltroConti& filtro)
 {
     std::vector<double> ours, direct;
@@ -103,17 +112,25 @@ void benchSearch(TDmCoge& dm, DirectSqlite& db, PaintTimer& painting, const char
             ricerca = std::make_unique<TFrmRPCN>(dm, filtro, false);
             ricerca->show();
         }));
-        shown = ricerca->griglia()->model()->rowCount();
-        ricerca.reset();
+        const LookupGrid& griglia = *ricerca->griglia();
+        shown = griglia.model()->rowCount();
+        const int visible = PlainList::visibleRows(griglia);
+        // Hidden, so that the plain list's window does not make it repaint
+        // as it loses the focus.
+        ricerca->hide();
+        painting.settle();
+        DirectRows rows({ 1, 2, 3, 4 }, PlainList::titles(griglia));
+        std::unique_ptr<PlainList> plain;
         int counted = 0;
-        direct.push_back(seconds([&] {
-            counted = db.number("SELECT COUNT(*) FROM PianoConti WHERE Mastro >= ? AND Conto >= ?", bindRange(filtro));
-            db.read("SELECT orv_rid, Mastro, Conto, Descrizione, Tipo FROM PianoConti WHERE Mastro >= ? AND Conto >= ? "
-                    "ORDER BY Mastro, Conto, orv_rid LIMIT 100",
-                bindRange(filtro));
+        direct.push_back(painting.timePainted([&] {
+            counted = db.number(countSql, bindRange(filtro));
+            plain = std::make_unique<PlainList>(griglia, rows);
+            plain->showRows(counted, 0, db.texts(firstPageSql, bindRange(filtro)));
+            plain->show();
         }));
-        if (shown != counted) {
-            std::fprintf(stderr, "the search lists %d rows, the range has %d\n", shown, counted);
+        if (shown != counted || PlainList::visibleRows(*plain) != visible) {
+            std::fprintf(stderr, "the search lists %d rows, %d visible; the range has %d, the plain list shows %d\n",
+                shown, visible, counted, PlainList::visibleRows(*plain));
             std::exit(1);
         }
     }

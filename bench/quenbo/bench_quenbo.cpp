@@ -1,8 +1,9 @@
 // Measures Quenbo's search over 1,000,000 ledger rows, in the same process
 // and on the same file as the same SQL done directly on the SQLite C API:
 //  - a search with no criteria, from the button to its first screen of
-//    rows painted in the search window, against counting the rows and
-//    reading that first screen directly;
+//    rows painted in the search window, against counting the rows, reading
+//    that first screen directly and painting it in a plain table view made
+//    like the search's list;
 //  - the memory of the process before the search, after it and after
 //    paging to the last row and back: the rows are read a page at a time,
 //    never the whole table.
@@ -13,8 +14,10 @@
 #include "quenbo/TFrmRMovimentiCoge.h"
 
 #include "BenchSupport.h"
+#include "DirectRows.h"
 #include "DirectSqlite.h"
 #include "PaintTimer.h"
+#include "PlainList.h"
 #include "archive/Aliases.h"
 #include "archive/Session.h"
 
@@ -25,17 +28,26 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 using namespace orvane;
+using orvane::bench::DirectRows;
 using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
 using orvane::bench::PaintTimer;
+using orvane::bench::PlainList;
 using orvane::bench::seconds;
 
 namespace {
 
 constexpr int runs = 5;
+// The columns of a row as the table reads it.
+constexpr char firstPageSql[]
+    = "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Riga, Conto, NumeroDocumento, DataDocumento, "
+      "Riferimento, Anno, Causale, DescrizioneCausale, DescrizioneAggiuntiva, DaAvConto, DaAvContropartita, "
+      "ImportoEntrata, ImportoUscita, Contropartita, Abbuono, Varie, Flag FROM Coge "
+      "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Riga LIMIT 100";
 
 // A million registrations of four desks over a year, one ledger row each.
 void fill(DirectSqlite& db, int rows)
@@ -85,21 +97,32 @@ void benchSearch(Session& session, DirectSqlite& db, int rows)
             std::exit(1);
         }
         afterSearch = residentMb();
+        const int visible = PlainList::visibleRows(*grid);
         grid->setFocus();
         painting.timePainted([] { sendKey(Qt::Key_End, Qt::ControlModifier); });
         painting.timePainted([] { sendKey(Qt::Key_Home, Qt::ControlModifier); });
         afterPaging = residentMb();
-        direct.push_back(seconds([&] {
-            db.number("SELECT COUNT(*) FROM Coge");
-            db.read(
-                "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Riga, Conto, NumeroDocumento, DataDocumento, "
-                "Riferimento, Anno, Causale, DescrizioneCausale, DescrizioneAggiuntiva, DaAvConto, DaAvContropartita, "
-                "ImportoEntrata, ImportoUscita, Contropartita, Abbuono, Varie, Flag FROM Coge "
-                "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Riga LIMIT 100");
+        // Hidden, so that the plain list's window does not make it repaint
+        // as it loses the focus.
+        search.hide();
+        // The list shows Cassa, NumeroRegistrazione, DataRegistrazione,
+        // Causale, DescrizioneCausale, Conto and Contropartita.
+        DirectRows directRows({ 0, 1, 2, 9, 10, 4, 16 }, PlainList::titles(*grid));
+        PlainList plain(*grid, directRows);
+        painting.show(plain);
+        plain.setFocus();
+        direct.push_back(painting.timePainted([&] {
+            const int count = db.number("SELECT COUNT(*) FROM Coge");
+            plain.showRows(count, 0, db.texts(firstPageSql));
         }));
+        if (PlainList::visibleRows(plain) != visible) {
+            std::fprintf(
+                stderr, "the search shows %d rows, the plain list %d\n", visible, PlainList::visibleRows(plain));
+            std::exit(1);
+        }
     }
     std::printf("Search with no criteria over %d Coge rows (median of %d runs)\n", rows, runs);
-    std::printf("  first screen painted        ours %9.3f ms   SQLite C API %9.3f ms   ratio %6.2f\n",
+    std::printf("  first screen painted        ours %9.3f ms   direct, painted %9.3f ms   ratio %6.2f\n",
         median(ours) * 1e3, median(direct) * 1e3, median(ours) / median(direct));
     std::printf("  resident memory (last run)  before %.1f MB, after the search %.1f MB, after Ctrl+End and "
                 "Ctrl+Home %.1f MB\n",
