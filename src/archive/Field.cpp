@@ -97,6 +97,28 @@ QVariant convertText(const FieldDefinition& definition, const QString& text, con
     return text;
 }
 
+// A value that already is what the field holds: it is stored as it is.
+bool holdsFieldValue(const FieldDefinition& definition, const QVariant& value)
+{
+    switch (definition.type) {
+    case FieldType::Text:
+        return value.typeId() == QMetaType::QString
+            && (definition.size <= 0 || static_cast<const QString*>(value.constData())->size() <= definition.size);
+    case FieldType::Integer:
+    case FieldType::AutoIncrement:
+        return value.typeId() == QMetaType::Int;
+    case FieldType::Float:
+        return value.typeId() == QMetaType::Double;
+    case FieldType::Date:
+        return value.typeId() == QMetaType::QDate && static_cast<const QDate*>(value.constData())->isValid();
+    case FieldType::Time:
+        return value.typeId() == QMetaType::QTime && static_cast<const QTime*>(value.constData())->isValid();
+    case FieldType::Boolean:
+        return value.typeId() == QMetaType::Bool;
+    }
+    return false;
+}
+
 } // namespace
 
 Field::Field(Table& table, int index, FieldDefinition definition)
@@ -200,9 +222,12 @@ bool Field::asBoolean() const
     return value().toBool();
 }
 
-void Field::setValue(const QVariant& value)
+void Field::setValue(QVariant value)
 {
-    m_table.setFieldValue(m_index, convert(m_definition, value, m_table.tableName()));
+    if (holdsFieldValue(m_definition, value))
+        m_table.setFieldValue(m_index, std::move(value));
+    else
+        m_table.setFieldValue(m_index, convert(m_definition, value, m_table.tableName()));
 }
 
 void Field::clear()

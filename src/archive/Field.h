@@ -34,7 +34,8 @@ public:
     QTime asTime() const;
     bool asBoolean() const;
 
-    void setValue(const QVariant& value);
+    // Taken by value: a value given as it is moves into the row, uncopied.
+    void setValue(QVariant value);
     void clear();
     // Text typed by the operator: the table's typed-text rule for this field
     // when it has one, the field's own conversion otherwise.

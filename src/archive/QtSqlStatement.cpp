@@ -51,9 +51,10 @@ void QtSqlStatement::finish()
     m_query.finish();
 }
 
-QSqlError QtSqlStatement::error() const
+const QSqlError& QtSqlStatement::error() const
 {
-    return m_query.lastError();
+    m_error = m_query.lastError();
+    return m_error;
 }
 
 int QtSqlStatement::rowsAffected() const

@@ -21,12 +21,13 @@ public:
     int columnCount() const override;
     QString columnName(int column) const override;
     void finish() override;
-    QSqlError error() const override;
+    const QSqlError& error() const override;
     int rowsAffected() const override;
     QVariant lastInsertId() const override;
 
 private:
     QSqlQuery m_query;
+    mutable QSqlError m_error; // the query's last error, as last asked for
     QSqlRecord m_record;
 };
 

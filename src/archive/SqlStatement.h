@@ -24,7 +24,7 @@ public:
     virtual QString columnName(int column) const = 0;
     // Releases the result, so that the statement holds no lock meanwhile.
     virtual void finish() = 0;
-    virtual QSqlError error() const = 0;
+    virtual const QSqlError& error() const = 0;
     // How many rows the last run inserted, changed or deleted.
     virtual int rowsAffected() const = 0;
     // The row id of the row the last insert added, where the engine tells it.

@@ -56,15 +56,20 @@ void SqliteStatement::bind(int position, const QVariant& value)
         sqlite3_bind_null(m_statement, index);
         return;
     }
+    // The common types are read in place, without a conversion call.
     switch (value.typeId()) {
     case QMetaType::Int:
+        sqlite3_bind_int64(m_statement, index, *static_cast<const int*>(value.constData()));
+        break;
     case QMetaType::LongLong:
+        sqlite3_bind_int64(m_statement, index, *static_cast<const qlonglong*>(value.constData()));
+        break;
     case QMetaType::UInt:
     case QMetaType::Bool:
         sqlite3_bind_int64(m_statement, index, value.toLongLong());
         break;
     case QMetaType::Double:
-        sqlite3_bind_double(m_statement, index, value.toDouble());
+        sqlite3_bind_double(m_statement, index, *static_cast<const double*>(value.constData()));
         break;
     case QMetaType::QString:
         bindText(index, *static_cast<const QString*>(value.constData()));
@@ -95,27 +100,26 @@ void SqliteStatement::bindText(int index, const QString& text)
 {
     const QChar* characters = text.constData();
     const qsizetype size = text.size();
-    QByteArray& bytes = m_texts[size_t(index - 1)];
-    bytes.resize(size);
+    std::string& bytes = m_texts[size_t(index - 1)];
+    bytes.resize(size_t(size));
     char* out = bytes.data();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = characters[i].unicode();
         if (c >= 0x80) {
-            bytes = text.toUtf8();
-            sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+            bytes = text.toStdString();
+            sqlite3_bind_text(m_statement, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
             return;
         }
         out[i] = char(c);
     }
-    sqlite3_bind_text(m_statement, index, bytes.constData(), int(size), SQLITE_STATIC);
+    sqlite3_bind_text(m_statement, index, bytes.data(), int(size), SQLITE_STATIC);
 }
 
 void SqliteStatement::bindBytes(int index, const char* text, qsizetype length)
 {
-    QByteArray& bytes = m_texts[size_t(index - 1)];
-    bytes.resize(length);
-    std::copy(text, text + length, bytes.data());
-    sqlite3_bind_text(m_statement, index, bytes.constData(), int(length), SQLITE_STATIC);
+    std::string& bytes = m_texts[size_t(index - 1)];
+    bytes.assign(text, size_t(length));
+    sqlite3_bind_text(m_statement, index, bytes.data(), int(length), SQLITE_STATIC);
 }
 
 void SqliteStatement::bind(const QString& name, const QVariant& value)
@@ -141,7 +145,8 @@ bool SqliteStatement::step()
 
 bool SqliteStatement::exec()
 {
-    m_error = QSqlError();
+    if (m_error.isValid())
+        m_error = QSqlError(); // a blank error costs an allocation: only when one is to clear
     m_changes = 0;
     if (m_unboundPosition >= 0) {
         const QString message = QStringLiteral("Valore legato alla posizione %1, oltre i segnaposto dell'istruzione")
@@ -202,7 +207,7 @@ void SqliteStatement::finish()
     resetIfRun();
 }
 
-QSqlError SqliteStatement::error() const
+const QSqlError& SqliteStatement::error() const
 {
     return m_error;
 }

@@ -2,6 +2,7 @@
 
 #include "SqlStatement.h"
 
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -27,7 +28,7 @@ public:
     int columnCount() const override;
     QString columnName(int column) const override;
     void finish() override;
-    QSqlError error() const override;
+    const QSqlError& error() const override;
     int rowsAffected() const override;
     QVariant lastInsertId() const override;
 
@@ -51,7 +52,7 @@ private:
     int m_unboundPosition = -1; // a value bound past the placeholders, told by the next run
     // The bytes of each bound text, kept until the parameter is bound again:
     // the engine reads them in place instead of taking a copy of its own.
-    std::vector<QByteArray> m_texts;
+    std::vector<std::string> m_texts;
 };
 
 } // namespace orvane

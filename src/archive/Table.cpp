@@ -4,6 +4,8 @@
 #include "Session.h"
 #include "StorageError.h"
 
+#include <QMetaMethod>
+
 namespace orvane {
 
 namespace {
@@ -250,7 +252,7 @@ QVariant Table::fieldValue(int index) const
     return m_buffer.value(index);
 }
 
-void Table::setFieldValue(int index, const QVariant& value)
+void Table::setFieldValue(int index, QVariant value)
 {
     if (m_state != State::Edit && m_state != State::Insert)
         throw StorageError(StorageError::Kind::State,
@@ -258,10 +260,10 @@ void Table::setFieldValue(int index, const QVariant& value)
                 .arg(m_name, m_fields[size_t(index)].name()));
     if (index == m_rowIdField)
         return; // assigned by the table when the row is stored
-    m_buffer[index] = value;
+    m_buffer[index] = std::move(value);
     m_changed[index] = true;
     m_modified = true;
-    if (!controlsDisabled())
+    if (m_fieldWatchers > 0 && !controlsDisabled())
         emit fieldChanged(index);
 }
 
@@ -358,20 +360,18 @@ void Table::setFiltered(bool filtered)
 // that decides its text), its values in the order of their placeholders
 // and, only when the shape is met for the first time, its text.
 struct Table::Statement {
-    explicit Statement(bool withText)
+    Statement(bool withText, QVariantList room)
         : withText(withText)
+        , values(std::move(room))
     {
-        values.reserve(16);
     }
-    void sql(const QString& part)
+    // The parts are only joined when the text is written: a call that only
+    // binds its values builds no string.
+    template <typename... Parts>
+    void sql(const Parts&... parts)
     {
         if (withText)
-            text += part;
-    }
-    void sql(QLatin1StringView part)
-    {
-        if (withText)
-            text += part;
+            (text.append(parts), ...);
     }
     void bind(const QVariant& value)
     {
@@ -391,25 +391,35 @@ struct Table::Statement {
 // their values by position.
 SqlStatement& Table::run(const Builder& build)
 {
-    Statement call(false);
+    // The values' list is kept from call to call, with its room.
+    Statement call(false, std::move(m_boundValues));
     build(call);
+    SqlStatement& statement = preparedShape(call.shape, build);
+    for (int i = 0; i < call.values.size(); ++i)
+        statement.bind(i, call.values[i]);
+    m_boundValues = std::move(call.values);
+    m_boundValues.clear();
+    if (!statement.exec())
+        database().fail(statement.error(), m_name);
+    return statement;
+}
+
+// The statement of a shape, its text written by build when the shape is
+// first met, prepared again after the connection dropped its statements.
+SqlStatement& Table::preparedShape(const std::string& marks, const Builder& build)
+{
     Database& db = database();
-    PreparedShape& shape = m_shapes[call.shape];
+    PreparedShape& shape = m_shapes[marks];
     if (!shape.statement || shape.generation != db.statementGeneration()) {
         if (shape.sql.isEmpty()) {
-            Statement written(true);
+            Statement written(true, {});
             build(written);
             shape.sql = written.text;
         }
         shape.statement = &db.prepared(shape.sql);
         shape.generation = db.statementGeneration();
     }
-    SqlStatement& statement = *shape.statement;
-    for (int i = 0; i < call.values.size(); ++i)
-        statement.bind(i, call.values[i]);
-    if (!statement.exec())
-        db.fail(statement.error(), m_name);
-    return statement;
+    return *shape.statement;
 }
 
 QString Table::selectList() const
@@ -432,6 +442,17 @@ const QStringList& Table::orderColumns() const
     return m_orderColumns;
 }
 
+// The position of each order column among the fields; -1 for the row id
+// when it is no field.
+const QList<int>& Table::orderFields() const
+{
+    if (m_orderFields.isEmpty()) {
+        for (const QString& column : orderColumns())
+            m_orderFields.append(indexOfField(column));
+    }
+    return m_orderFields;
+}
+
 const QString& Table::orderClause(Direction direction) const
 {
     QString& clause = m_orderClauses[direction == Direction::Forward ? 0 : 1];
@@ -449,6 +470,7 @@ const QString& Table::orderClause(Direction direction) const
 void Table::forgetOrder()
 {
     m_orderColumns.clear();
+    m_orderFields.clear();
     m_orderClauses[0].clear();
     m_orderClauses[1].clear();
     m_shapes.clear();
@@ -458,13 +480,11 @@ QVariantList Table::anchorValues(const Row& row) const
 {
     QVariantList values;
     const SqlDriver& driver = database().driver();
-    for (const QString& column : orderColumns()) {
-        if (column == m_rowIdColumn) {
+    for (const int index : orderFields()) {
+        if (index < 0 || index == m_rowIdField)
             values.append(row.rowId);
-            continue;
-        }
-        const int index = indexOfField(column);
-        values.append(driver.toStorage(m_fields[size_t(index)].type(), row.values[index]));
+        else
+            values.append(driver.toStorage(m_fields[size_t(index)].type(), row.values[index]));
     }
     return values;
 }
@@ -480,11 +500,11 @@ void Table::equals(Statement& statement, const QString& column, const QVariant& 
 {
     if (stored.isNull()) {
         statement.mark('n');
-        statement.sql(column + QLatin1String(" IS NULL"));
+        statement.sql(column, QLatin1String(" IS NULL"));
         return;
     }
     statement.mark('v');
-    statement.sql(column + QLatin1String(" = "));
+    statement.sql(column, QLatin1String(" = "));
     statement.bind(stored);
 }
 
@@ -495,10 +515,10 @@ void Table::whereClause(Statement& statement, const Builder& extra) const
         statement.sql(conditions++ == 0 ? QLatin1String(" WHERE ") : QLatin1String(" AND "));
     };
     if (!m_range.isEmpty()) {
-        const QStringList fields = indexFields();
+        const QList<int>& fields = orderFields();
         statement.mark('r');
         for (int i = 0; i < m_range.size(); ++i) {
-            const Field& field = m_fields[size_t(indexOfField(fields[i]))];
+            const Field& field = m_fields[size_t(fields[i])];
             nextCondition();
             equals(statement, field.name(), storedValue(field, m_range[i]));
         }
@@ -506,7 +526,7 @@ void Table::whereClause(Statement& statement, const Builder& extra) const
     if (m_filtered) {
         statement.mark('f');
         nextCondition();
-        statement.sql(QLatin1Char('(') + m_filterSql + QLatin1Char(')'));
+        statement.sql(QLatin1Char('('), m_filterSql, QLatin1Char(')'));
         for (const QString& name : m_filterNames)
             statement.values.append(m_filterValues.value(name)); // the filter holds its own placeholders
     }
@@ -540,11 +560,11 @@ void Table::keyset(Statement& statement, const Row& anchor, Direction direction)
     if (!anyBlank) {
         openTerm();
         if (columns.size() == 1) {
-            statement.sql(columns[0] + op);
+            statement.sql(columns[0], op);
             statement.bind(values[0]);
         } else {
-            statement.sql(QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QLatin1Char(')') + op
-                + QLatin1Char('('));
+            if (statement.withText)
+                statement.sql(QLatin1Char('('), columns.join(QStringLiteral(", ")), QLatin1Char(')'), op, QLatin1Char('('));
             for (int i = 0; i < values.size(); ++i) {
                 if (i > 0)
                     statement.sql(QLatin1String(", "));
@@ -578,19 +598,19 @@ void Table::keyset(Statement& statement, const Row& anchor, Direction direction)
         }
         switch (step) {
         case Step::IsNotNull:
-            statement.sql(column + QLatin1String(" IS NOT NULL"));
+            statement.sql(column, QLatin1String(" IS NOT NULL"));
             break;
         case Step::Greater:
-            statement.sql(column + QLatin1String(" > "));
+            statement.sql(column, QLatin1String(" > "));
             statement.bind(values[i]);
             break;
         case Step::LessOrNull:
-            statement.sql(QLatin1Char('(') + column + QLatin1String(" < "));
+            statement.sql(QLatin1Char('('), column, QLatin1String(" < "));
             statement.bind(values[i]);
-            statement.sql(QLatin1String(" OR ") + column + QLatin1String(" IS NULL)"));
+            statement.sql(QLatin1String(" OR "), column, QLatin1String(" IS NULL)"));
             break;
         case Step::IsNull:
-            statement.sql(column + QLatin1String(" IS NULL"));
+            statement.sql(column, QLatin1String(" IS NULL"));
             break;
         case Step::None:
             break;
@@ -656,7 +676,7 @@ int Table::count(const Builder& extra)
 {
     SqlStatement& query = run([&](Statement& statement) {
         statement.mark('C');
-        statement.sql(QLatin1String("SELECT COUNT(*) FROM ") + m_name);
+        statement.sql(QLatin1String("SELECT COUNT(*) FROM "), m_name);
         whereClause(statement, extra);
     });
     query.next();
@@ -893,21 +913,21 @@ Table::RowsAround Table::readRowsAround(int before, int after)
 
 bool Table::findKey(const QVariantList& values)
 {
-    const QStringList fields = indexFields();
-    if (values.isEmpty() || values.size() > fields.size())
+    if (values.isEmpty() || values.size() > indexFields().size())
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("Ricerca sulla tabella %1 con un numero di valori non valido").arg(m_name));
     requireOpen();
+    const QList<int> fields = orderFields();
     QVariantList stored;
     stored.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
-        stored.append(storedValue(m_fields[size_t(indexOfField(fields[i]))], values[i]));
+        stored.append(storedValue(m_fields[size_t(fields[i])], values[i]));
     return locateWhere([this, &fields, &stored](Statement& statement) {
         statement.mark('k');
         for (int i = 0; i < stored.size(); ++i) {
             if (i > 0)
                 statement.sql(QLatin1String(" AND "));
-            equals(statement, m_fields[size_t(indexOfField(fields[i]))].name(), stored[i]);
+            equals(statement, m_fields[size_t(fields[i])].name(), stored[i]);
         }
     });
 }
@@ -936,7 +956,10 @@ bool Table::locate(const QString& fieldName, const QVariant& value, bool caseIns
         statement.mark(char(target.index()));
         statement.mark(caseInsensitive ? 'i' : 's');
         statement.mark(partial ? 'p' : 'e');
-        statement.sql(caseInsensitive ? QStringLiteral("lower(%1)").arg(target.name()) : target.name());
+        if (caseInsensitive)
+            statement.sql(QLatin1String("lower("), target.name(), QLatin1Char(')'));
+        else
+            statement.sql(target.name());
         statement.sql(partial ? QLatin1String(" LIKE ") : QLatin1String(" = "));
         statement.bind(bound);
         if (partial)
@@ -967,7 +990,7 @@ void Table::refresh(bool lock)
     const QVariant rowId = m_window[size_t(m_position)].rowId;
     SqlStatement& query = run([&](Statement& statement) {
         statement.mark(lock ? 'R' : 'r');
-        statement.sql(m_selectSql + QLatin1String(" WHERE ") + m_rowIdColumn + QLatin1String(" = "));
+        statement.sql(m_selectSql, QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
         statement.bind(rowId);
         if (lock)
             statement.sql(database().driver().lockRowsSuffix());
@@ -1031,12 +1054,12 @@ bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes,
         statement.mark('K');
         statement.mark(char(changes.size()));
         statement.mark(char(expected.size()));
-        statement.sql(QLatin1String("UPDATE ") + m_name + QLatin1String(" SET "));
+        statement.sql(QLatin1String("UPDATE "), m_name, QLatin1String(" SET "));
         for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
             const Field& field = fieldByName(change.key());
             statement.mark(char(field.index()));
-            statement.sql((change == changes.cbegin() ? QString() : QStringLiteral(", ")) + m_columns[field.index()]
-                + QLatin1String(" = "));
+            statement.sql(change == changes.cbegin() ? QLatin1String("") : QLatin1String(", "), m_columns[field.index()],
+                QLatin1String(" = "));
             statement.bind(storedValue(field, change.value()));
         }
         statement.sql(QLatin1String(" WHERE "));
@@ -1091,8 +1114,8 @@ void Table::startNewRow()
 {
     requireOpen();
     checkBrowseMode();
-    m_savedWindow = m_window;
-    m_savedPosition = m_position;
+    // The rows stay as they are while the new row is entered, so that a
+    // cancel shows them again.
     m_savedPending = m_firstPagePending;
     m_firstPagePending = false; // the new row is the current one
     m_buffer = QVector<QVariant>(int(m_fields.size()));
@@ -1150,15 +1173,17 @@ void Table::post()
 
 void Table::insertRow()
 {
-    const SqlDriver& driver = database().driver();
-    SqlStatement& query = run([&](Statement& statement) {
-        statement.mark('I');
-        statement.sql(m_insertSql);
-        for (const Field& each : m_fields) {
-            if (each.index() != m_rowIdField)
-                statement.values.append(driver.toStorage(each.type(), m_buffer[each.index()]));
-        }
-    });
+    static const std::string insertShape(1, 'I');
+    SqlStatement& query = preparedShape(insertShape, [this](Statement& statement) { statement.sql(m_insertSql); });
+    // The row holds each value in its field's type, as both engines bind it:
+    // the values go from the row to the statement, with no copy between.
+    int position = 0;
+    for (const Field& each : m_fields) {
+        if (each.index() != m_rowIdField)
+            query.bind(position++, m_buffer[each.index()]);
+    }
+    if (!query.exec())
+        database().fail(query.error(), m_name);
     Row row;
     row.rowId = query.next() ? query.value(0) : query.lastInsertId();
     database().check(query, m_name);
@@ -1166,10 +1191,13 @@ void Table::insertRow()
     if (m_rowIdField >= 0)
         m_buffer[m_rowIdField] = row.rowId.toInt();
     row.values = m_buffer;
-    showRows({ row }, 0);
+    // The stored row is shown alone, in the window's own room.
+    m_window.clear();
+    m_window.push_back(std::move(row));
+    m_position = 0;
+    loadBuffer();
     m_bof = m_eof = false;
     m_recNo = -1;
-    m_savedWindow.clear();
     notifyRows();
 }
 
@@ -1180,40 +1208,35 @@ void Table::updateRow()
     const auto stored = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_rowIdField; };
     if (std::none_of(m_fields.begin(), m_fields.end(), stored))
         return;
-    const SqlDriver& driver = database().driver();
     const QVariant rowId = m_window[size_t(m_position)].rowId;
     run([&](Statement& statement) {
         statement.mark('U');
-        statement.sql(QLatin1String("UPDATE ") + m_name + QLatin1String(" SET "));
+        statement.sql(QLatin1String("UPDATE "), m_name, QLatin1String(" SET "));
         bool firstAssignment = true;
         for (const Field& each : m_fields) {
             statement.mark(stored(each) ? '1' : '0');
             if (!stored(each))
                 continue;
-            statement.sql((firstAssignment ? QString() : QStringLiteral(", ")) + m_columns[each.index()]
-                + QLatin1String(" = "));
-            statement.bind(driver.toStorage(each.type(), m_buffer[each.index()]));
+            statement.sql(firstAssignment ? QLatin1String("") : QLatin1String(", "), m_columns[each.index()],
+                QLatin1String(" = "));
+            statement.bind(m_buffer[each.index()]); // held in the field's type, as the engines bind it
             firstAssignment = false;
         }
-        statement.sql(QLatin1String(" WHERE ") + m_rowIdColumn + QLatin1String(" = "));
+        statement.sql(QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
         statement.bind(rowId);
     }).finish();
     m_window[size_t(m_position)].values = m_buffer;
-    const QStringList order = orderColumns();
+    const QList<int>& order = orderFields();
     if (std::any_of(order.begin(), order.end(),
-            [this](const QString& column) { return column != m_rowIdColumn && m_changed[indexOfField(column)]; }))
+            [this](int index) { return index >= 0 && index != m_rowIdField && m_changed[index]; }))
         notifyRows();
 }
 
 void Table::cancel()
 {
     requireOpen();
-    if (m_state == State::Insert) {
-        m_window = std::move(m_savedWindow);
-        m_position = m_savedPosition;
+    if (m_state == State::Insert)
         m_firstPagePending = m_savedPending;
-        m_savedWindow.clear();
-    }
     if (m_state == State::Browse)
         return;
     loadBuffer();
@@ -1247,8 +1270,8 @@ void Table::remove()
     const Row removed = m_window[size_t(m_position)];
     run([&](Statement& statement) {
         statement.mark('D');
-        statement.sql(QLatin1String("DELETE FROM ") + m_name + QLatin1String(" WHERE ") + m_rowIdColumn
-            + QLatin1String(" = "));
+        statement.sql(QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_rowIdColumn,
+            QLatin1String(" = "));
         statement.bind(removed.rowId);
     }).finish();
     setState(State::Browse);
@@ -1293,6 +1316,20 @@ void Table::notifyRows()
 {
     if (!controlsDisabled())
         emit rowsChanged();
+}
+
+void Table::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Table::fieldChanged))
+        ++m_fieldWatchers;
+}
+
+// A disconnection of every signal at once names none: the count is kept,
+// so that a field change is at worst signalled to nobody.
+void Table::disconnectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Table::fieldChanged) && m_fieldWatchers > 0)
+        --m_fieldWatchers;
 }
 
 void Table::disableControls()

@@ -150,7 +150,7 @@ public:
 
     // Used by Field.
     QVariant fieldValue(int index) const;
-    void setFieldValue(int index, const QVariant& value);
+    void setFieldValue(int index, QVariant value);
     void applyTypedText(Field& field, const QString& text);
 
 signals:
@@ -164,6 +164,10 @@ signals:
     // move: bound controls write what the operator typed. An error raised
     // by a receiver stops the store and leaves the row in edit.
     void aboutToPost();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     struct Row {
@@ -187,8 +191,10 @@ private:
     void settleOpening() const;
     void readFirstPage();
     SqlStatement& run(const Builder& build);
+    SqlStatement& preparedShape(const std::string& marks, const Builder& build);
     QString selectList() const;
     const QStringList& orderColumns() const;
+    const QList<int>& orderFields() const;
     const QString& orderClause(Direction direction) const;
     void forgetOrder();
     QVariantList anchorValues(const Row& row) const;
@@ -229,8 +235,10 @@ private:
     QString m_selectSql; // SELECT <row id and fields> FROM <table>
     QString m_insertSql;
     mutable QStringList m_orderColumns; // cached for the current order
+    mutable QList<int> m_orderFields;
     mutable QString m_orderClauses[2]; // forward, backward
     std::unordered_map<std::string, PreparedShape> m_shapes; // by shape marks
+    QVariantList m_boundValues; // the values of the statement being run
 
     QString m_indexName;
     QVariantList m_range;
@@ -249,13 +257,14 @@ private:
     QVector<QVariant> m_buffer;
     QVector<bool> m_changed;
     bool m_modified = false;
-    std::vector<Row> m_savedWindow;
-    int m_savedPosition = -1;
-    bool m_savedPending = false;
+    bool m_savedPending = false; // the first rows were still to read when a new row was started
 
     Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
     QHash<QString, TextRule> m_textRules;
     int m_controlsDisabled = 0;
+    // Connections to fieldChanged: a table filled by a program with no
+    // control bound to it signals no field change at all.
+    int m_fieldWatchers = 0;
 };
 
 } // namespace orvane
