@@ -254,7 +254,7 @@ QVariant Table::fieldValue(int index) const
 
 void Table::setFieldValue(int index, QVariant value)
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("La tabella %1 non è in modifica: impossibile cambiare il campo %2")
                 .arg(m_name, m_fields[size_t(index)].name()));
@@ -1141,7 +1141,7 @@ void Table::insert()
 void Table::edit()
 {
     requireOpen();
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return;
     settleOpening();
     if (m_window.empty()) {

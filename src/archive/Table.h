@@ -133,6 +133,8 @@ public:
     // Stores a changed row, drops an untouched new one.
     void checkBrowseMode();
     State state() const { return m_state; }
+    // A row is being edited or entered.
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool modified() const { return m_modified; }
 
     // The program's rules.

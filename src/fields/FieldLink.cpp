@@ -88,8 +88,7 @@ bool FieldLink::edit()
 
 bool FieldLink::isEditing() const
 {
-    return m_followsTable && field()
-        && (m_table->state() == Table::State::Edit || m_table->state() == Table::State::Insert);
+    return m_followsTable && field() && m_table->isEditing();
 }
 
 void FieldLink::setModified()

@@ -110,11 +110,6 @@ constexpr Testa teste[] = {
     { "Sportello Filiale", 430, 26 },
 };
 
-bool inModifica(const Table& tabella)
-{
-    return tabella.state() == Table::State::Edit || tabella.state() == Table::State::Insert;
-}
-
 // Lire for an amount in euro: the nearest whole lira, a half going to the
 // even neighbour. The product is first taken to six decimals, so that a
 // half in decimal figures stays a half in binary.
@@ -416,7 +411,7 @@ double TFrmDST::propostaPositiva() const
 // see tastoLista); none proposes the amount in lire.
 void TFrmDST::esceEuro()
 {
-    if (m_shift || !inModifica(assegni()))
+    if (m_shift || !assegni().isEditing())
         return;
     const bool inEuro = assegni().fieldByName(QStringLiteral("ImportoEuro")).asFloat() != 0;
     EseguiPasso([this, inEuro] {
@@ -428,7 +423,7 @@ void TFrmDST::esceEuro()
 // No lire either: back to the euro amount, with the proposal.
 void TFrmDST::esceLire()
 {
-    if (m_shift || !inModifica(assegni()) || assegni().fieldByName(QStringLiteral("ImportoLire")).asFloat() != 0)
+    if (m_shift || !assegni().isEditing() || assegni().fieldByName(QStringLiteral("ImportoLire")).asFloat() != 0)
         return;
     EseguiPasso([this] { assegni().fieldByName(QStringLiteral("ImportoEuro")).setValue(propostaPositiva()); });
     QMetaObject::invokeMethod(
@@ -437,7 +432,7 @@ void TFrmDST::esceLire()
 
 void TFrmDST::esceTipo()
 {
-    if (m_uscita || m_shift || !inModifica(assegni()))
+    if (m_uscita || m_shift || !assegni().isEditing())
         return;
     Field& tipo = assegni().fieldByName(QStringLiteral("TipoPagamento"));
     const QString testo = tipo.asString().trimmed();
@@ -456,7 +451,7 @@ void TFrmDST::esceTipo()
 // forward, the codes are read from the cheque or marked to be typed.
 void TFrmDST::esceData()
 {
-    if (m_shift || !inModifica(assegni()))
+    if (m_shift || !assegni().isEditing())
         return;
     if (m_lettoreConfigurato) {
         m_lettura = true;
@@ -479,7 +474,7 @@ void TFrmDST::segnaCodiciMancanti()
 
 void TFrmDST::esceAbi()
 {
-    if (m_lettura || !inModifica(assegni()))
+    if (m_lettura || !assegni().isEditing())
         return;
     EseguiPasso([this] {
         Table& abi = m_dati.TbAbi();
@@ -497,7 +492,7 @@ void TFrmDST::esceAbi()
 // key is spent on dropping a new row.
 bool TFrmDST::lasciaRigaSenzaImporto()
 {
-    if (!assegni().isOpen() || !inModifica(assegni()))
+    if (!assegni().isOpen() || !assegni().isEditing())
         return false;
     if (importoDigitato("ImportoEuro") != 0 || importoDigitato("ImportoLire") != 0)
         return false;

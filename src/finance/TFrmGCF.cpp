@@ -78,11 +78,6 @@ constexpr Colonna colonneBanca[] = {
     { "ContanteEuro", 534, 120 },
 };
 
-bool inModifica(const Table& tabella)
-{
-    return tabella.state() == Table::State::Edit || tabella.state() == Table::State::Insert;
-}
-
 } // namespace
 
 TFrmGCF::TFrmGCF(ModuloDatiCassa& dati, ChiamanteGiroConto& chiamante, QWidget* parent)
@@ -362,7 +357,7 @@ void TFrmGCF::cassettoInModifica()
 
 void TFrmGCF::registraCassetto()
 {
-    if (cassetto().isOpen() && inModifica(cassetto()))
+    if (cassetto().isOpen() && cassetto().isEditing())
         cassetto().post();
 }
 
@@ -693,7 +688,7 @@ void TFrmGCF::sistemaRigaBanca()
             tabella.cancel();
         else if (!tabella.isEmpty())
             tabella.remove();
-    } else if (inModifica(tabella)) {
+    } else if (tabella.isEditing()) {
         tabella.post();
     }
 }
@@ -704,7 +699,7 @@ void TFrmGCF::Fine()
         sistemaRigaBanca();
         banche().close();
         Table& movimenti = m_dati.TbMovimentiTmp();
-        if (movimenti.isOpen() && inModifica(movimenti))
+        if (movimenti.isOpen() && movimenti.isEditing())
             movimenti.post();
     });
     if (!fatto)
@@ -747,7 +742,7 @@ void TFrmGCF::Abbandona()
         cassetto().emptyTable();
         scriviAssegniRimasti();
         Table& movimenti = m_dati.TbMovimentiTmp();
-        if (movimenti.isOpen() && inModifica(movimenti))
+        if (movimenti.isOpen() && movimenti.isEditing())
             movimenti.post();
     });
     QDialog::reject();

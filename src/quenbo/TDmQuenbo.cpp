@@ -123,7 +123,7 @@ std::optional<TDmQuenbo::Rifiuto> TDmQuenbo::ControllaCoge()
 // table is put back in the state the operator left it in.
 void TDmQuenbo::SalvaCoge()
 {
-    if (m_tbCoge.state() != Table::State::Edit && m_tbCoge.state() != Table::State::Insert)
+    if (!m_tbCoge.isEditing())
         return;
     const bool nuova = m_tbCoge.state() == Table::State::Insert;
     bool scritta = false;

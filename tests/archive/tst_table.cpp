@@ -730,6 +730,19 @@ private slots:
         state.clear();
         zone.edit();
         QCOMPARE(state.count(), 1);
+
+        // A field change reaches whoever is connected when it is made, and
+        // only while connected.
+        int seen = 0;
+        const auto counting = connect(&zone, &Table::fieldChanged, [&seen] { ++seen; });
+        QSignalSpy fields(&zone, &Table::fieldChanged);
+        zone.fieldByName("Descrizione").setValue("Prima");
+        QCOMPARE(seen, 1);
+        QCOMPARE(fields.count(), 1);
+        disconnect(counting);
+        zone.fieldByName("Descrizione").setValue("Seconda");
+        QCOMPARE(seen, 1);
+        QCOMPARE(fields.count(), 2);
     }
 };
 
