@@ -4,6 +4,9 @@
 //  - 10,000 key finds in a table of 1,000,000 receipts;
 //  - the advances query over 1,000,000 receipts of which 10,000 open, read
 //    row by row.
+// Each measure runs the two sides in turn, five times, and gives each
+// side's median: the first run of either side warms its connection's page
+// cache, and a moment of load on the machine spoils one run, not the figure.
 #include "BenchSupport.h"
 #include "DirectSqlite.h"
 #include "archive/Aliases.h"
@@ -28,6 +31,7 @@
 
 using namespace orvane;
 using orvane::bench::freshArchive;
+using orvane::bench::median;
 using orvane::bench::readColumns;
 using orvane::bench::seconds;
 
@@ -39,6 +43,7 @@ int appendCount = 100000;
 int tableSize = 1000000;
 int openAdvances = 10000;
 int findCount = 10000;
+constexpr int rounds = 5;
 size_t checksum = 0;
 
 struct Receipt {
@@ -246,10 +251,39 @@ std::unique_ptr<Session> benchArchive(const QString& folder)
     return session;
 }
 
-void report(const char* what, double ours, double direct)
+// Runs the direct work and ours in turn and reports each side's median.
+void measure(const char* what, const std::function<double()>& direct, const std::function<double()>& ours)
 {
-    std::printf(
-        "%-52s storage layer %8.3f s   SQLite C API %8.3f s   ratio %5.2f\n", what, ours, direct, ours / direct);
+    std::vector<double> directTimes;
+    std::vector<double> oursTimes;
+    for (int round = 0; round < rounds; ++round) {
+        directTimes.push_back(direct());
+        oursTimes.push_back(ours());
+    }
+    const double directTime = median(directTimes);
+    const double oursTime = median(oursTimes);
+    std::printf("%-52s storage layer %8.3f s   SQLite C API %8.3f s   ratio %5.2f\n", what, oursTime, directTime,
+        oursTime / directTime);
+}
+
+// Both sides append to a new archive of their own in each round.
+void measureAppends()
+{
+    measure(
+        "append 100,000 Titoli rows",
+        [] {
+            QTemporaryDir folder;
+            auto reference = freshArchive(folder.path());
+            sqlite3* db = openDirect(folder.path());
+            const double time = seconds([&] { appendDirect(db, appendCount, 0); });
+            sqlite3_close(db);
+            return time;
+        },
+        [] {
+            QTemporaryDir folder;
+            auto session = benchArchive(folder.path());
+            return seconds([&] { appendThroughTable(*session, appendCount); });
+        });
 }
 
 } // namespace
@@ -263,18 +297,7 @@ int main(int argc, char** argv)
     tableSize /= scale;
     openAdvances /= scale;
     findCount /= scale;
-    QTemporaryDir oursDir;
-    QTemporaryDir directDir;
-
-    {
-        auto session = benchArchive(oursDir.path());
-        auto reference = freshArchive(directDir.path());
-        sqlite3* db = openDirect(directDir.path());
-        const double direct = seconds([&] { appendDirect(db, appendCount, 0); });
-        const double ours = seconds([&] { appendThroughTable(*session, appendCount); });
-        report("append 100,000 Titoli rows", ours, direct);
-        sqlite3_close(db);
-    }
+    measureAppends();
 
     QTemporaryDir bigDir;
     auto session = benchArchive(bigDir.path());
@@ -286,17 +309,17 @@ int main(int argc, char** argv)
     const std::vector<int> picked = randomReceipts(findCount);
     double directTotal = 0;
     double oursTotal = 0;
-    findDirect(db, picked); // both measures start from a warm cache
-    const double findDirectTime = seconds([&] { directTotal = findDirect(db, picked); });
-    const double findOursTime = seconds([&] { oursTotal = findThroughTable(*session, picked); });
-    report("10,000 key finds in 1,000,000 rows", findOursTime, findDirectTime);
+    measure(
+        "10,000 key finds in 1,000,000 rows",
+        [&] { return seconds([&] { directTotal = findDirect(db, picked); }); },
+        [&] { return seconds([&] { oursTotal = findThroughTable(*session, picked); }); });
     if (directTotal != oursTotal)
         std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);
 
-    advancesDirect(db);
-    const double advDirectTime = seconds([&] { directTotal = advancesDirect(db); });
-    const double advOursTime = seconds([&] { oursTotal = advancesThroughQuery(*session); });
-    report("advances query, 10,000 open of 1,000,000", advOursTime, advDirectTime);
+    measure(
+        "advances query, 10,000 open of 1,000,000",
+        [&] { return seconds([&] { directTotal = advancesDirect(db); }); },
+        [&] { return seconds([&] { oursTotal = advancesThroughQuery(*session); }); });
     if (directTotal != oursTotal)
         std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);
     sqlite3_close(db);
