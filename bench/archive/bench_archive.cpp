@@ -310,15 +310,13 @@ int main(int argc, char** argv)
     double directTotal = 0;
     double oursTotal = 0;
     measure(
-        "10,000 key finds in 1,000,000 rows",
-        [&] { return seconds([&] { directTotal = findDirect(db, picked); }); },
+        "10,000 key finds in 1,000,000 rows", [&] { return seconds([&] { directTotal = findDirect(db, picked); }); },
         [&] { return seconds([&] { oursTotal = findThroughTable(*session, picked); }); });
     if (directTotal != oursTotal)
         std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);
 
     measure(
-        "advances query, 10,000 open of 1,000,000",
-        [&] { return seconds([&] { directTotal = advancesDirect(db); }); },
+        "advances query, 10,000 open of 1,000,000", [&] { return seconds([&] { directTotal = advancesDirect(db); }); },
         [&] { return seconds([&] { oursTotal = advancesThroughQuery(*session); }); });
     if (directTotal != oursTotal)
         std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);

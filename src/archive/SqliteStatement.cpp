@@ -82,9 +82,9 @@ void SqliteStatement::bind(int position, const QVariant& value)
     }
     case QMetaType::QTime: {
         const QTime time = *static_cast<const QTime*>(value.constData());
-        const char text[8] = { char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
-            char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':', char('0' + time.second() / 10),
-            char('0' + time.second() % 10) };
+        const char text[8]
+            = { char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':', char('0' + time.minute() / 10),
+                  char('0' + time.minute() % 10), ':', char('0' + time.second() / 10), char('0' + time.second() % 10) };
         bindBytes(index, text, time.isValid() ? 8 : 0);
         break;
     }

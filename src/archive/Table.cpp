@@ -367,8 +367,7 @@ struct Table::Statement {
     }
     // The parts are only joined when the text is written: a call that only
     // binds its values builds no string.
-    template <typename... Parts>
-    void sql(const Parts&... parts)
+    template <typename... Parts> void sql(const Parts&... parts)
     {
         if (withText)
             (text.append(parts), ...);
@@ -564,7 +563,8 @@ void Table::keyset(Statement& statement, const Row& anchor, Direction direction)
             statement.bind(values[0]);
         } else {
             if (statement.withText)
-                statement.sql(QLatin1Char('('), columns.join(QStringLiteral(", ")), QLatin1Char(')'), op, QLatin1Char('('));
+                statement.sql(
+                    QLatin1Char('('), columns.join(QStringLiteral(", ")), QLatin1Char(')'), op, QLatin1Char('('));
             for (int i = 0; i < values.size(); ++i) {
                 if (i > 0)
                     statement.sql(QLatin1String(", "));
@@ -851,8 +851,8 @@ int Table::recNo()
         return -1;
     if (m_recNo < 0) {
         const Row& current = m_window[size_t(m_position)];
-        m_recNo = count([this, &current](Statement& statement) { keyset(statement, current, Direction::Backward); })
-            + 1;
+        m_recNo
+            = count([this, &current](Statement& statement) { keyset(statement, current, Direction::Backward); }) + 1;
     }
     return m_recNo;
 }
@@ -1058,8 +1058,8 @@ bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes,
         for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
             const Field& field = fieldByName(change.key());
             statement.mark(char(field.index()));
-            statement.sql(change == changes.cbegin() ? QLatin1String("") : QLatin1String(", "), m_columns[field.index()],
-                QLatin1String(" = "));
+            statement.sql(change == changes.cbegin() ? QLatin1String("") : QLatin1String(", "),
+                m_columns[field.index()], QLatin1String(" = "));
             statement.bind(storedValue(field, change.value()));
         }
         statement.sql(QLatin1String(" WHERE "));
@@ -1270,8 +1270,8 @@ void Table::remove()
     const Row removed = m_window[size_t(m_position)];
     run([&](Statement& statement) {
         statement.mark('D');
-        statement.sql(QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_rowIdColumn,
-            QLatin1String(" = "));
+        statement.sql(
+            QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
         statement.bind(removed.rowId);
     }).finish();
     setState(State::Browse);

@@ -236,9 +236,8 @@ void TFrmDST::costruisciRiga(QWidget& pannello)
             else if (nome == QStringLiteral("DataAssegno"))
                 connect(creato, &LineEdit::exited, this, &TFrmDST::esceData);
             else if (nome == QStringLiteral("ABI")) {
-                connect(creato, &LineEdit::entered, this, [this] {
-                    mostraLegenda(QString::fromUtf8(m_lettura ? legendaLettura : legendaAbi));
-                });
+                connect(creato, &LineEdit::entered, this,
+                    [this] { mostraLegenda(QString::fromUtf8(m_lettura ? legendaLettura : legendaAbi)); });
                 connect(creato, &LineEdit::exited, this, &TFrmDST::esceAbi);
             }
         }
@@ -258,8 +257,7 @@ void TFrmDST::Esegui(double importoProposto)
         Table& agenzia = m_dati.TbAgenzia();
         if (!agenzia.isOpen())
             agenzia.open();
-        m_lettoreConfigurato
-            = agenzia.fieldByName(QStringLiteral("FlagLettore")).asString().trimmed() == lettoreSi;
+        m_lettoreConfigurato = agenzia.fieldByName(QStringLiteral("FlagLettore")).asString().trimmed() == lettoreSi;
         if (m_lettoreConfigurato)
             m_lettore->ImpostaPorta(agenzia.fieldByName(QStringLiteral("PortaCom")).asInteger());
         agenzia.close();
@@ -415,7 +413,8 @@ void TFrmDST::esceEuro()
         return;
     const bool inEuro = assegni().fieldByName(QStringLiteral("ImportoEuro")).asFloat() != 0;
     EseguiPasso([this, inEuro] {
-        assegni().fieldByName(QStringLiteral("ImportoLire"))
+        assegni()
+            .fieldByName(QStringLiteral("ImportoLire"))
             .setValue(inEuro ? 0.0 : InLire(propostaPositiva(), m_valoreEuro));
     });
 }
@@ -481,7 +480,8 @@ void TFrmDST::esceAbi()
         if (!abi.isOpen())
             abi.open();
         const bool trovata = abi.findKey({ assegni().fieldByName(QStringLiteral("ABI")).asString(), sportelloBanca });
-        assegni().fieldByName(QStringLiteral("Banca"))
+        assegni()
+            .fieldByName(QStringLiteral("Banca"))
             .setValue(trovata ? abi.fieldByName(QStringLiteral("Banca")).value()
                               : QVariant(QString::fromUtf8(bancaNonCodificata)));
     });
