@@ -8,7 +8,7 @@ namespace {
 
 // The archive's dates, from year 1 to 9999, are converted to and from their
 // day numbers by the Gregorian arithmetic (Fliegel and Van Flandern) instead
-// of through QDate's calendar layer, which costs ten times as much.
+// of through QDate's calendar layer, which costs several times as much.
 constexpr qint64 firstDay = 1721426; // 0001-01-01
 constexpr qint64 lastDay = 5373484; // 9999-12-31
 

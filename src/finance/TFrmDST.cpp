@@ -492,7 +492,7 @@ void TFrmDST::esceAbi()
 // key is spent on dropping a new row.
 bool TFrmDST::lasciaRigaSenzaImporto()
 {
-    if (!assegni().isOpen() || !assegni().isEditing())
+    if (!assegni().isEditing())
         return false;
     if (importoDigitato("ImportoEuro") != 0 || importoDigitato("ImportoLire") != 0)
         return false;

@@ -357,7 +357,7 @@ void TFrmGCF::cassettoInModifica()
 
 void TFrmGCF::registraCassetto()
 {
-    if (cassetto().isOpen() && cassetto().isEditing())
+    if (cassetto().isEditing())
         cassetto().post();
 }
 
@@ -699,7 +699,7 @@ void TFrmGCF::Fine()
         sistemaRigaBanca();
         banche().close();
         Table& movimenti = m_dati.TbMovimentiTmp();
-        if (movimenti.isOpen() && movimenti.isEditing())
+        if (movimenti.isEditing())
             movimenti.post();
     });
     if (!fatto)
@@ -742,7 +742,7 @@ void TFrmGCF::Abbandona()
         cassetto().emptyTable();
         scriviAssegniRimasti();
         Table& movimenti = m_dati.TbMovimentiTmp();
-        if (movimenti.isOpen() && movimenti.isEditing())
+        if (movimenti.isEditing())
             movimenti.post();
     });
     QDialog::reject();
