@@ -3,7 +3,8 @@
 // the same SQL done directly on the SQLite C API:
 //  - the lookup list over 1,000,000 chart-of-accounts rows: from opening
 //    the table to the first screenful painted, then from Ctrl+End to the
-//    last rows painted;
+//    last rows painted, the direct rows painted in a plain list made like
+//    it;
 //  - the row-panel grid of bank transfers, first over 10,000 rows, then
 //    over 1,000,000: the time per key, from the key to the panels painted,
 //    for Down, Up, Page Down, Page Up, End and Home.
@@ -19,13 +20,13 @@
 #include "DirectRows.h"
 #include "DirectSqlite.h"
 #include "PaintTimer.h"
+#include "PlainList.h"
 #include "archive/Aliases.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,7 @@ using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
 using orvane::bench::PaintTimer;
+using orvane::bench::PlainList;
 using orvane::bench::seconds;
 
 namespace {
@@ -97,7 +99,8 @@ constexpr char lastPageSql[] = "SELECT orv_rid, Mastro, Conto, Descrizione, Tipo
 // The list on its own window, from opening the table to the first rows
 // painted (the list counts the rows for its scroll bar and reads the first
 // page), then Ctrl+End to the last rows painted; beside it the same rows
-// read directly and painted in a plain table view.
+// read directly and painted in a plain list of its own window, made like the
+// lookup list so that it shows and paints as many rows.
 void benchLookup(Session& session, DirectSqlite& db, int rows)
 {
     std::vector<double> first, end, firstDirect, endDirect;
@@ -112,24 +115,31 @@ void benchLookup(Session& session, DirectSqlite& db, int rows)
             conti.open();
             grid.setTable(&conti);
         }));
+        const int visible = PlainList::visibleRows(grid);
         end.push_back(painting.timePainted([&] { sendKey(Qt::Key_End, Qt::ControlModifier); }));
         const QString lastMastro = QString::asprintf("%02d", (rows - 1) / 10000);
         if (grid.currentIndex().row() != rows - 1 || conti.fieldByName("Mastro").asString() != lastMastro) {
             std::fprintf(stderr, "the list is not on the last row\n");
             std::exit(1);
         }
+        // Hidden, so that the plain list's window does not make it repaint
+        // as it loses the focus.
+        grid.hide();
 
-        QTableView plain;
-        plain.resize(grid.size());
-        DirectRows direct({ 1, 2, 3, 4 });
-        plain.setModel(&direct);
+        DirectRows direct({ 1, 2, 3, 4 }, PlainList::titles(grid));
+        PlainList plain(grid, direct);
         painting.show(plain);
         plain.setFocus();
+        int counted = 0;
         firstDirect.push_back(painting.timePainted([&] {
-            const int count = db.number("SELECT COUNT(*) FROM PianoConti");
-            direct.show(count, 0, db.texts(firstPageSql));
-            plain.setCurrentIndex(direct.index(0, 0));
+            counted = db.number("SELECT COUNT(*) FROM PianoConti");
+            plain.showRows(counted, 0, db.texts(firstPageSql));
         }));
+        if (grid.model()->rowCount() != counted || PlainList::visibleRows(plain) != visible) {
+            std::fprintf(stderr, "the lookup list has %d rows, %d visible; the table has %d, the plain list shows %d\n",
+                grid.model()->rowCount(), visible, counted, PlainList::visibleRows(plain));
+            std::exit(1);
+        }
         endDirect.push_back(painting.timePainted([&] {
             std::vector<QStringList> last = db.texts(lastPageSql);
             std::reverse(last.begin(), last.end());
@@ -138,7 +148,7 @@ void benchLookup(Session& session, DirectSqlite& db, int rows)
         }));
     }
     std::printf("Lookup list over %d rows, painted (median of %d runs; reference: the same rows read directly and "
-                "painted in a plain table view)\n",
+                "painted in a plain list made like it)\n",
         rows, runs);
     report("  first screenful painted", median(first), median(firstDirect));
     report("  Ctrl+End to the last rows painted", median(end), median(endDirect));
