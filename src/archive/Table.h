@@ -43,6 +43,9 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
+    // Opened and not moved since: the table stands on its first row, if it
+    // has one, and has read none yet. Asking for the current row reads them.
+    bool firstRowsPending() const { return m_firstPagePending; }
     bool exists();
     void createTable();
     void deleteTable();

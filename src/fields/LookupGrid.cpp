@@ -137,7 +137,9 @@ void LookupGrid::followTable()
     if (!table || !table->isOpen() || m_model->rowCount() == 0)
         return;
     try {
-        const int row = std::clamp(table->recNo() - 1, 0, m_model->rowCount() - 1);
+        // A table still on its unread first row is not made to read it: the
+        // list reads its own rows.
+        const int row = table->firstRowsPending() ? 0 : std::clamp(table->recNo() - 1, 0, m_model->rowCount() - 1);
         const int column = std::max(0, currentIndex().column());
         m_following = true;
         setCurrentIndex(m_model->index(row, column));

@@ -102,6 +102,10 @@ private slots:
         m_causali->setFiltered(true);
         m_causali->open();
         QCOMPARE(m_grid->model()->rowCount(), 205);
+        // Opened again, the table stands on its first row: the list shows it
+        // as current without making the table read rows of its own.
+        QCOMPARE(m_grid->currentIndex().row(), 0);
+        QVERIFY(m_causali->firstRowsPending());
         QTest::keyClick(m_grid.get(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(current(), QStringLiteral("M300"));
         QCOMPARE(m_grid->currentIndex().row(), 204);
