@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <initializer_list>
 #include <utility>
 
 using namespace orvane;
@@ -33,6 +34,16 @@ void addReceipt(Table& titoli, int cassa, int numero, const QString& polizza, co
     titoli.fieldByName("Esito").setValue(esito);
     titoli.fieldByName("Cognome").setValue(cognome);
     titoli.post();
+}
+
+// One zone row for each code, appended in the order given.
+void appendZones(Table& zone, std::initializer_list<const char*> codes)
+{
+    for (const char* code : codes) {
+        zone.append();
+        zone.fieldByName("CodiceZona").setValue(code);
+        zone.post();
+    }
 }
 
 QStringList walk(Table& table, const QString& fieldName)
@@ -417,11 +428,7 @@ private slots:
         QCOMPARE(zone.state(), Table::State::Insert);
         zone.fieldByName("CodiceZona").setValue("A");
         zone.post();
-        for (const char* code : { "B", "C" }) {
-            zone.append();
-            zone.fieldByName("CodiceZona").setValue(code);
-            zone.post();
-        }
+        appendZones(zone, { "B", "C" });
         QVERIFY(zone.findKey({ "B" }));
         zone.append();
         zone.fieldByName("CodiceZona").setValue("X");
@@ -637,11 +644,7 @@ private slots:
     {
         Table zone(session(), aliasTelmar, "Zone.db");
         zone.open();
-        for (const char* code : { "A", "B", "C", "D", "E" }) {
-            zone.append();
-            zone.fieldByName("CodiceZona").setValue(code);
-            zone.post();
-        }
+        appendZones(zone, { "A", "B", "C", "D", "E" });
         zone.findKey({ "C" });
         const auto codes = [&](int offset, int count, bool fromEnd) {
             QStringList seen;
@@ -665,11 +668,7 @@ private slots:
     {
         Table zone(session(), aliasTelmar, "Zone.db");
         zone.open();
-        for (const char* code : { "A", "B", "C", "D", "E" }) {
-            zone.append();
-            zone.fieldByName("CodiceZona").setValue(code);
-            zone.post();
-        }
+        appendZones(zone, { "A", "B", "C", "D", "E" });
         const int column = zone.fieldByName("CodiceZona").index();
         const auto codes = [column](const std::vector<QVector<QVariant>>& rows) {
             QStringList seen;
@@ -717,11 +716,7 @@ private slots:
         QSignalSpy state(&zone, &Table::stateChanged);
         zone.open();
         zone.disableControls();
-        for (const char* code : { "A", "B" }) {
-            zone.append();
-            zone.fieldByName("CodiceZona").setValue(code);
-            zone.post();
-        }
+        appendZones(zone, { "A", "B" });
         const int currentBefore = current.count();
         zone.first();
         QCOMPARE(current.count(), currentBefore);
