@@ -30,15 +30,18 @@
 #include <string>
 
 using namespace orvane;
+using orvane::bench::check;
+using orvane::bench::DirectSqlite;
 using orvane::bench::freshArchive;
 using orvane::bench::median;
+using orvane::bench::prepare;
 using orvane::bench::readColumns;
+using orvane::bench::scaleArgument;
 using orvane::bench::seconds;
 
 namespace {
 
 // An optional argument divides every count, for a quick run.
-int scale = 1;
 int appendCount = 100000;
 int tableSize = 1000000;
 int openAdvances = 10000;
@@ -68,14 +71,6 @@ const char* dateOf(int)
     return "2026-12-01";
 }
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
 const char* insertSql = "INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, "
                         "Scadenza, Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -85,8 +80,7 @@ const char* insertSql = "INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataReg
 void appendDirect(sqlite3* db, int count, int openEvery)
 {
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr), db);
+    sqlite3_stmt* insert = prepare(db, insertSql);
     for (int i = 0; i < count; ++i) {
         const Receipt r = receiptNumber(i, openEvery);
         sqlite3_bind_int(insert, 1, 1);
@@ -167,12 +161,9 @@ std::vector<int> randomReceipts(int count)
 
 double findDirect(sqlite3* db, const std::vector<int>& picked)
 {
-    sqlite3_stmt* find = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "SELECT * FROM Titoli WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? "
-              "AND Polizza = ? AND Quietanza = ? LIMIT 1",
-              -1, &find, nullptr),
-        db);
+    sqlite3_stmt* find = prepare(db,
+        "SELECT * FROM Titoli WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? "
+        "AND Polizza = ? AND Quietanza = ? LIMIT 1");
     double total = 0;
     for (int i : picked) {
         const Receipt r = receiptNumber(i, 0);
@@ -209,8 +200,7 @@ double findThroughTable(Session& session, const std::vector<int>& picked)
 
 double advancesDirect(sqlite3* db)
 {
-    sqlite3_stmt* query = nullptr;
-    check(sqlite3_prepare_v2(db, "Select * from Titoli where Esito = 'A'", -1, &query, nullptr), db);
+    sqlite3_stmt* query = prepare(db, "Select * from Titoli where Esito = 'A'");
     double total = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
         checksum += readColumns(query);
@@ -230,15 +220,6 @@ double advancesThroughQuery(Session& session)
         total += query.asFloat(QStringLiteral("Premio"));
     }
     return total;
-}
-
-sqlite3* openDirect(const QString& folder)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open((folder + "/Telmar/tabelle.sqlite").toUtf8().constData(), &db), db);
-    sqlite3_exec(
-        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr);
-    return db;
 }
 
 // The storage layer's archive, committing as the direct connection does
@@ -274,10 +255,8 @@ void measureAppends()
         [] {
             QTemporaryDir folder;
             auto reference = freshArchive(folder.path());
-            sqlite3* db = openDirect(folder.path());
-            const double time = seconds([&] { appendDirect(db, appendCount, 0); });
-            sqlite3_close(db);
-            return time;
+            const DirectSqlite direct(folder.path(), aliasTelmar);
+            return seconds([&] { appendDirect(direct.handle(), appendCount, 0); });
         },
         [] {
             QTemporaryDir folder;
@@ -291,8 +270,7 @@ void measureAppends()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1)
-        scale = std::max(1, std::atoi(argv[1]));
+    const int scale = scaleArgument(argc, argv);
     appendCount /= scale;
     tableSize /= scale;
     openAdvances /= scale;
@@ -301,7 +279,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir bigDir;
     auto session = benchArchive(bigDir.path());
-    sqlite3* db = openDirect(bigDir.path());
+    const DirectSqlite direct(bigDir.path(), aliasTelmar);
+    sqlite3* db = direct.handle();
     std::printf("filling 1,000,000 receipts...\n");
     appendDirect(db, tableSize, tableSize / openAdvances);
     sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
@@ -320,6 +299,5 @@ int main(int argc, char** argv)
         [&] { return seconds([&] { oursTotal = advancesThroughQuery(*session); }); });
     if (directTotal != oursTotal)
         std::printf("  totals differ: %f vs %f\n", oursTotal, directTotal);
-    sqlite3_close(db);
     return 0;
 }
