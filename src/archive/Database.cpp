@@ -31,6 +31,17 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void Database::reconnect()
+{
+    m_statements.clear();
+    ++m_statementGeneration;
+    m_columns.clear();
+    m_inTransaction = false;
+    QSqlDatabase::database(m_connectionName, false).close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_driver->connect(m_connectionName, false);
+}
+
 QSqlDatabase Database::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);

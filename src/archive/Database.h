@@ -48,6 +48,11 @@ public:
     void createTable(const TableDefinition& definition);
     void dropTable(const QString& table);
 
+    // Drops the connection and opens a new one under the same name, after
+    // the old one was lost; statements prepared on it are prepared again
+    // (their generation changes) and a transaction it held is gone.
+    void reconnect();
+
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
     // A read-only transaction that sees one state of the archive; it ends

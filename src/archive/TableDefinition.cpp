@@ -123,6 +123,32 @@ QList<TableDefinition> buildDefinitions()
     tables.append({ "Titoli", { Location::Archive, Location::Historical }, receiptFields(), receiptKey,
         { { "IdxEsito", { "Esito" } } } });
 
+    // The receipts a registration settled while a historical archive is
+    // configured, one row per receipt key, so that no receipt is settled by
+    // two registrations; Aggiornato tells that the historical archive shows
+    // it settled too (until then the update is repeated).
+    tables.append({ "SaldiStorico", archive,
+        registrationKey()
+            + QList<FieldDefinition> { text("Polizza", 8), text("Quietanza", 10), integer("CassaSaldo"),
+                integer("NumeroSaldo"), date("DataSaldo"), boolean("Aggiornato") },
+        receiptKey, { { "IdxAggiornato", { "Aggiornato" } } } });
+
+    // The ledger postings a booked registration still owes, one per agent
+    // amount, written with the registration: Stato "S" while its dialog is
+    // to be completed, "R" once its ledger row is stored, "A" when the
+    // operator abandoned it.
+    tables.append({ "AgganciInSospeso", archive,
+        registrationKey()
+            + QList<FieldDefinition> { integer("Progressivo"), real("Entrata"), real("Uscita"), text("Agente", 4),
+                text("Descrizione", 30), text("Stato", 1) },
+        { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Progressivo" },
+        { { "IdxStato", { "Stato", "Cassa" } } } });
+
+    // The token of each booked registration, written in its transaction:
+    // after a commit whose answer was lost it tells whether it was booked.
+    tables.append({ "TokenRegistrazioni", archive,
+        QList<FieldDefinition> { text("Token", 36) } + registrationKey(), { "Token" }, {} });
+
     tables.append({ "DsColonne", archive, { text("Colonna", 4), text("Descrizione", 30), integer("Visualizzazione") },
         { "Visualizzazione" }, { { "IdxColonna", { "Colonna" } } } });
 

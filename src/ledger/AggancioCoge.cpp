@@ -2,6 +2,7 @@
 
 #include "ledger/TDmCoge.h"
 #include "ledger/TFrmTrasferimentoCoge.h"
+#include "posting/AgganciInSospeso.h"
 
 #include <QApplication>
 
@@ -12,12 +13,15 @@ AggancioCoge::AggancioCoge(Session& session)
 {
 }
 
-void AggancioCoge::EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione, double entrata,
-    double uscita, const QString& agente)
+void AggancioCoge::EseguiAggancio(const AggancioDaEseguire& aggancio)
 {
     TDmCoge dm(m_session);
+    dm.ConcludeAggancio(aggancio);
     TFrmTrasferimentoCoge dialogo(dm, QApplication::activeWindow());
-    dialogo.EseguiAggancio(cassa, numeroRegistrazione, dataRegistrazione, entrata, uscita, agente);
+    dialogo.EseguiAggancio(aggancio.cassa, aggancio.numeroRegistrazione, aggancio.dataRegistrazione, aggancio.entrata,
+        aggancio.uscita, aggancio.agente);
+    if (!dm.Trasferita())
+        AgganciInSospeso(m_session).Concludi(aggancio, AgganciInSospeso::Esito::Abbandonato);
 }
 
 } // namespace orvane

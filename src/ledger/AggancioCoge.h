@@ -13,8 +13,9 @@ class AggancioCoge : public AggancioContabile {
 public:
     explicit AggancioCoge(Session& session);
 
-    void EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione, double entrata,
-        double uscita, const QString& agente) override;
+    // The dialog for one pending posting; left without a stored row, the
+    // posting ends as abandoned.
+    void EseguiAggancio(const AggancioDaEseguire& aggancio) override;
 
 private:
     Session& m_session;

@@ -2,7 +2,10 @@
 
 #include "archive/Aliases.h"
 #include "archive/Session.h"
+#include "archive/StorageError.h"
 #include "archive/Transaction.h"
+#include "posting/AgganciInSospeso.h"
+#include "posting/TestiTestata.h"
 
 namespace orvane {
 
@@ -45,6 +48,11 @@ void TDmCoge::TrasferisciCoge()
     if (m_tbCogeTmp.state() != Table::State::Browse)
         m_tbCogeTmp.post();
     Transaction transazione(session().database(aliasTelmar));
+    if (m_aggancio && !AgganciInSospeso(session()).Concludi(*m_aggancio, AgganciInSospeso::Esito::Registrato))
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("L'aggancio contabile della registrazione numero %1 è già stato concluso da un'altra "
+                           "postazione: nessuna riga scritta.")
+                .arg(FormattaNumeroRegistrazione(m_aggancio->numeroRegistrazione)));
     CogeAperta aperta(m_tbCoge);
     m_tbCoge.append();
     for (int i = 0; i < m_tbCogeTmp.fieldCount(); ++i) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ledger/ModuloCoge.h"
+#include "posting/AggancioContabile.h"
+
+#include <optional>
 
 namespace orvane {
 
@@ -18,14 +21,19 @@ public:
     // Stores the work row and copies it, field by field, into a new Coge row
     // in one transaction; Riga is numbered by Coge itself, so that the rows
     // of one registration never share a key. Once a row is in Coge a second
-    // call writes nothing: one dialog, one ledger row.
+    // call writes nothing: one dialog, one ledger row. With a pending posting
+    // to conclude, the same transaction ends it as stored, and a posting
+    // that another workstation ended meanwhile is refused with nothing
+    // written.
     void TrasferisciCoge();
+    void ConcludeAggancio(const AggancioDaEseguire& aggancio) { m_aggancio = aggancio; }
     bool Trasferita() const { return m_trasferita; }
 
 private:
     Table m_tbCogeTmp;
     Table m_tbCoge;
     bool m_trasferita = false;
+    std::optional<AggancioDaEseguire> m_aggancio;
 };
 
 } // namespace orvane

@@ -1,10 +1,12 @@
 #include "posting/ModuloDatiCassa.h"
 
 #include "archive/Aliases.h"
+#include "archive/Database.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "archive/Transaction.h"
 #include "posting/AggancioContabile.h"
+#include "posting/AgganciInSospeso.h"
 #include "posting/DistintaAssegni.h"
 #include "posting/SchermoRegistrazione.h"
 #include "posting/ScritturaArchivio.h"
@@ -13,6 +15,8 @@
 #include "suite/Messaggi.h"
 #include "suite/NumeriCassa.h"
 
+#include <QUuid>
+
 namespace orvane {
 
 namespace {
@@ -20,6 +24,11 @@ namespace {
 constexpr char colonnaAgenti[] = "AGEN";
 // The description of the agent compensation row ends so.
 constexpr char marcaAccAdd[] = "(Acc/Add)";
+
+QString nuovoToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 } // namespace
 
@@ -41,6 +50,8 @@ ModuloDatiCassa::ModuloDatiCassa(Session& session)
     , m_tbFinanziarioTmp(session, aliasTelmarLocale, QStringLiteral("FinanziarioTmp.DB"))
     , m_tbCassettoTmp(session, aliasTelmarLocale, QStringLiteral("CassettoTmp.db"))
     , m_tbAssegniTmp(session, aliasTelmarLocale, QStringLiteral("AssegniTmp.DB"))
+    , m_tbToken(session, aliasTelmar, QStringLiteral("TokenRegistrazioni.db"))
+    , m_agganci(std::make_unique<AgganciInSospeso>(session))
 {
     m_tbMovimentiTmp.setOnNewRecord([this](Table& t) { TbMovimentiTmpNewRecord(t); });
     m_tbColonneTmp.setOnNewRecord([this](Table& t) { TbColonneTmpNewRecord(t); });
@@ -165,6 +176,7 @@ void ModuloDatiCassa::TbMovimentiTmpNewRecord(Table& tabella)
     schermo().MostraNumero(FormattaNumeroRegistrazione(LeggiNumRegCassa(m_tbAgenzia, cassa)));
     schermo().MostraData(FormattaDataRegistrazione(DataDiCassa(m_tbAgenzia, cassa)));
     scriviChiaveMostrata(tabella);
+    m_token = nuovoToken();
     SvuotaTabelleFinanziarie();
     testataAvviata();
     schermo().NuovaTestata();
@@ -265,30 +277,95 @@ void ModuloDatiCassa::concludi(const TestataRegistrazione& testata, const std::f
     }
 }
 
-// Steps 1 to 6 and the counter. The work rows still in edit are stored
-// before the transaction starts, so that a rollback never touches them.
+// Steps 1 to 6, the pending ledger postings, the token and the counter. The
+// work rows still in edit are stored before the transaction starts, so that
+// a rollback never touches them. The token stays the same while the same
+// registration is on screen: a posting repeated after a commit whose answer
+// was lost finds it booked instead of booking it twice.
 std::optional<TestataRegistrazione> ModuloDatiCassa::scriviInArchivio(double totale, const PassoColonne& scriviColonne)
 {
+    if (m_token.isEmpty())
+        m_token = nuovoToken();
+    bool confermaInviata = false;
     try {
         assestaTabelleLavoro();
         Transaction transazione(m_session.database(aliasTelmar));
         const int cassa = m_tbMovimentiTmp.fieldByName(QStringLiteral("Cassa")).asInteger();
         const int numero = NumeroRegistrazioneBloccato(m_tbAgenzia, cassa);
+        if (const std::optional<TestataRegistrazione> giaScritta = RegistrazioneDelToken(m_tbToken, m_tbMovimenti, m_token)) {
+            chiudiTabelleArchivio();
+            avvisaGiaScritta(*giaScritta);
+            return giaScritta;
+        }
         const TestataRegistrazione testata = ScriviMovimento(m_tbMovimentiTmp, m_tbMovimenti, numero, totale);
+        ScriviToken(m_tbToken, m_token, testata);
         scriviColonne(testata);
         ScriviCassetto(m_tbCassettoTmp, m_tbFinanziario, testata);
         ScriviBonifici(m_tbFinanziarioTmp, m_tbFinanziario, testata);
         ScriviAssegni(m_tbAssegniTmp, m_tbAssegni, testata);
+        m_agganci->Registra(agganciDovuti(testata));
         AvanzaNumeroRegistrazione(m_tbAgenzia, cassa, numero);
+        confermaInviata = true;
         transazione.commit();
         chiudiTabelleArchivio();
         return testata;
     } catch (const StorageError& errore) {
         chiudiTabelleArchivio();
+        if (confermaInviata)
+            return esitoDellaConfermaPersa(errore);
         MostraErrore(
             QStringLiteral("Registrazione non eseguita: nulla è stato scritto in archivio.\n%1").arg(errore.message()));
         return std::nullopt;
     }
+}
+
+// The commit was sent but its answer did not arrive: on a new connection
+// the archive tells whether the registration's token is there.
+std::optional<TestataRegistrazione> ModuloDatiCassa::esitoDellaConfermaPersa(const StorageError& errore)
+{
+    std::optional<TestataRegistrazione> scritta;
+    try {
+        m_session.database(aliasTelmar).reconnect();
+        scritta = RegistrazioneDelToken(m_tbToken, m_tbMovimenti, m_token);
+    } catch (const StorageError& altro) {
+        chiudiTabelleArchivio();
+        MostraErrore(QStringLiteral("Non è stato possibile sapere se la registrazione è stata scritta: il collegamento "
+                                    "con l'archivio si è interrotto durante la conferma (%1) e l'archivio non "
+                                    "risponde (%2).\nI dati restano sullo schermo: ripetendo la registrazione, se era "
+                                    "già stata scritta non sarà scritta una seconda volta.")
+                         .arg(errore.message(), altro.message()));
+        return std::nullopt;
+    }
+    if (scritta) {
+        avvisaGiaScritta(*scritta);
+        return scritta;
+    }
+    MostraErrore(QStringLiteral("Registrazione non eseguita: nulla è stato scritto in archivio.\n%1").arg(errore.message()));
+    return std::nullopt;
+}
+
+void ModuloDatiCassa::avvisaGiaScritta(const TestataRegistrazione& testata)
+{
+    MostraInformazione(QStringLiteral("Il collegamento con l'archivio si è interrotto durante la conferma, ma la "
+                                      "registrazione è stata scritta con il numero %1 del %2.")
+                           .arg(FormattaNumeroRegistrazione(testata.numero), testata.data.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+// Step 7's postings: one per agent column row with an amount, recorded in
+// the registration's transaction and carried out once it has committed.
+QList<AggancioDaEseguire> ModuloDatiCassa::agganciDovuti(const TestataRegistrazione& testata)
+{
+    QList<AggancioDaEseguire> agganci;
+    if (!schermo().AggancioAbilitato() || testata.numero == 0)
+        return agganci;
+    for (const RigaColonna& riga : righeRegistrate(testata)) {
+        if (riga.colonna != QLatin1String(colonnaAgenti) || (riga.entrata == 0 && riga.uscita == 0))
+            continue;
+        const QString agente = riga.descrizione.contains(QLatin1String(marcaAccAdd)) ? QString() : testata.agente;
+        agganci.append({ testata.cassa, testata.numero, testata.data, int(agganci.size()) + 1, riga.entrata,
+            riga.uscita, agente, riga.descrizione });
+    }
+    return agganci;
 }
 
 void ModuloDatiCassa::assestaTabelleLavoro()
@@ -307,7 +384,7 @@ void ModuloDatiCassa::assestaTabelleLavoro()
 // in edit would store that row at its next move, in a later posting.
 void ModuloDatiCassa::chiudiTabelleArchivio()
 {
-    for (Table* tabella : { &m_tbAgenzia, &m_tbMovimenti, &m_tbColonne, &m_tbFinanziario, &m_tbAssegni })
+    for (Table* tabella : { &m_tbAgenzia, &m_tbMovimenti, &m_tbColonne, &m_tbFinanziario, &m_tbAssegni, &m_tbToken })
         tabella->close();
     chiudiTabelleProgramma();
 }
@@ -323,30 +400,39 @@ void ModuloDatiCassa::avvisaNumeroCambiato(const TestataRegistrazione& testata, 
             .arg(testata.cassa));
 }
 
-// Step 7: one ledger posting per agent column row with an amount. A failure
-// of one posting is shown and the others still run: the registration is
-// booked and its number is used.
+// Step 7: the ledger postings the registration recorded as pending.
 void ModuloDatiCassa::aggancioContabile(const TestataRegistrazione& testata)
 {
-    if (!schermo().AggancioAbilitato() || testata.numero == 0)
-        return;
-    for (const RigaColonna& riga : righeRegistrate(testata)) {
-        if (riga.colonna != QLatin1String(colonnaAgenti) || (riga.entrata == 0 && riga.uscita == 0))
-            continue;
-        const QString agente = riga.descrizione.contains(QLatin1String(marcaAccAdd)) ? QString() : testata.agente;
+    eseguiAgganci(m_agganci->DellaRegistrazione(testata.cassa, testata.numero, testata.data));
+}
+
+void ModuloDatiCassa::RiprendiAgganciInSospeso()
+{
+    try {
+        eseguiAgganci(m_agganci->DellaCassa(schermo().CassaOperativa()));
+    } catch (const StorageError& errore) {
+        MostraErrore(QStringLiteral("Impossibile leggere gli agganci contabili in sospeso: %1").arg(errore.message()));
+    }
+}
+
+// A failure of one posting is shown and the others still run: the
+// registration is booked and the failed posting stays pending.
+void ModuloDatiCassa::eseguiAgganci(const QList<AggancioDaEseguire>& agganci)
+{
+    for (const AggancioDaEseguire& aggancio : agganci) {
         if (!m_aggancio) {
             MostraErrore(QStringLiteral("Aggancio contabile non disponibile: la registrazione numero %1 non è stata "
                                         "riportata in contabilità generale.")
-                             .arg(FormattaNumeroRegistrazione(testata.numero)));
+                             .arg(FormattaNumeroRegistrazione(aggancio.numeroRegistrazione)));
             return;
         }
         try {
-            m_aggancio->EseguiAggancio(testata.cassa, testata.numero, testata.data, riga.entrata, riga.uscita, agente);
+            m_aggancio->EseguiAggancio(aggancio);
         } catch (const StorageError& errore) {
-            MostraErrore(
-                QStringLiteral("Aggancio contabile non eseguito per la riga \"%1\" della registrazione "
-                               "numero %2: %3")
-                    .arg(riga.descrizione.trimmed(), FormattaNumeroRegistrazione(testata.numero), errore.message()));
+            MostraErrore(QStringLiteral("Aggancio contabile non eseguito per la riga \"%1\" della registrazione "
+                                        "numero %2: %3")
+                             .arg(aggancio.descrizione.trimmed(),
+                                 FormattaNumeroRegistrazione(aggancio.numeroRegistrazione), errore.message()));
         }
     }
 }

@@ -7,11 +7,15 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
 
 class AggancioContabile;
+class AgganciInSospeso;
+class StorageError;
+struct AggancioDaEseguire;
 class DistintaAssegni;
 class SchermoRegistrazione;
 class Session;
@@ -46,6 +50,10 @@ public:
     // before the posting (a drawer without a row gets one, a cash amount
     // never set counts 0). Adding again replaces the rest added before.
     void AggiungiRestoAlCassetto(double resto);
+    // At the program's start: the ledger postings of the desk that a
+    // registration recorded and nobody completed or abandoned, one dialog
+    // each.
+    void RiprendiAgganciInSospeso();
     // Puts the drawer back as it was before the rest was added, when the
     // posting that followed failed: a repeated posting books it once.
     void TogliRestoDalCassetto();
@@ -84,7 +92,8 @@ protected:
     virtual QString indiceDsColonne() const = 0;
     // Stores what the program's own work tables still hold in edit.
     virtual void assestaTabelleProgramma() { }
-    // The column rows that the ledger step walks, after the commit.
+    // The column rows that the ledger step walks, read inside the posting's
+    // transaction once they are written.
     virtual QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) = 0;
     // Closes the program's own table objects that the posting used; a row
     // left in edit by a failed store is dropped with them.
@@ -110,6 +119,10 @@ private:
     void scriviChiaveMostrata(Table& tabella);
     void assestaTabelleLavoro();
     std::optional<TestataRegistrazione> scriviInArchivio(double totale, const PassoColonne& scriviColonne);
+    std::optional<TestataRegistrazione> esitoDellaConfermaPersa(const StorageError& errore);
+    void avvisaGiaScritta(const TestataRegistrazione& testata);
+    QList<AggancioDaEseguire> agganciDovuti(const TestataRegistrazione& testata);
+    void eseguiAgganci(const QList<AggancioDaEseguire>& agganci);
     void concludi(const TestataRegistrazione& testata, const std::function<void()>& passo);
     void chiudiTabelleArchivio();
     void avvisaNumeroCambiato(const TestataRegistrazione& testata, int numeroMostrato);
@@ -145,6 +158,10 @@ private:
     Table m_tbFinanziarioTmp;
     Table m_tbCassettoTmp;
     Table m_tbAssegniTmp;
+    Table m_tbToken;
+    std::unique_ptr<AgganciInSospeso> m_agganci;
+    // The token of the registration on screen, new with each header row.
+    QString m_token;
 };
 
 } // namespace orvane

@@ -74,13 +74,48 @@ TestataRegistrazione ScriviMovimento(Table& movimentiTmp, Table& movimenti, int 
     movimenti.fieldByName(QStringLiteral("Storno")).setValue(false);
     movimenti.fieldByName(QStringLiteral("Stornato")).setValue(false);
     movimenti.post();
+    return LeggiTestata(movimenti);
+}
 
+TestataRegistrazione LeggiTestata(Table& movimenti)
+{
     TestataRegistrazione testata;
     testata.cassa = movimenti.fieldByName(QStringLiteral("Cassa")).asInteger();
     testata.numero = movimenti.fieldByName(QStringLiteral("NumeroRegistrazione")).asInteger();
     testata.data = movimenti.fieldByName(QStringLiteral("DataRegistrazione")).asDate();
     testata.causaleMastrino = movimenti.fieldByName(QStringLiteral("CausaleMastrino")).asString();
     testata.agente = movimenti.fieldByName(QStringLiteral("Agente")).asString();
+    return testata;
+}
+
+void ScriviToken(Table& token, const QString& valore, const TestataRegistrazione& testata)
+{
+    token.open();
+    token.append();
+    token.fieldByName(QStringLiteral("Token")).setValue(valore);
+    ScriviChiaveRegistrazione(token, testata);
+    token.post();
+    token.close();
+}
+
+std::optional<TestataRegistrazione> RegistrazioneDelToken(Table& token, Table& movimenti, const QString& valore)
+{
+    token.open();
+    const bool trovato = token.findKey({ valore });
+    const QVariantList chiave { token.fieldByName(QStringLiteral("Cassa")).value(),
+        token.fieldByName(QStringLiteral("NumeroRegistrazione")).value(),
+        token.fieldByName(QStringLiteral("DataRegistrazione")).value() };
+    token.close();
+    if (!trovato)
+        return std::nullopt;
+    movimenti.open();
+    if (!movimenti.findKey(chiave))
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("La registrazione numero %1 del token %2 non è in archivio")
+                .arg(chiave.at(1).toInt())
+                .arg(valore));
+    const TestataRegistrazione testata = LeggiTestata(movimenti);
+    movimenti.close();
     return testata;
 }
 

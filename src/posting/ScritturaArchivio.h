@@ -2,6 +2,8 @@
 
 #include "posting/TestataRegistrazione.h"
 
+#include <optional>
+
 namespace orvane {
 
 class Table;
@@ -22,6 +24,15 @@ void AvanzaNumeroRegistrazione(Table& agenzia, int cassa, int numero);
 
 // The Movimenti row from the header work row, under the given number.
 TestataRegistrazione ScriviMovimento(Table& movimentiTmp, Table& movimenti, int numero, double totale);
+
+// The registration key, reason and agent of the current Movimenti row.
+TestataRegistrazione LeggiTestata(Table& movimenti);
+
+// The posting's token beside the registration it books, in its transaction.
+void ScriviToken(Table& token, const QString& valore, const TestataRegistrazione& testata);
+
+// The registration booked under the token, if one was.
+std::optional<TestataRegistrazione> RegistrazioneDelToken(Table& token, Table& movimenti, const QString& valore);
 
 // The cash-drawer row of Finanziario, only when the drawer holds an amount.
 void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistrazione& testata);

@@ -53,6 +53,7 @@ TDmVellor::TDmVellor(Session& session)
     , m_tbVellor(session, aliasTelmarLocale, QStringLiteral("Vellor.db"))
     , m_tbTitoli(session, aliasTelmar, QStringLiteral("Titoli.DB"))
     , m_tbTitoliStorico(session, aliasTelmarStorico, QStringLiteral("Titoli.DB"))
+    , m_tbSaldiStorico(session, aliasTelmar, QStringLiteral("SaldiStorico.db"))
 {
     CreaCassettoTmp();
     CreaTabellaVellor();
@@ -101,6 +102,7 @@ QString TDmVellor::indiceDsColonne() const
 // reading an archive fails, left as it was.
 void TDmVellor::CaricaAnticipi(const QString& polizza)
 {
+    ripetiAggiornamentoStorico();
     m_tbVellor.close();
     try {
         Transaction transazione(session().database(aliasTelmarLocale));
@@ -128,7 +130,7 @@ QStringList TDmVellor::campiTitoli()
     return campi;
 }
 
-// Whether the archive holds the receipt of the current row, at any outcome.
+// Whether the search finds the receipt of the current row.
 bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
 {
     for (const char* campo : campiChiave)
@@ -143,13 +145,17 @@ bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
 // Copies the receipts field by field in position order. A historical
 // receipt that the archive also holds is passed over: at "A" it is listed
 // already, as the archive's (the posting settles it in both anyway); at
-// another outcome it was settled there (its historical update may have
-// failed) and is not offered again.
+// another outcome it was settled there. So is one that the archive records
+// as settled, whose historical update is still to come.
 void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico)
 {
     Query ricerca(session(), aliasTelmar,
         QStringLiteral("Select Esito from Titoli where Cassa = :Cassa and NumeroRegistrazione = :NumeroRegistrazione "
                        "and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and Quietanza = :Quietanza"));
+    Query saldo(session(), aliasTelmar,
+        QStringLiteral("Select Polizza from SaldiStorico where Cassa = :Cassa and NumeroRegistrazione = "
+                       ":NumeroRegistrazione and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and "
+                       "Quietanza = :Quietanza"));
     Query anticipi(session(), alias);
     QStringList testo { QStringLiteral("Select %1 from Titoli").arg(campiTitoli().join(QStringLiteral(", "))),
         QStringLiteral("where Esito = 'A'") };
@@ -159,7 +165,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     }
     anticipi.setSql(testo);
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (storico && inArchivio(ricerca, anticipi))
+        if (storico && (inArchivio(ricerca, anticipi) || inArchivio(saldo, anticipi)))
             continue;
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)
@@ -196,8 +202,10 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
     m_tbVellor.close();
     if (esito == Compensa)
         scriviRigaCompensazione(testata, squadratura, ultimoCognome);
-    segnaIncassate(m_tbTitoli, saldate, true);
+    segnaIncassate(m_tbTitoli, saldate);
     m_tbTitoli.close();
+    if (AliasEd().AliasExists(aliasTelmarStorico))
+        registraSaldiStorico(testata, saldate);
     TbColonne().close();
 }
 
@@ -240,31 +248,17 @@ TDmVellor::Quietanza TDmVellor::quietanzaCorrente()
         m_tbVellor.fieldByName(QStringLiteral("Quietanza")).asString() };
 }
 
-QList<TDmVellor::Quietanza> TDmVellor::quietanzeSaldate()
+// Each receipt is settled by one keyed update, only while it is still at
+// "A": one that another desk settled since the list was loaded refuses the
+// whole registration. A receipt that the archive does not hold is left
+// alone there. The update locks the row, so of two desks settling it only
+// one wins.
+void TDmVellor::segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze)
 {
-    QList<Quietanza> quietanze;
-    m_tbVellor.open();
-    for (m_tbVellor.first(); !m_tbVellor.eof(); m_tbVellor.next()) {
-        if (saldata(m_tbVellor))
-            quietanze.append(quietanzaCorrente());
-    }
-    m_tbVellor.close();
-    return quietanze;
-}
-
-// Each receipt is settled by one keyed update. A receipt that the archive
-// does not hold is left alone there. With soloAnticipi, inside the posting's
-// transaction, only a receipt still at "A" is settled: one that another desk
-// settled since the list was loaded refuses the whole registration. The
-// update locks the row, so of two desks settling it only one wins.
-void TDmVellor::segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze, bool soloAnticipi)
-{
-    const QVariantMap incassata { { QStringLiteral("Esito"), QStringLiteral("I") } };
-    const QVariantMap anticipo = soloAnticipi ? QVariantMap { { QStringLiteral("Esito"), QStringLiteral("A") } }
-                                              : QVariantMap();
     titoli.open();
     for (const Quietanza& quietanza : quietanze) {
-        if (!titoli.updateKey(quietanza.chiave, incassata, anticipo) && soloAnticipi)
+        if (!titoli.updateKey(quietanza.chiave, { { QStringLiteral("Esito"), QStringLiteral("I") } },
+                { { QStringLiteral("Esito"), QStringLiteral("A") } }))
             rifiutaSeSaldata(titoli, quietanza);
     }
 }
@@ -298,41 +292,100 @@ QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testat
 
 void TDmVellor::chiudiTabelleProgramma()
 {
-    for (Table* tabella : { &m_tbVellor, &m_tbTitoli, &m_tbTitoliStorico })
+    for (Table* tabella : { &m_tbVellor, &m_tbTitoli, &m_tbTitoliStorico, &m_tbSaldiStorico })
         tabella->close();
 }
 
-// The historical archive is updated after the archive has committed, in a
-// transaction of its own: on a failure none of its receipts changed, the
-// registration stays booked and the operator is told which receipts to
-// settle there by hand.
+// Each settled receipt is recorded under its key in the archive, in the
+// posting's transaction: a receipt that a registration already settled is
+// refused there, whichever archive holds it, and its historical update is
+// queued until it is done.
+void TDmVellor::registraSaldiStorico(const TestataRegistrazione& testata, const QList<Quietanza>& quietanze)
+{
+    m_tbSaldiStorico.setIndexName(QString());
+    m_tbSaldiStorico.open();
+    for (const Quietanza& quietanza : quietanze) {
+        if (m_tbSaldiStorico.findKey(quietanza.chiave))
+            throw StorageError(StorageError::Kind::State,
+                QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
+        m_tbSaldiStorico.append();
+        for (int i = 0; i < quietanza.chiave.size(); ++i)
+            m_tbSaldiStorico.fieldByName(QLatin1String(campiChiave[i])).setValue(quietanza.chiave.at(i));
+        m_tbSaldiStorico.fieldByName(QStringLiteral("CassaSaldo")).setValue(testata.cassa);
+        m_tbSaldiStorico.fieldByName(QStringLiteral("NumeroSaldo")).setValue(testata.numero);
+        m_tbSaldiStorico.fieldByName(QStringLiteral("DataSaldo")).setValue(testata.data);
+        m_tbSaldiStorico.fieldByName(QStringLiteral("Aggiornato")).setValue(false);
+        m_tbSaldiStorico.post();
+    }
+    m_tbSaldiStorico.close();
+}
+
+// The historical archive is updated after the archive has committed, for
+// this registration's receipts and any a failure or a crash left queued. On
+// a failure they stay queued and are never offered again meanwhile; the
+// update is repeated before the next reload of the advances.
 void TDmVellor::dopoArchivio(const TestataRegistrazione& testata)
 {
-    if (!AliasEd().AliasExists(aliasTelmarStorico))
-        return;
-    const QList<Quietanza> quietanze = quietanzeSaldate();
-    if (quietanze.isEmpty())
-        return;
     try {
-        aggiornaArchivioStorico(quietanze);
+        AggiornaArchivioStorico();
     } catch (const StorageError& errore) {
-        m_tbTitoliStorico.close();
-        QStringList elenco;
-        for (const Quietanza& quietanza : quietanze)
-            elenco.append(QStringLiteral("polizza %1 quietanza %2").arg(quietanza.polizza, quietanza.numero));
-        MostraErrore(
-            QStringLiteral("La registrazione numero %1 è stata scritta, ma l'archivio storico non è stato "
-                           "aggiornato: %2\nNell'archivio storico restano con esito \"A\" le quietanze:\n%3")
-                .arg(FormattaNumeroRegistrazione(testata.numero), errore.message(), elenco.join(QLatin1Char('\n'))));
+        chiudiTabelleProgramma();
+        MostraErrore(QStringLiteral("La registrazione numero %1 è stata scritta, ma l'archivio storico non è stato "
+                                    "aggiornato: %2\nL'aggiornamento resta in sospeso e sarà ripetuto al prossimo "
+                                    "caricamento degli anticipi; le quietanze saldate non saranno riproposte.")
+                         .arg(FormattaNumeroRegistrazione(testata.numero), errore.message()));
     }
 }
 
-void TDmVellor::aggiornaArchivioStorico(const QList<Quietanza>& quietanze)
+// Before a reload: a failure leaves the update queued, and the reload still
+// passes over the receipts it concerns.
+void TDmVellor::ripetiAggiornamentoStorico()
 {
-    Transaction transazione(session().database(aliasTelmarStorico));
-    segnaIncassate(m_tbTitoliStorico, quietanze, false);
-    m_tbTitoliStorico.close();
+    try {
+        AggiornaArchivioStorico();
+    } catch (const StorageError&) {
+        chiudiTabelleProgramma();
+    }
+}
+
+// The queued receipts turn to "I" in the historical archive in one
+// transaction there, then are marked done in the archive. A crash between
+// the two repeats the first, which changes nothing the second time.
+void TDmVellor::AggiornaArchivioStorico()
+{
+    if (!AliasEd().AliasExists(aliasTelmarStorico))
+        return;
+    const QList<QVariantList> chiavi = saldiDaAggiornare();
+    if (chiavi.isEmpty())
+        return;
+    {
+        Transaction transazione(session().database(aliasTelmarStorico));
+        m_tbTitoliStorico.open();
+        for (const QVariantList& chiave : chiavi)
+            m_tbTitoliStorico.updateKey(chiave, { { QStringLiteral("Esito"), QStringLiteral("I") } });
+        m_tbTitoliStorico.close();
+        transazione.commit();
+    }
+    Transaction transazione(session().database(aliasTelmar));
+    m_tbSaldiStorico.setIndexName(QString());
+    m_tbSaldiStorico.open();
+    for (const QVariantList& chiave : chiavi)
+        m_tbSaldiStorico.updateKey(chiave, { { QStringLiteral("Aggiornato"), true } });
+    m_tbSaldiStorico.close();
     transazione.commit();
+}
+
+QList<QVariantList> TDmVellor::saldiDaAggiornare()
+{
+    m_tbSaldiStorico.setIndexName(QStringLiteral("IdxAggiornato"));
+    m_tbSaldiStorico.setRange({ false });
+    m_tbSaldiStorico.open();
+    QList<QVariantList> chiavi;
+    for (m_tbSaldiStorico.first(); !m_tbSaldiStorico.eof(); m_tbSaldiStorico.next())
+        chiavi.append(chiaveDi(m_tbSaldiStorico));
+    m_tbSaldiStorico.close();
+    m_tbSaldiStorico.cancelRange();
+    return chiavi;
 }
 
 } // namespace orvane

@@ -34,6 +34,9 @@ public:
     // Compensa. Returns false, with the error shown, when nothing was stored:
     // also when a marked receipt is no longer at "A" in the archive.
     bool ScriviRegistrazione(int esito, double totale, double squadratura);
+    // Turns to "I" in the historical archive the receipts that booked
+    // registrations settled and that it does not show settled yet.
+    void AggiornaArchivioStorico();
 
     Table& TbVellor() { return m_tbVellor; }
     Table& TbTitoli() { return m_tbTitoli; }
@@ -60,14 +63,16 @@ private:
     void scriviRigaQuietanza(const TestataRegistrazione& testata);
     void scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome);
     Quietanza quietanzaCorrente();
-    QList<Quietanza> quietanzeSaldate();
-    static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze, bool soloAnticipi);
+    static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
     static void rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza);
-    void aggiornaArchivioStorico(const QList<Quietanza>& quietanze);
+    void registraSaldiStorico(const TestataRegistrazione& testata, const QList<Quietanza>& quietanze);
+    void ripetiAggiornamentoStorico();
+    QList<QVariantList> saldiDaAggiornare();
 
     Table m_tbVellor;
     Table m_tbTitoli;
     Table m_tbTitoliStorico;
+    Table m_tbSaldiStorico;
 };
 
 } // namespace orvane

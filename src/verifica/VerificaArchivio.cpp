@@ -33,6 +33,14 @@ const char* const testoSenzaContatore = "Cassa %1: ha registrazioni fino al nume
 const char* const testoContatoreIndietro = "Cassa %1: il contatore %2 vale %3, meno del numero più alto registrato, %4";
 const char* const testoQuietanzaSenzaColonna
     = "Quietanza %1 della polizza %2 (registrazione %3): esito \"I\" ma nessuna riga AGEN in Colonne che la salda";
+const char* const testoSaldataDueVolte
+    = "Quietanza %1 della polizza %2: saldata da %3 registrazioni (righe AGEN in Colonne)";
+const char* const testoStoricoNonAggiornato = "Quietanza %1 della polizza %2 (registrazione %3): saldata in archivio, "
+                                              "ma nell'archivio storico ha ancora esito \"A\"";
+const char* const testoSaldoInSospeso = "Quietanza %1 della polizza %2 (registrazione %3): saldata, aggiornamento "
+                                        "dell'archivio storico in sospeso";
+const char* const testoAggancioInSospeso
+    = "%1: aggancio contabile %2 (\"%3\") in sospeso, sarà riproposto all'avvio della cassa";
 
 constexpr char abicabCassetto[] = "000000001";
 constexpr char contoCassetto[] = "00000000000000000000";
@@ -40,10 +48,12 @@ constexpr char colonnaAgenti[] = "AGEN";
 // The policy of the agent compensation row, which the registration's total
 // does not count.
 constexpr char polizzaCompensazione[] = "99999999";
+// The policy of a column row that concerns no receipt.
+constexpr char nessunaPolizza[] = "00000000";
 
 const QStringList tabelleRegistrazione { QStringLiteral("Movimenti"), QStringLiteral("Colonne"),
     QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("Coge"), QStringLiteral("Titoli"),
-    QStringLiteral("IntestazioneAgenzia") };
+    QStringLiteral("IntestazioneAgenzia"), QStringLiteral("SaldiStorico"), QStringLiteral("AgganciInSospeso") };
 
 QString testo(const char* modello)
 {
@@ -102,10 +112,16 @@ VerificaArchivio::VerificaArchivio(Session& session)
 QStringList VerificaArchivio::Esegui()
 {
     m_problemi.clear();
+    m_avvisi.clear();
     verificaIntegrita();
     Database& archivio = m_session.database(aliasTelmar);
-    Instantanea instantanea(archivio);
-    verificaRegistrazioni(archivio);
+    {
+        Instantanea instantanea(archivio);
+        if (!verificaRegistrazioni(archivio))
+            return m_problemi;
+    }
+    if (m_session.findAlias(aliasTelmarStorico))
+        verificaArchivioStorico();
     return m_problemi;
 }
 
@@ -135,10 +151,10 @@ void VerificaArchivio::verificaIntegrita()
     }
 }
 
-void VerificaArchivio::verificaRegistrazioni(Database& archivio)
+bool VerificaArchivio::verificaRegistrazioni(Database& archivio)
 {
     if (!tabellePresenti(archivio, tabelleRegistrazione))
-        return;
+        return false;
     verificaChiaviDoppie();
     verificaColonne();
     verificaCassetto();
@@ -147,6 +163,9 @@ void VerificaArchivio::verificaRegistrazioni(Database& archivio)
         verificaRigheOrfane(tabella);
     verificaContatori();
     verificaQuietanzeIncassate();
+    verificaSaldateDueVolte();
+    verificaInSospeso();
+    return true;
 }
 
 bool VerificaArchivio::tabellePresenti(Database& archivio, const QStringList& tabelle)
@@ -286,6 +305,76 @@ void VerificaArchivio::verificaQuietanzeIncassate()
         segnala(testo(testoQuietanzaSenzaColonna)
                     .arg(senzaColonna.asString(QStringLiteral("Quietanza")),
                         senzaColonna.asString(QStringLiteral("Polizza")), registrazione(senzaColonna)));
+}
+
+// A receipt is settled by one registration: its policy and receipt number
+// stand on the AGEN rows of one registration only.
+void VerificaArchivio::verificaSaldateDueVolte()
+{
+    Query doppie(m_session, aliasTelmar);
+    doppie.setSql(QStringList { QStringLiteral("select Polizza, Quietanza, count(*) as Quante from (select distinct"),
+        QStringLiteral("Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from Colonne"),
+        QStringLiteral("where Colonna = :Colonna and Polizza <> :Nessuna and Polizza <> :Compensazione) r"),
+        QStringLiteral("group by Polizza, Quietanza having count(*) > 1") });
+    doppie.setParam(QStringLiteral("Colonna"), QLatin1String(colonnaAgenti));
+    doppie.setParam(QStringLiteral("Nessuna"), QLatin1String(nessunaPolizza));
+    doppie.setParam(QStringLiteral("Compensazione"), QLatin1String(polizzaCompensazione));
+    for (doppie.open(); !doppie.eof(); doppie.next())
+        segnala(testo(testoSaldataDueVolte)
+                    .arg(doppie.asString(QStringLiteral("Quietanza")), doppie.asString(QStringLiteral("Polizza")))
+                    .arg(doppie.asInteger(QStringLiteral("Quante"))));
+}
+
+// What booked registrations still owe outside their transaction: warnings,
+// since the programs complete it themselves.
+void VerificaArchivio::verificaInSospeso()
+{
+    Query saldi(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from SaldiStorico "
+                       "where not Aggiornato"));
+    for (saldi.open(); !saldi.eof(); saldi.next())
+        m_avvisi.append(testo(testoSaldoInSospeso)
+                            .arg(saldi.asString(QStringLiteral("Quietanza")), saldi.asString(QStringLiteral("Polizza")),
+                                registrazione(saldi)));
+    Query agganci(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Descrizione from "
+                       "AgganciInSospeso where Stato = :InSospeso"));
+    agganci.setParam(QStringLiteral("InSospeso"), QStringLiteral("S"));
+    for (agganci.open(); !agganci.eof(); agganci.next())
+        m_avvisi.append(testo(testoAggancioInSospeso)
+                            .arg(registrazione(agganci))
+                            .arg(agganci.asInteger(QStringLiteral("Progressivo")))
+                            .arg(agganci.asString(QStringLiteral("Descrizione")).trimmed()));
+}
+
+// A receipt the archive records as settled and as updated in the historical
+// archive is no longer an advance there. The historical advances are few:
+// each is looked up in the record.
+void VerificaArchivio::verificaArchivioStorico()
+{
+    if (!m_session.database(aliasTelmarStorico).tableExists(QStringLiteral("Titoli"))) {
+        segnala(testo(testoTabellaMancante).arg(m_session.database(aliasTelmarStorico).description(), "Titoli"));
+        return;
+    }
+    Query saldo(m_session, aliasTelmar,
+        QStringLiteral("select NumeroSaldo from SaldiStorico where Cassa = :Cassa and NumeroRegistrazione = "
+                       ":NumeroRegistrazione and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and "
+                       "Quietanza = :Quietanza and Aggiornato"));
+    Query anticipi(m_session, aliasTelmarStorico,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from Titoli "
+                       "where Esito = :Anticipo"));
+    anticipi.setParam(QStringLiteral("Anticipo"), QStringLiteral("A"));
+    for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
+        for (const char* campo : { "Cassa", "NumeroRegistrazione", "Polizza", "Quietanza" })
+            saldo.setParam(QLatin1String(campo), anticipi.value(QLatin1String(campo)));
+        saldo.setParam(QStringLiteral("DataRegistrazione"), anticipi.asDate(QStringLiteral("DataRegistrazione")));
+        saldo.open();
+        if (!saldo.eof())
+            segnala(testo(testoStoricoNonAggiornato)
+                        .arg(anticipi.asString(QStringLiteral("Quietanza")),
+                            anticipi.asString(QStringLiteral("Polizza")), registrazione(anticipi)));
+        saldo.close();
+    }
 }
 
 } // namespace orvane

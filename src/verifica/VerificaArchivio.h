@@ -20,7 +20,11 @@ class Session;
 // - no Colonne, Finanziario, Assegni or Coge row lacks its Movimenti row;
 // - each desk's counter is at least the highest number booked on it;
 // - every receipt at "I" has the column row of the registration that
-//   settled it.
+//   settled it, and no receipt is settled by two registrations;
+// - a receipt recorded as settled in the historical archive too is no
+//   longer an advance there.
+// What booked registrations still owe (a historical update, a ledger
+// posting) is listed apart, as warnings.
 class VerificaArchivio {
 public:
     explicit VerificaArchivio(Session& session);
@@ -28,10 +32,12 @@ public:
     // The problems found; empty when the archive is whole. A location that
     // cannot be read raises the storage error.
     QStringList Esegui();
+    // The warnings of the last run.
+    const QStringList& Avvisi() const { return m_avvisi; }
 
 private:
     void verificaIntegrita();
-    void verificaRegistrazioni(Database& archivio);
+    bool verificaRegistrazioni(Database& archivio);
     bool tabellePresenti(Database& archivio, const QStringList& tabelle);
     void verificaChiaviDoppie();
     void verificaColonne();
@@ -39,10 +45,14 @@ private:
     void verificaRigheOrfane(const QString& tabella);
     void verificaContatori();
     void verificaQuietanzeIncassate();
+    void verificaSaldateDueVolte();
+    void verificaInSospeso();
+    void verificaArchivioStorico();
     void segnala(const QString& problema);
 
     Session& m_session;
     QStringList m_problemi;
+    QStringList m_avvisi;
 };
 
 } // namespace orvane

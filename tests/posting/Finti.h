@@ -66,10 +66,10 @@ class AggancioFinto : public AggancioContabile {
 public:
     QList<ChiamataAggancio> chiamate;
 
-    void EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione, double entrata,
-        double uscita, const QString& agente) override
+    void EseguiAggancio(const AggancioDaEseguire& aggancio) override
     {
-        chiamate.append({ cassa, numeroRegistrazione, dataRegistrazione, entrata, uscita, agente });
+        chiamate.append({ aggancio.cassa, aggancio.numeroRegistrazione, aggancio.dataRegistrazione, aggancio.entrata,
+            aggancio.uscita, aggancio.agente });
     }
 };
 

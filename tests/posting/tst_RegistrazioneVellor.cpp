@@ -272,12 +272,20 @@ private slots:
         QCOMPARE(m_messaggi->messages().size(), 1);
         const QString errore = m_messaggi->texts().first();
         QVERIFY2(errore.contains("archivio storico irraggiungibile"), qPrintable(errore));
-        QVERIFY2(errore.contains("polizza 00000001 quietanza 0000000001"), qPrintable(errore));
-        QVERIFY2(errore.contains("polizza 00000004 quietanza 0000000001"), qPrintable(errore));
+        QVERIFY2(errore.contains("resta in sospeso"), qPrintable(errore));
         m_messaggi->clear();
         QCOMPARE(contatore(session()), contatoreIniziale + 1);
         QCOMPARE(m_vellor->schermo.numero, QString("00043"));
         QVERIFY(!anticipiElencati(session()).join(",").contains("/S"));
+        QVERIFY(!anticipiElencati(session()).join(",").contains("00000004"));
+
+        // The next reload, with the historical archive back, settles them there.
+        dm().TbTitoliStorico().setBeforePost(nullptr);
+        dm().CaricaAnticipi("");
+        QCOMPARE(esitoTitolo(session(), aliasTelmarStorico, "00000001", "0000000001"), QString("I"));
+        QCOMPARE(esitoTitolo(session(), aliasTelmarStorico, "00000004", "0000000001"), QString("I"));
+        for (const QVariantMap& saldo : leggiRighe(session(), aliasTelmar, "SaldiStorico"))
+            QVERIFY(saldo.value("Aggiornato").toBool());
     }
 
     void aFailureAfterTheCommitNeverLeavesTheRegistrationToBePostedAgain()

@@ -38,9 +38,12 @@ int eseguiVerifica(QTextStream& out, QTextStream& err)
             return AdminFailed;
         }
         Session session(ArchiveConfiguration::load(file));
-        const QStringList problemi = VerificaArchivio(session).Esegui();
+        VerificaArchivio verifica(session);
+        const QStringList problemi = verifica.Esegui();
         for (const QString& problema : problemi)
             out << problema << "\n";
+        for (const QString& avviso : verifica.Avvisi())
+            out << "Avviso: " << avviso << "\n";
         out << riepilogo(problemi.size());
         return problemi.isEmpty() ? AdminOk : AdminProblemsFound;
     } catch (const StorageError& error) {

@@ -8,6 +8,7 @@
 #include "suite/Messaggi.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 #include <type_traits>
@@ -18,7 +19,8 @@ namespace orvane {
 // window with crea(module), shows the window and runs the event loop. A
 // storage failure while building them is a start-up error and no window is
 // shown. A cash-desk program's module posts each booked agent amount to the
-// general ledger through the ledger dialog. When the program ends the window
+// general ledger through the ledger dialog, and first offers again those
+// that a crash left pending. When the program ends the window
 // goes first, then the data module, which deletes the work tables it created.
 template <typename Modulo, typename CreaFinestra> int eseguiConFinestra(const AvvioProgramma& avvio, CreaFinestra crea)
 {
@@ -35,6 +37,9 @@ template <typename Modulo, typename CreaFinestra> int eseguiConFinestra(const Av
         return AvvioProgramma::uscitaErrore;
     }
     finestra->show();
+    // The ledger postings a crash left pending, before a new registration.
+    if constexpr (std::is_base_of_v<ModuloDatiCassa, Modulo>)
+        QTimer::singleShot(0, finestra.get(), [&modulo] { modulo->RiprendiAgganciInSospeso(); });
     return QApplication::exec();
 }
 
