@@ -23,9 +23,9 @@ const QDate giorno(2026, 12, 14);
 
 using Valori = QList<QPair<const char*, QVariant>>;
 
-void aggiungi(Session& session, const QString& tabella, const Valori& valori)
+void aggiungi(Session& session, const QString& tabella, const Valori& valori, const QString& alias = aliasTelmar)
 {
-    Table table(session, aliasTelmar, tabella);
+    Table table(session, alias, tabella);
     table.open();
     table.append();
     for (const auto& [campo, valore] : valori)
@@ -173,6 +173,28 @@ const QList<Danno>& danni()
         { "receipt settled without its column row",
             [](Session& s) { esegui(s, "update Titoli set Esito = 'I' where Polizza = '00000003'"); },
             { quietanzaSenzaColonna.arg("00000003") } },
+        { "receipt settled by two registrations",
+            [](Session& s) {
+                aggiungi(s, "Movimenti", altraChiave() + Valori { { "TotaleOperazione", 200.05 } });
+                aggiungi(s, "Colonne",
+                    altraChiave()
+                        + Valori { { "Colonna", "AGEN" }, { "Polizza", "00000001" }, { "Quietanza", "0000000001" },
+                            { "ColonnaEntrata", 200.05 } });
+            },
+            { "Quietanza 0000000001 della polizza 00000001: saldata da 2 registrazioni (righe AGEN in Colonne)" } },
+        { "historical receipt recorded as settled there but still an advance",
+            [](Session& s) {
+                const Valori ricevuta { { "Cassa", 1 }, { "NumeroRegistrazione", 3 },
+                    { "DataRegistrazione", giorno.addDays(-9) }, { "Polizza", "00000004" },
+                    { "Quietanza", "0000000001" } };
+                aggiungi(s, "SaldiStorico",
+                    ricevuta
+                        + Valori { { "CassaSaldo", 1 }, { "NumeroSaldo", 7 }, { "DataSaldo", giorno },
+                            { "Aggiornato", true } });
+                aggiungi(s, "Titoli", ricevuta + Valori { { "Esito", "A" } }, aliasTelmarStorico);
+            },
+            { "Quietanza 0000000001 della polizza 00000004 (registrazione Cassa 1, registrazione 00003 del "
+              "05/12/2026): saldata in archivio, ma nell'archivio storico ha ancora esito \"A\"" } },
     };
     return elenco;
 }
@@ -221,6 +243,36 @@ private slots:
         registrazioneIntegra(archivio.session());
         danni()[caso].danneggia(archivio.session());
         QCOMPARE(VerificaArchivio(*archivio.otherSession()).Esegui(), danni()[caso].problemi);
+    }
+
+    // What a booked registration still owes is a warning, not damage.
+    void inSospeso_data() { archivioIntegro_data(); }
+
+    void inSospeso()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        TestArchive archivio(engine);
+        registrazioneIntegra(archivio.session());
+        const Valori chiave { { "Cassa", 1 }, { "NumeroRegistrazione", 7 }, { "DataRegistrazione", giorno } };
+        aggiungi(archivio.session(), "SaldiStorico",
+            { { "Cassa", 1 }, { "NumeroRegistrazione", 3 }, { "DataRegistrazione", giorno.addDays(-9) },
+                { "Polizza", "00000001" }, { "Quietanza", "0000000001" }, { "CassaSaldo", 1 }, { "NumeroSaldo", 7 },
+                { "DataSaldo", giorno }, { "Aggiornato", false } });
+        aggiungi(archivio.session(), "AgganciInSospeso",
+            chiave
+                + Valori { { "Progressivo", 1 }, { "Entrata", 200.05 }, { "Descrizione", "ROSSI" }, { "Stato", "S" } });
+        aggiungi(archivio.session(), "AgganciInSospeso",
+            chiave
+                + Valori { { "Progressivo", 2 }, { "Entrata", 100.05 }, { "Descrizione", "BIANCHI" }, { "Stato", "R" } });
+        VerificaArchivio verifica(*archivio.otherSession());
+        const QStringList problemi = verifica.Esegui();
+        QVERIFY2(problemi.isEmpty(), qPrintable(problemi.join('\n')));
+        QCOMPARE(verifica.Avvisi(),
+            QStringList({ "Quietanza 0000000001 della polizza 00000001 (registrazione Cassa 1, registrazione 00003 del "
+                          "05/12/2026): saldata, aggiornamento dell'archivio storico in sospeso",
+                "Cassa 1, registrazione 00007 del 14/12/2026: aggancio contabile 1 (\"ROSSI\") in sospeso, sarà "
+                "riproposto all'avvio della cassa" }));
     }
 
     // An index whose entries no longer match its table: SQLite's own check
