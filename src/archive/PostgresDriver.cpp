@@ -187,6 +187,11 @@ QString PostgresDriver::orderTerm(const QString& column, bool descending) const
     return descending ? column + QStringLiteral(" DESC NULLS LAST") : column + QStringLiteral(" NULLS FIRST");
 }
 
+QString PostgresDriver::sameValueOperator() const
+{
+    return QStringLiteral(" IS NOT DISTINCT FROM ");
+}
+
 QVariant PostgresDriver::toStorage(FieldType, const QVariant& value) const
 {
     return value;

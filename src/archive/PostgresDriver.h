@@ -27,6 +27,7 @@ public:
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const override;
     bool uniqueOrderNeedsRowId() const override;
     QString orderTerm(const QString& column, bool descending) const override;
+    QString sameValueOperator() const override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     bool isKeyViolation(const QSqlError& error) const override;
     bool isMissingTable(const QSqlError& error) const override;

@@ -70,6 +70,9 @@ public:
     // Whether rows of a unique order still need the row id to be told apart.
     virtual bool uniqueOrderNeedsRowId() const = 0;
     virtual QString orderTerm(const QString& column, bool descending) const = 0;
+    // The comparison "column <op> value" that holds when both are equal or
+    // both blank (NULL), spaces included.
+    virtual QString sameValueOperator() const = 0;
 
     virtual QVariant toStorage(FieldType type, const QVariant& value) const = 0;
     virtual QVariant fromStorage(FieldType type, const QVariant& value) const;

@@ -212,6 +212,11 @@ QString SqliteDriver::orderTerm(const QString& column, bool descending) const
     return descending ? column + QStringLiteral(" DESC") : column;
 }
 
+QString SqliteDriver::sameValueOperator() const
+{
+    return QStringLiteral(" IS ");
+}
+
 namespace {
 
 QDate fromIsoDate(const QString& text)

@@ -27,6 +27,7 @@ public:
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const override;
     bool uniqueOrderNeedsRowId() const override;
     QString orderTerm(const QString& column, bool descending) const override;
+    QString sameValueOperator() const override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     QVariant fromStorage(FieldType type, const QVariant& value) const override;
     QVariant readValue(const SqlStatement& statement, int column, FieldType type) const override;

@@ -20,7 +20,10 @@ public:
         Connection,
         State,
         Configuration,
-        Sql
+        Sql,
+        // A guarded change found the row no longer as it was read: another
+        // desk changed or deleted it meanwhile.
+        Conflict
     };
 
     StorageError(Kind kind, const QString& message);

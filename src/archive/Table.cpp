@@ -1208,8 +1208,8 @@ void Table::updateRow()
     const auto stored = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_rowIdField; };
     if (std::none_of(m_fields.begin(), m_fields.end(), stored))
         return;
-    const QVariant rowId = m_window[size_t(m_position)].rowId;
-    run([&](Statement& statement) {
+    const Row& read = m_window[size_t(m_position)];
+    runGuarded([&](Statement& statement) {
         statement.mark('U');
         statement.sql(QLatin1String("UPDATE "), m_name, QLatin1String(" SET "));
         bool firstAssignment = true;
@@ -1223,13 +1223,45 @@ void Table::updateRow()
             firstAssignment = false;
         }
         statement.sql(QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
-        statement.bind(rowId);
-    }).finish();
+        statement.bind(read.rowId);
+        guardOnValuesRead(statement, read);
+    });
     m_window[size_t(m_position)].values = m_buffer;
     const QList<int>& order = orderFields();
     if (std::any_of(order.begin(), order.end(),
             [this](int index) { return index >= 0 && index != m_rowIdField && m_changed[index]; }))
         notifyRows();
+}
+
+// On a guarded table, every field must still hold the value read: blank
+// fields match blank values, and the values go back in the form they were
+// read in, so that an untouched row always matches.
+void Table::guardOnValuesRead(Statement& statement, const Row& read) const
+{
+    if (!m_guardedChanges)
+        return;
+    statement.mark('g');
+    const SqlDriver& driver = database().driver();
+    const QString same = driver.sameValueOperator();
+    for (const Field& each : m_fields) {
+        if (each.index() == m_rowIdField)
+            continue;
+        statement.sql(QLatin1String(" AND "), m_columns[each.index()], same);
+        statement.bind(driver.toStorage(each.type(), read.values[each.index()]));
+    }
+}
+
+// Runs an update or a delete of one row; on a guarded table no row changed
+// means another desk got there first.
+void Table::runGuarded(const Builder& build)
+{
+    SqlStatement& statement = run(build);
+    const bool conflict = m_guardedChanges && statement.rowsAffected() == 0;
+    statement.finish();
+    if (conflict)
+        throw StorageError(StorageError::Kind::Conflict,
+            QStringLiteral("La riga della tabella %1 è stata modificata o cancellata da un'altra postazione")
+                .arg(m_name));
 }
 
 void Table::cancel()
@@ -1268,12 +1300,13 @@ void Table::remove()
         throw StorageError(
             StorageError::Kind::State, QStringLiteral("La tabella %1 è vuota: nessuna riga da cancellare").arg(m_name));
     const Row removed = m_window[size_t(m_position)];
-    run([&](Statement& statement) {
+    runGuarded([&](Statement& statement) {
         statement.mark('D');
         statement.sql(
             QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
         statement.bind(removed.rowId);
-    }).finish();
+        guardOnValuesRead(statement, removed);
+    });
     setState(State::Browse);
     std::vector<Row> rows = fetchFrom(&removed, Direction::Forward, pageSize);
     if (!rows.empty()) {

@@ -126,6 +126,14 @@ public:
     void setFiltered(bool filtered);
     bool filtered() const { return m_filtered; }
 
+    // Rows other desks may change: an update or a delete of a row takes
+    // place only while the archive still holds every value as it was read,
+    // otherwise it raises a Conflict and the row stays as it was (still in
+    // edit for an update). Off by default: a work table or a row written
+    // under a lock keeps its shorter statements.
+    void setGuardedChanges(bool guarded) { m_guardedChanges = guarded; }
+    bool guardedChanges() const { return m_guardedChanges; }
+
     // Changes.
     void append();
     void insert();
@@ -218,6 +226,8 @@ private:
     void startNewRow();
     void insertRow();
     void updateRow();
+    void guardOnValuesRead(Statement& statement, const Row& read) const;
+    void runGuarded(const Builder& build);
     void showKeyedChanges(const QVariantList& keyValues, const QVariantMap& changes);
     bool scrolling(const std::function<void()>& move);
     void notifyCurrent();
@@ -263,6 +273,7 @@ private:
     QVector<bool> m_changed;
     bool m_modified = false;
     bool m_savedPending = false; // the first rows were still to read when a new row was started
+    bool m_guardedChanges = false;
 
     Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
     QHash<QString, TextRule> m_textRules;

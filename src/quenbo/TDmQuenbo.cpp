@@ -16,6 +16,9 @@ constexpr char cassaNonValida[] = "La cassa %1 non esiste: le casse sono 1, 2, 3
 constexpr char mancaNumero[] = "Manca il numero della registrazione!";
 constexpr char mancaData[] = "Manca la data della registrazione!";
 
+constexpr char registrazioneCambiata[]
+    = "La registrazione è stata modificata o cancellata da un'altra postazione: ricaricarla";
+
 constexpr int casseValide[] { 1, 2, 3, 4, 9 };
 
 bool cassaValida(int cassa)
@@ -23,12 +26,27 @@ bool cassaValida(int cassa)
     return std::find(std::begin(casseValide), std::end(casseValide), cassa) != std::end(casseValide);
 }
 
+// A change another desk got to first is told as the operator reads it.
+template <typename Passo> void senzaSovrascrivere(Passo passo)
+{
+    try {
+        passo();
+    } catch (const StorageError& errore) {
+        if (errore.kind() != StorageError::Kind::Conflict)
+            throw;
+        throw StorageError(StorageError::Kind::Conflict, QString::fromUtf8(registrazioneCambiata));
+    }
+}
+
 } // namespace
 
 TDmQuenbo::TDmQuenbo(Session& session)
     : ModuloCoge(session)
     , m_tbCoge(session, aliasTelmar, QStringLiteral("Coge.DB"))
+    , m_tbMovimenti(session, aliasTelmar, QStringLiteral("Movimenti.DB"))
 {
+    // Other desks post and correct ledger rows while this one edits them.
+    m_tbCoge.setGuardedChanges(true);
     m_tbCoge.setOnNewRecord([](Table& coge) { coge.fieldByName(QStringLiteral("Flag")).setValue(0); });
     m_tbCoge.setBeforePost([this](Table&) {
         if (const std::optional<Rifiuto> rifiuto = ControllaCoge())
@@ -39,6 +57,7 @@ TDmQuenbo::TDmQuenbo(Session& session)
 TDmQuenbo::~TDmQuenbo()
 {
     m_tbCoge.close();
+    m_tbMovimenti.close();
 }
 
 void TDmQuenbo::ApriRicerca(const Criteri& criteri)
@@ -117,10 +136,24 @@ std::optional<TDmQuenbo::Rifiuto> TDmQuenbo::ControllaCoge()
     return std::nullopt;
 }
 
-// The row and its record in one transaction; a row confirmed unchanged
-// leaves no record. When the record or the commit
-// fails after the row was written, the rollback takes the row back and the
-// table is put back in the state the operator left it in.
+std::optional<TDmQuenbo::Registrazione> TDmQuenbo::RegistrazioneMancante()
+{
+    if (ControllaCoge())
+        return std::nullopt;
+    const Registrazione chiave { m_tbCoge.fieldByName(QStringLiteral("Cassa")).asInteger(),
+        m_tbCoge.fieldByName(QStringLiteral("NumeroRegistrazione")).asInteger(),
+        m_tbCoge.fieldByName(QStringLiteral("DataRegistrazione")).asDate() };
+    m_tbMovimenti.open();
+    if (m_tbMovimenti.findKey({ chiave.cassa, chiave.numero, chiave.data }))
+        return std::nullopt;
+    return chiave;
+}
+
+// The row and its record in one transaction; a row whose stored values did
+// not change leaves no record, also when another desk changed it after it
+// was read and this one confirmed it untouched. When the record or the
+// commit fails after the row was written, the rollback takes the row back
+// and the table is put back in the state the operator left it in.
 void TDmQuenbo::SalvaCoge()
 {
     if (!m_tbCoge.isEditing())
@@ -130,12 +163,12 @@ void TDmQuenbo::SalvaCoge()
     QVariantMap dopo;
     try {
         Transaction transazione(session().database(aliasTelmar));
-        const QVariantMap prima
-            = nuova ? QVariantMap() : valoriInArchivio(m_tbCoge.fieldByName(QStringLiteral("Riga")).value());
-        m_tbCoge.post();
+        const QVariant riga = m_tbCoge.fieldByName(QStringLiteral("Riga")).value();
+        const QVariantMap prima = nuova ? QVariantMap() : valoriInArchivio(riga);
+        senzaSovrascrivere([this] { m_tbCoge.post(); });
         scritta = true;
         dopo = RegistroVariazioni::ValoriRiga(m_tbCoge);
-        if (nuova || RegistroVariazioni::Testo(prima) != RegistroVariazioni::Testo(dopo))
+        if (nuova || RegistroVariazioni::Testo(prima) != RegistroVariazioni::Testo(valoriInArchivio(riga)))
             RegistroVariazioni(session()).Registra(
                 QLatin1String(nuova ? RegistroVariazioni::inserimento : RegistroVariazioni::modifica), prima, dopo);
         transazione.commit();
@@ -161,7 +194,7 @@ void TDmQuenbo::EliminaCoge()
     try {
         Transaction transazione(session().database(aliasTelmar));
         const QVariantMap prima = valoriInArchivio(m_tbCoge.fieldByName(QStringLiteral("Riga")).value());
-        m_tbCoge.remove();
+        senzaSovrascrivere([this] { m_tbCoge.remove(); });
         cancellata = true;
         RegistroVariazioni(session()).Registra(QLatin1String(RegistroVariazioni::cancellazione), prima, {});
         transazione.commit();

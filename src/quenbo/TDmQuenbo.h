@@ -36,6 +36,13 @@ public:
         QString messaggio;
     };
 
+    // A registration by its key: desk, number and date.
+    struct Registrazione {
+        int cassa = 0;
+        int numero = 0;
+        QDate data;
+    };
+
     explicit TDmQuenbo(Session& session);
     ~TDmQuenbo() override;
 
@@ -60,12 +67,19 @@ public:
     // What keeps the current row from being stored, if anything: a missing
     // cash desk, number or date, or a desk other than 1-4 and 9.
     std::optional<Rifiuto> ControllaCoge();
+    // The registration the current row names, when `Movimenti` holds none;
+    // nothing when it holds it or the key is incomplete (ControllaCoge
+    // refuses such a row).
+    std::optional<Registrazione> RegistrazioneMancante();
     // Stores the row in modification or insertion with its record of the
     // change; raises Rifiuto when the row cannot be stored. On any failure
-    // nothing is stored and the row stays as the operator left it.
+    // nothing is stored and the row stays as the operator left it. A row
+    // another desk changed or deleted since it was read is not overwritten:
+    // a Conflict storage error says to load it again.
     void SalvaCoge();
     void AnnullaCoge();
-    // Deletes the current row with its record; a new row is only discarded.
+    // Deletes the current row with its record, unless another desk changed
+    // or deleted it meanwhile (Conflict); a new row is only discarded.
     void EliminaCoge();
 
 private:
@@ -74,6 +88,7 @@ private:
     void rileggi();
 
     Table m_tbCoge;
+    Table m_tbMovimenti;
 };
 
 } // namespace orvane

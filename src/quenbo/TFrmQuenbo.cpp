@@ -13,6 +13,7 @@
 #include "fields/TZrDBDateEdit.h"
 #include "fields/TZrDBRadioGroup.h"
 #include "ledger/BloccoAggancio.h"
+#include "posting/TestiTestata.h"
 #include "quenbo/TDmQuenbo.h"
 #include "quenbo/TFrmRMovimentiCoge.h"
 #include "suite/Messaggi.h"
@@ -35,6 +36,8 @@ constexpr char statoVisualizzazione[] = "VISUALIZZAZIONE";
 constexpr char domandaCancellazione[] = "Confermi la cancellazione di questa registrazione?";
 constexpr char domandaUscita[]
     = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
+
+constexpr char domandaRegistrazioneMancante[] = "La registrazione %1 del %2 non esiste in archivio. Registro comunque?";
 
 constexpr int lampeggio = 500;
 constexpr QPoint postoBlocco { 0, 48 };
@@ -299,8 +302,14 @@ void TFrmQuenbo::Conferma()
 }
 
 // Stores the row; a row refused names its field, a storage failure is shown.
+// A row naming no registration of the archive is stored only when the
+// operator says so; otherwise it stays in edit to be corrected.
 bool TFrmQuenbo::salva()
 {
+    if (!registrazioneConfermata()) {
+        vaiAllaCassa();
+        return false;
+    }
     bool salvata = false;
     try {
         salvata = EseguiPasso([this] { m_dm.SalvaCoge(); });
@@ -310,6 +319,18 @@ bool TFrmQuenbo::salva()
     if (salvata)
         mostraConti();
     return salvata;
+}
+
+bool TFrmQuenbo::registrazioneConfermata()
+{
+    std::optional<TDmQuenbo::Registrazione> mancante;
+    if (!EseguiPasso([this, &mancante] { mancante = m_dm.RegistrazioneMancante(); }))
+        return false;
+    if (!mancante)
+        return true;
+    const QString numero = FormattaNumeroRegistrazione(mancante->numero);
+    const QString data = mancante->data.toString(QStringLiteral("dd/MM/yyyy"));
+    return ChiediConfermaNo(QString::fromUtf8(domandaRegistrazioneMancante).arg(numero, data));
 }
 
 void TFrmQuenbo::Annulla()

@@ -59,6 +59,7 @@ private:
     void creaPulsanti();
     void collegaCampi();
     bool salva();
+    bool registrazioneConfermata();
     void mostraConti();
     QList<QWidget*> campiDiEntrata() const;
     void lasciaCampi();

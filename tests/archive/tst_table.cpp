@@ -46,6 +46,21 @@ void appendZones(Table& zone, std::initializer_list<const char*> codes)
     }
 }
 
+// A registration with a fraction, a date, a time with milliseconds, a mark
+// and blank fields, the values a guarded change must match as they are.
+void appendRegistration(Table& movimenti, double totale)
+{
+    movimenti.append();
+    movimenti.fieldByName("Cassa").setValue(1);
+    movimenti.fieldByName("NumeroRegistrazione").setValue(5);
+    movimenti.fieldByName("DataRegistrazione").setValue(QDate(2026, 12, 14));
+    movimenti.fieldByName("TotaleOperazione").setValue(totale);
+    movimenti.fieldByName("OraOperazione").setValue(QTime(9, 30, 15, 123));
+    movimenti.fieldByName("DescrizioneOperazione").setValue("INCASSO");
+    movimenti.fieldByName("Storno").setValue(false);
+    movimenti.post();
+}
+
 QStringList walk(Table& table, const QString& fieldName)
 {
     QStringList seen;
@@ -475,6 +490,100 @@ private slots:
         setup.refresh();
         QCOMPARE(setup.fieldByName("NumRegCassa1").asInteger(), 11);
         QCOMPARE(setup.fieldByName("NumRegCassa2").asInteger(), 21);
+    }
+
+    // A guarded row written, read back on another desk, changed and deleted
+    // matches itself at every step: no conflict from how an engine keeps
+    // fractions, dates, times or blanks.
+    void guardedChangesMatchTheValuesAsStored_data()
+    {
+        QTest::addColumn<double>("totale");
+        QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+        QTest::newRow("a third") << 1.0 / 3;
+        QTest::newRow("large with cents") << 123456789.07;
+        QTest::newRow("tiny negative") << -1e-300;
+    }
+    void guardedChangesMatchTheValuesAsStored()
+    {
+        QFETCH(double, totale);
+        Table movimenti(session(), aliasTelmar, "Movimenti.db");
+        movimenti.setGuardedChanges(true);
+        movimenti.open();
+        appendRegistration(movimenti, totale);
+        movimenti.edit();
+        movimenti.fieldByName("TotaleOperazione").setValue(totale * 3);
+        movimenti.post();
+
+        auto other = m_archive->otherSession();
+        Table altra(*other, aliasTelmar, "Movimenti.db");
+        altra.setGuardedChanges(true);
+        altra.open();
+        QCOMPARE(altra.fieldByName("TotaleOperazione").asFloat(), totale * 3);
+        altra.edit();
+        altra.fieldByName("TotaleOperazione").setValue(totale);
+        altra.fieldByName("DataOperazione").setValue(QDate(2026, 12, 15));
+        altra.post();
+
+        movimenti.refresh();
+        QCOMPARE(movimenti.fieldByName("TotaleOperazione").asFloat(), totale);
+        movimenti.remove();
+        QVERIFY(movimenti.isEmpty());
+    }
+
+    // What another desk did after this one read the row is kept: the update
+    // and the delete raise a conflict, the row being edited keeps what was
+    // typed, and the archive keeps the other desk's values.
+    void guardedChangesRefuseARowChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QVariant>("altroValore");
+        QTest::addColumn<bool>("cancella");
+        for (const bool cancella : { false, true }) {
+            const char* azione = cancella ? "delete" : "update";
+            QTest::addRow("%s after a value changed", azione) << "TotaleOperazione" << QVariant(0.3) << cancella;
+            QTest::addRow("%s after a blank filled", azione) << "CausaleC" << QVariant("C01") << cancella;
+            QTest::addRow("%s after a value blanked", azione) << "DescrizioneOperazione" << QVariant() << cancella;
+            QTest::addRow("%s after the row was deleted", azione) << "" << QVariant() << cancella;
+        }
+    }
+    void guardedChangesRefuseARowChangedMeanwhile()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QVariant, altroValore);
+        QFETCH(bool, cancella);
+        Table movimenti(session(), aliasTelmar, "Movimenti.db");
+        movimenti.setGuardedChanges(true);
+        movimenti.open();
+        appendRegistration(movimenti, 0.1 + 0.2);
+
+        auto other = m_archive->otherSession();
+        Table altra(*other, aliasTelmar, "Movimenti.db");
+        altra.open();
+        if (campo.isEmpty()) {
+            altra.remove();
+        } else {
+            altra.edit();
+            altra.fieldByName(campo).setValue(altroValore);
+            altra.post();
+        }
+
+        if (cancella) {
+            ORVANE_VERIFY_STORAGE_ERROR(movimenti.remove(), StorageError::Kind::Conflict, "Movimenti");
+            QCOMPARE(movimenti.state(), Table::State::Browse);
+        } else {
+            movimenti.edit();
+            movimenti.fieldByName("Agente").setValue("A01");
+            ORVANE_VERIFY_STORAGE_ERROR(movimenti.post(), StorageError::Kind::Conflict, "Movimenti");
+            QCOMPARE(movimenti.state(), Table::State::Edit);
+            QCOMPARE(movimenti.fieldByName("Agente").asString(), QStringLiteral("A01"));
+        }
+        Table archivio(*other, aliasTelmar, "Movimenti.db");
+        archivio.open();
+        QCOMPARE(archivio.isEmpty(), campo.isEmpty());
+        if (!campo.isEmpty()) {
+            QCOMPARE(archivio.fieldByName(campo).value(), altroValore);
+            QVERIFY(archivio.fieldByName("Agente").isNull());
+        }
     }
 
     void createEmptyAndDeleteATable()

@@ -25,6 +25,12 @@ void aggiungiCoge(Session& session, int cassa, int numero, const QDate& data, co
             { "DaAvConto", "d" }, { "DaAvContropartita", "a" }, { "ImportoEntrata", 100.5 }, { "Flag", 0 } });
 }
 
+void aggiungiMovimento(Session& session, int cassa, int numero, const QDate& data)
+{
+    aggiungi(
+        session, "Movimenti", { { "Cassa", cassa }, { "NumeroRegistrazione", numero }, { "DataRegistrazione", data } });
+}
+
 } // namespace
 
 void preparaArchivioCoge(Session& session)
@@ -47,6 +53,10 @@ void preparaArchivioCoge(Session& session)
     aggiungiCoge(session, 1, 11, primoDicembre(), "C02");
     aggiungiCoge(session, 2, 10, dueDicembre(), "C03");
     aggiungiCoge(session, 9, 10, primoDicembre(), "C04");
+    for (const auto& [cassa, numero, data] : { std::tuple { 1, 10, primoDicembre() }, { 1, 11, primoDicembre() },
+             { 2, 10, dueDicembre() }, { 9, 10, primoDicembre() }, { 3, 12, dueDicembre() }, { 1, 15, primoDicembre() },
+             { 2, 10, primoDicembre() }, { 4, 8, primoDicembre() } })
+        aggiungiMovimento(session, cassa, numero, data);
 }
 
 QList<QVariantMap> righe(Session& session, const QString& tabella)

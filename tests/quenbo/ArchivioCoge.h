@@ -22,7 +22,10 @@ inline QDate dueDicembre()
     return { 2026, 12, 2 };
 }
 
-// The agency record (desk 1) and the four ledger rows.
+// The agency record (desk 1), the four ledger rows and the registrations of
+// Movimenti: those of the four rows, and desk 3 number 12 of 2/12/2026,
+// desk 1 number 15, desk 2 number 10 and desk 4 number 8 of 1/12/2026,
+// which have no ledger row yet. Number 999 and 777 are registered nowhere.
 void preparaArchivioCoge(Session& session);
 
 // Rows of a table as field name -> value, in key order.

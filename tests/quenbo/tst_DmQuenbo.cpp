@@ -1,4 +1,5 @@
 #include "ArchivioCoge.h"
+#include "StorageErrors.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
 
@@ -178,6 +179,119 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StorageError, m_dm->EliminaCoge());
         QCOMPARE(righe(session(), "Coge").size(), 4);
         QCOMPARE(chiaviAperte(), QStringList { "1/10/2026-12-01" });
+    }
+
+    // Desk B changes or deletes the row after desk A read it: A's save and
+    // A's delete are refused with the message and write nothing, no record
+    // included; once A loads the row again, A's change is stored.
+    void aRowChangedOnAnotherDeskIsNotOverwritten_data()
+    {
+        QTest::addColumn<bool>("altraCancella");
+        QTest::addColumn<bool>("elimina");
+        QTest::newRow("changed, then saved here") << false << false;
+        QTest::newRow("changed, then deleted here") << false << true;
+        QTest::newRow("deleted, then saved here") << true << false;
+        QTest::newRow("deleted, then deleted here") << true << true;
+    }
+    void aRowChangedOnAnotherDeskIsNotOverwritten()
+    {
+        QFETCH(bool, altraCancella);
+        QFETCH(bool, elimina);
+        m_dm->ApriRicerca(Criteri { 1, 10, {} });
+        m_dm->ModificaCoge();
+        auto altraPostazione = m_archive->otherSession();
+        TDmQuenbo altra(*altraPostazione);
+        altra.ApriRicerca(Criteri { 1, 10, {} });
+        if (altraCancella) {
+            altra.EliminaCoge();
+        } else {
+            altra.ModificaCoge();
+            altra.TbCoge().fieldByName("Causale").setValue("C09");
+            altra.SalvaCoge();
+        }
+        const QString messaggio
+            = "La registrazione è stata modificata o cancellata da un'altra postazione: ricaricarla";
+
+        if (elimina) {
+            ORVANE_VERIFY_STORAGE_ERROR(m_dm->EliminaCoge(), StorageError::Kind::Conflict, messaggio);
+        } else {
+            coge().fieldByName("ImportoUscita").setValue(7.5);
+            ORVANE_VERIFY_STORAGE_ERROR(m_dm->SalvaCoge(), StorageError::Kind::Conflict, messaggio);
+            QCOMPARE(m_dm->StatoArchivio(), TDmQuenbo::Stato::Modifica);
+            QCOMPARE(coge().fieldByName("ImportoUscita").asFloat(), 7.5);
+        }
+        const QList<QVariantMap> archivio = righe(session(), "Coge");
+        QCOMPARE(archivio.size(), altraCancella ? 3 : 4);
+        if (!altraCancella) {
+            QCOMPARE(archivio[0].value("Causale").toString(), "C09");
+            QVERIFY(archivio[0].value("ImportoUscita").isNull());
+        }
+        QCOMPARE(righe(session(), "CogeVariazioni").size(), 1);
+        if (altraCancella)
+            return;
+
+        m_dm->ApriRicerca(Criteri { 1, 10, {} });
+        m_dm->ModificaCoge();
+        coge().fieldByName("ImportoUscita").setValue(7.5);
+        m_dm->SalvaCoge();
+        const QList<QVariantMap> registro = righe(session(), "CogeVariazioni");
+        QCOMPARE(registro.size(), 2);
+        QCOMPARE(campi(registro[1].value("Prima").toString()).value("Causale"), "C09");
+        QCOMPARE(campi(registro[1].value("Dopo").toString()).value("ImportoUscita"), "7.5");
+        QCOMPARE(righe(session(), "Coge")[0].value("ImportoUscita").toDouble(), 7.5);
+    }
+
+    // Confirmed untouched after another desk changed it: nothing is written
+    // and nothing recorded as this desk's change.
+    void anUntouchedRowConfirmedAfterAnotherDeskChangedItRecordsNothing()
+    {
+        m_dm->ApriRicerca(Criteri { 2, 10, {} });
+        m_dm->ModificaCoge();
+        auto altraPostazione = m_archive->otherSession();
+        TDmQuenbo altra(*altraPostazione);
+        altra.ApriRicerca(Criteri { 2, 10, {} });
+        altra.ModificaCoge();
+        altra.TbCoge().fieldByName("Flag").setValue(1);
+        altra.SalvaCoge();
+
+        m_dm->SalvaCoge();
+        QCOMPARE(righe(session(), "Coge")[2].value("Flag").toInt(), 1);
+        QCOMPARE(righe(session(), "CogeVariazioni").size(), 1);
+    }
+
+    // The registration a row names is looked up in Movimenti by its whole
+    // key; an incomplete key is left to the key checks.
+    void aRowNamingNoRegistrationIsReported_data()
+    {
+        QTest::addColumn<QVariant>("cassa");
+        QTest::addColumn<QVariant>("numero");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<bool>("mancante");
+        QTest::newRow("registered") << QVariant(2) << QVariant(10) << dueDicembre() << false;
+        QTest::newRow("unknown number") << QVariant(2) << QVariant(999) << dueDicembre() << true;
+        QTest::newRow("same number, other date") << QVariant(2) << QVariant(10) << primoDicembre().addDays(-1) << true;
+        QTest::newRow("same number, other desk") << QVariant(4) << QVariant(10) << dueDicembre() << true;
+        QTest::newRow("no number: left to the key checks") << QVariant(2) << QVariant() << dueDicembre() << false;
+    }
+    void aRowNamingNoRegistrationIsReported()
+    {
+        QFETCH(QVariant, cassa);
+        QFETCH(QVariant, numero);
+        QFETCH(QDate, data);
+        QFETCH(bool, mancante);
+        m_dm->ApriRicerca({});
+        m_dm->InserisciCoge();
+        coge().fieldByName("Cassa").setValue(cassa);
+        coge().fieldByName("NumeroRegistrazione").setValue(numero);
+        coge().fieldByName("DataRegistrazione").setValue(data);
+        const std::optional<TDmQuenbo::Registrazione> trovata = m_dm->RegistrazioneMancante();
+        QCOMPARE(trovata.has_value(), mancante);
+        if (mancante) {
+            QCOMPARE(trovata->cassa, cassa.toInt());
+            QCOMPARE(trovata->numero, numero.toInt());
+            QCOMPARE(trovata->data, data);
+        }
+        QCOMPARE(m_dm->StatoArchivio(), TDmQuenbo::Stato::Inserimento);
     }
 
     void aRowWithoutItsKeyIsRefused_data()

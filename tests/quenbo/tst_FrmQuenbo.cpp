@@ -25,6 +25,8 @@ namespace {
 
 constexpr char domandaUscita[] = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
 constexpr char domandaCancellazione[] = "Confermi la cancellazione di questa registrazione?";
+constexpr char registrazioneCambiata[]
+    = "La registrazione è stata modificata o cancellata da un'altra postazione: ricaricarla";
 
 bool pulsantePremuto()
 {
@@ -66,12 +68,20 @@ int righeDellaGriglia(TFrmRMovimentiCoge& ricerca)
 
 } // namespace
 
-// Quenbo's search and editor over a real archive of four ledger rows, driven
-// as the operator drives them; Coge and the record of its changes are read
-// back after each step.
+// Quenbo's search and editor over a real archive of four ledger rows, on
+// both engines, driven as the operator drives them; Coge and the record of
+// its changes are read back after each step.
 class FrmQuenboTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit FrmQuenboTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<TDmQuenbo> m_dm;
@@ -162,7 +172,8 @@ private slots:
 
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite, false);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine, false);
         m_messaggi = std::make_unique<RecordingMessages>();
         preparaArchivioCoge(session());
         m_dm = std::make_unique<TDmQuenbo>(session());
@@ -504,6 +515,126 @@ private slots:
         QVERIFY(azioniRegistrate().isEmpty());
     }
 
+    // A key that names no registration of Movimenti is stored only on Yes;
+    // No, the answer Enter gives, keeps the row in edit as typed, with the
+    // keyboard back on the desk.
+    void anUnknownRegistrationIsStoredOnlyOnYes_data()
+    {
+        QTest::addColumn<bool>("nuova");
+        QTest::addColumn<bool>("f2");
+        QTest::addColumn<bool>("si");
+        QTest::newRow("new number 999, No") << true << false << false;
+        QTest::newRow("new number 999, Yes") << true << false << true;
+        QTest::newRow("number changed to 777, No") << false << false << false;
+        QTest::newRow("number changed to 777, Yes") << false << false << true;
+        QTest::newRow("number changed to 777, F2, No: the editor stays") << false << true << false;
+        QTest::newRow("number changed to 777, F2, Yes: stored and ended") << false << true << true;
+    }
+    void anUnknownRegistrationIsStoredOnlyOnYes()
+    {
+        QFETCH(bool, nuova);
+        QFETCH(bool, f2);
+        QFETCH(bool, si);
+        if (nuova) {
+            scegli("3", "");
+            scrivi("3");
+            premi(Qt::Key_Return);
+            scrivi("999");
+            premi(Qt::Key_Return);
+            scrivi("0212");
+            premi(Qt::Key_Return);
+        } else {
+            scegli("2", "10");
+            premi(Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            scrivi("777");
+            premi(Qt::Key_Return);
+        }
+        const QString domanda = nuova
+            ? "La registrazione 00999 del 02/12/2026 non esiste in archivio. Registro comunque?"
+            : "La registrazione 00777 del 02/12/2026 non esiste in archivio. Registro comunque?";
+        const QString chiaveNuova = nuova ? "3/999/2026-12-02" : "2/777/2026-12-02";
+        QStringList domande { domanda };
+        if (f2) {
+            vaiA("dbCau");
+            m_messaggi->queueAnswer(MessageAnswer::Yes);
+            domande.prepend("Confermi la registrazione?");
+        }
+        if (si)
+            m_messaggi->queueAnswer(MessageAnswer::Yes);
+        if (f2)
+            premi(Qt::Key_F2);
+        else
+            tasto(Qt::Key_C, Qt::AltModifier);
+
+        QCOMPARE(m_messaggi->texts(), domande);
+        const Message chiesta = m_messaggi->messages().last();
+        QCOMPARE(chiesta.caption, "Quenbo");
+        QCOMPARE(chiesta.buttons, MessageButtons::YesNoDefaultNo);
+        QCOMPARE(chiaviCoge(session()).contains(chiaveNuova), si);
+        QCOMPARE(chiaviCoge(session()).contains("2/10/2026-12-02"), nuova || !si);
+        QCOMPARE(azioniRegistrate(),
+            si ? QStringList { (nuova ? "INSERIMENTO " : "MODIFICA ") + chiaveNuova } : QStringList {});
+        QCOMPARE(m_editor->isVisible(), !(f2 && si));
+        if (si)
+            return;
+        verificaStato(nuova ? "INSERIMENTO" : "MODIFICA", nuova ? colors::aqua : colors::white, true);
+        QCOMPARE(testo("DbNumReg"), nuova ? "999" : "777");
+        QTRY_COMPARE(focoSu(), "dbcassa");
+    }
+
+    // Another desk changed or deleted the row after this editor showed it:
+    // the save and the delete are refused with the message, the archive
+    // keeps the other desk's values, no record is added, and what was typed
+    // stays in the fields.
+    void aRowChangedOnAnotherDeskIsNotOverwritten_data()
+    {
+        QTest::addColumn<bool>("altraCancella");
+        QTest::addColumn<bool>("elimina");
+        QTest::newRow("changed there, Conferma here") << false << false;
+        QTest::newRow("changed there, Elimina here") << false << true;
+        QTest::newRow("deleted there, Conferma here") << true << false;
+        QTest::newRow("deleted there, Elimina here") << true << true;
+    }
+    void aRowChangedOnAnotherDeskIsNotOverwritten()
+    {
+        QFETCH(bool, altraCancella);
+        QFETCH(bool, elimina);
+        scegli("1", "11");
+        vaiA("dbDesAggiuntiva");
+        scrivi("NOTA");
+        premi(Qt::Key_Return);
+
+        auto altraPostazione = m_archive->otherSession();
+        TDmQuenbo altra(*altraPostazione);
+        altra.ApriRicerca(TDmQuenbo::Criteri { 1, 11, {} });
+        if (altraCancella) {
+            altra.EliminaCoge();
+        } else {
+            altra.ModificaCoge();
+            altra.TbCoge().fieldByName("Causale").setValue("C09");
+            altra.SalvaCoge();
+        }
+
+        if (elimina)
+            m_messaggi->queueAnswer(MessageAnswer::Yes);
+        tasto(elimina ? Qt::Key_E : Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(m_messaggi->texts().last(), registrazioneCambiata);
+        QCOMPARE(m_messaggi->messages().last().caption, "Errore");
+        if (!elimina) {
+            verificaStato("MODIFICA", colors::white, true);
+            QCOMPARE(testo("dbDesAggiuntiva"), "NOTA");
+        }
+        const QList<QVariantMap> archivio = righe(session(), "Coge");
+        QCOMPARE(chiaviCoge(session()).contains("1/11/2026-12-01"), !altraCancella);
+        if (!altraCancella) {
+            QCOMPARE(archivio[1].value("Causale").toString(), "C09");
+            QVERIFY(archivio[1].value("DescrizioneAggiuntiva").toString().isEmpty());
+        }
+        QCOMPARE(azioniRegistrate(),
+            QStringList { QString(altraCancella ? "CANCELLAZIONE" : "MODIFICA") + " 1/11/2026-12-01" });
+    }
+
     void uscitaAsksOnlyWhenSomethingChanged_data()
     {
         QTest::addColumn<QString>("scritto");
@@ -539,6 +670,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(FrmQuenboTest)
+ORVANE_TEST_WITH(FrmQuenboTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(FrmQuenboTest, postgres, Engine::Postgres)
 
 #include "tst_FrmQuenbo.moc"
