@@ -24,8 +24,11 @@ public:
     // and the work tables emptied, right before the next header is started.
     void allaPulizia(std::function<void()> azione) { m_allaPulizia = std::move(azione); }
 
+    // Whether booked agent amounts go to the general ledger; off unless set.
+    void abilitaAggancio(bool abilitato) { m_aggancio = abilitato; }
+
     int CassaOperativa() const override { return 1; }
-    bool AggancioAbilitato() const override { return false; }
+    bool AggancioAbilitato() const override { return m_aggancio; }
     void MostraNumero(const QString& testo) override { m_numero = testo; }
     QString TestoNumero() const override { return m_numero; }
     void MostraData(const QString& testo) override { m_data = testo; }
@@ -38,6 +41,7 @@ public:
     void CaricaAnticipi() override;
 
 private:
+    bool m_aggancio = false;
     TDmVellor& m_dm;
     const QString m_descrizione;
     std::function<void()> m_allaPulizia;

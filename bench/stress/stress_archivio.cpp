@@ -2,16 +2,18 @@
 // of the tests (ORVANE_PG_SOCKET):
 //
 //   stress_archivio crash <sqlite|postgres> <kills>
-//     a desk posts Vellor registrations (two receipts, cash, two cheques,
-//     a bank transfer) in a child process, killed with SIGKILL at random
-//     moments; after every kill the registration in flight must be whole or
-//     absent, the archive check must find nothing, and the next start must
-//     book again.
+//     a desk posts Vellor registrations (two receipts, one of them held only
+//     in the historical archive, cash, two cheques, a bank transfer, and a
+//     ledger row for each receipt) in a child process, killed with SIGKILL
+//     at random moments; after every kill the registration in flight must be
+//     whole or absent, the archive check must find nothing, and the next
+//     start must complete what the killed one left pending and book again.
 //   stress_archivio concorrenza <sqlite|postgres> <registrations>
 //     four desks, each a process with its own work tables, post that many
 //     registrations each on cash desk 1; each turn all four load the same
-//     advances and try to settle them: one wins, the others are told; numbers must be gapless and unique, the counter
-//     equal to their count, no receipt settled twice, the archive check clean, also while they post.
+//     advances (of both archives) and try to settle them: one wins, the others are told; numbers must be gapless and
+//     unique, the counter equal to their count, no receipt settled twice in either archive, every ledger posting
+//     stored once, the archive check clean, also while they post.
 //
 // Exit code 0 when every check held, 1 otherwise.
 #include "SchermoVellorSenzaFinestra.h"
@@ -23,6 +25,8 @@
 #include "archive/StorageError.h"
 #include "archive/Table.h"
 #include "archive/Transaction.h"
+#include "ledger/TDmCoge.h"
+#include "posting/AgganciInSospeso.h"
 #include "posting/TestiTestata.h"
 #include "suite/RecordingMessages.h"
 #include "vellor/TDmVellor.h"
@@ -75,15 +79,36 @@ AliasParams parametriArchivio(const QString& motore, const QString& cartella)
         { QStringLiteral("PATH"), cartella + QStringLiteral("/archivio") } };
 }
 
-// The configuration of one desk: the shared archive and its own work tables.
-QString scriviConfigurazione(const QString& cartella, const AliasParams& archivio, int postazione)
+struct Archivi {
+    AliasParams archivio;
+    AliasParams storico;
+};
+
+Archivi parametriArchivi(const QString& motore, const QString& cartella)
+{
+    if (motore == QLatin1String("postgres")) {
+        const QString schema = QStringLiteral("stress_%1").arg(QRandomGenerator::global()->generate());
+        return { test::TestArchive::postgresParams(schema),
+            test::TestArchive::postgresParams(schema + QStringLiteral("_storico")) };
+    }
+    return { parametriArchivio(motore, cartella),
+        { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+            { QStringLiteral("PATH"), cartella + QStringLiteral("/storico") } } };
+}
+
+// The configuration of one desk: the shared archive and historical archive
+// and its own work tables.
+QString scriviConfigurazione(const QString& cartella, const Archivi& archivi, int postazione)
 {
     const QString file = cartella + QStringLiteral("/postazione%1.ini").arg(postazione);
     QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup(aliasTelmar);
-    for (auto p = archivio.cbegin(); p != archivio.cend(); ++p)
-        ini.setValue(p.key(), p.value());
-    ini.endGroup();
+    for (const auto& [alias, parametri] :
+        { std::pair { aliasTelmar, archivi.archivio }, std::pair { aliasTelmarStorico, archivi.storico } }) {
+        ini.beginGroup(alias);
+        for (auto p = parametri.cbegin(); p != parametri.cend(); ++p)
+            ini.setValue(p.key(), p.value());
+        ini.endGroup();
+    }
     ini.beginGroup(aliasTelmarLocale);
     ini.setValue(QStringLiteral("DRIVER"), QStringLiteral("SQLITE"));
     ini.setValue(QStringLiteral("PATH"), cartella + QStringLiteral("/locale%1").arg(postazione));
@@ -108,8 +133,9 @@ void creaTabelleLavoro(const QString& configurazione)
     createMissingTables(session);
 }
 
-// The agency with desk 1 at number 0, the reference rows the posting reads
-// and two advances for each policy named.
+// The agency with desk 1 at number 0 and a general ledger, the reference
+// rows the posting reads and two advances for each policy named: the first
+// in the archive, the second only in the historical archive.
 void preparaArchivio(const QString& configurazione, const QStringList& polizze)
 {
     Session session(ArchiveConfiguration::load(configurazione));
@@ -121,7 +147,7 @@ void preparaArchivio(const QString& configurazione, const QStringList& polizze)
     agenzia.open();
     aggiungi(agenzia,
         { { "CassaOperativa", 1 }, { "DescrizioneAG", "AGENZIA" }, { "NumRegCassa1", 0 }, { "NumRegCassa2", 0 },
-            { "DataDiLavoro", giornoDiLavoro }, { "ValoreEuro", 1936.27 }, { "FlagCoge", "NO" } });
+            { "DataDiLavoro", giornoDiLavoro }, { "ValoreEuro", 1936.27 }, { "FlagCoge", "SI" } });
     Table riferimenti(session, aliasTelmar, QStringLiteral("DsColonne"));
     riferimenti.open();
     aggiungi(riferimenti, { { "Colonna", "AGEN" }, { "Descrizione", "CONTO AGENTI" }, { "Visualizzazione", 1 } });
@@ -131,21 +157,54 @@ void preparaArchivio(const QString& configurazione, const QStringList& polizze)
     Table abi(session, aliasTelmar, QStringLiteral("Abi"));
     abi.open();
     aggiungi(abi, { { "ABI", "3069" }, { "CAB", "01600" }, { "Banca", "BANCA UNO" }, { "Filiale", "SEDE" } });
+    Transaction transazioneStorico(session.database(aliasTelmarStorico));
     Table titoli(session, aliasTelmar, QStringLiteral("Titoli"));
+    Table titoliStorico(session, aliasTelmarStorico, QStringLiteral("Titoli"));
     titoli.open();
+    titoliStorico.open();
     for (const QString& polizza : polizze) {
-        for (const char* quietanza : { "0000000001", "0000000002" })
-            aggiungi(titoli,
+        for (const auto& [tabella, quietanza] :
+            { std::pair { &titoli, "0000000001" }, std::pair { &titoliStorico, "0000000002" } })
+            aggiungi(*tabella,
                 { { "Cassa", 1 }, { "NumeroRegistrazione", 0 }, { "DataRegistrazione", giornoAnticipi },
                     { "Polizza", polizza }, { "Quietanza", quietanza }, { "Premio", premio },
                     { "Cognome", "ROSSI MARIO" }, { "Esito", "A" } });
     }
     transazione.commit();
+    transazioneStorico.commit();
 }
 
 // ---- one desk, in a child process
 
 enum class Esito { Registrata, Rifiutata, NienteDaSaldare };
+
+// The ledger dialog as the operator completes it: the agent amount stored
+// as one Coge row, the pending posting ended in the same transaction.
+class AggancioConfermato : public AggancioContabile {
+public:
+    explicit AggancioConfermato(Session& session)
+        : m_session(session)
+    {
+    }
+
+    void EseguiAggancio(const AggancioDaEseguire& aggancio) override
+    {
+        TDmCoge dm(m_session);
+        dm.ConcludeAggancio(aggancio);
+        Table& riga = dm.TbCogeTmp();
+        riga.append();
+        riga.fieldByName(QStringLiteral("Cassa")).setValue(aggancio.cassa);
+        riga.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(aggancio.numeroRegistrazione);
+        riga.fieldByName(QStringLiteral("DataRegistrazione")).setValue(aggancio.dataRegistrazione);
+        riga.fieldByName(QStringLiteral("Conto")).setValue(QStringLiteral("20050000"));
+        riga.fieldByName(QStringLiteral("ImportoEntrata")).setValue(aggancio.entrata);
+        riga.fieldByName(QStringLiteral("ImportoUscita")).setValue(aggancio.uscita);
+        dm.TrasferisciCoge();
+    }
+
+private:
+    Session& m_session;
+};
 
 class Sportello {
 public:
@@ -153,10 +212,15 @@ public:
         : m_session(ArchiveConfiguration::load(configurazione))
         , m_dm(m_session)
         , m_schermo(m_dm, QStringLiteral("SALDO ANTICIPI"))
+        , m_aggancio(m_session)
     {
+        m_dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
         m_dm.collegaSchermo(&m_schermo);
+        m_schermo.abilitaAggancio(true);
+        m_dm.collegaAggancio(&m_aggancio);
         m_dm.InizializzaTabelle();
         m_dm.TbMovimentiTmp().append();
+        m_dm.RiprendiAgganciInSospeso();
     }
 
     QString numeroMostrato() const { return m_schermo.TestoNumero(); }
@@ -220,6 +284,7 @@ private:
     RecordingMessages m_messaggi;
     TDmVellor m_dm;
     SchermoVellorSenzaFinestra m_schermo;
+    AggancioConfermato m_aggancio;
 };
 
 void riga(const QString& testo)
@@ -329,8 +394,9 @@ int conta(Session& session, const QString& sql, const QVariantMap& parametri = {
 
 enum class Stato { Intera, Assente, Parziale };
 
-// The registration in flight: every row of it and its receipts at "I", or
-// none and its receipts still at "A".
+// The registration in flight: every row of it, its archive receipt at "I",
+// both receipts recorded as settled and its two ledger postings recorded,
+// or none of them and its archive receipt still at "A".
 Stato statoRegistrazione(const QString& configurazione, int numero, const QString& polizza)
 {
     Session session(ArchiveConfiguration::load(configurazione));
@@ -342,20 +408,24 @@ Stato statoRegistrazione(const QString& configurazione, int numero, const QStrin
                 .arg(QLatin1String(tabella)),
             chiave);
     };
-    const int incassate
-        = conta(session, QStringLiteral("select count(*) as N from Titoli where Polizza = :Polizza and Esito = 'I'"),
-            { { QStringLiteral("Polizza"), polizza } });
+    const QVariantMap perPolizza { { QStringLiteral("Polizza"), polizza } };
+    const int incassate = conta(session,
+        QStringLiteral("select count(*) as N from Titoli where Polizza = :Polizza and Esito = 'I'"), perPolizza);
+    const int saldi
+        = conta(session, QStringLiteral("select count(*) as N from SaldiStorico where Polizza = :Polizza"), perPolizza);
     const QList<int> trovate { righe("Movimenti"), righe("Colonne"), righe("Finanziario"), righe("Assegni"),
-        incassate };
-    if (trovate == QList<int> { 1, 2, 2, 2, 2 })
+        incassate, saldi, righe("AgganciInSospeso") };
+    if (trovate == QList<int> { 1, 2, 2, 2, 1, 2, 2 })
         return Stato::Intera;
-    if (trovate == QList<int> { 0, 0, 0, 0, 0 })
+    if (trovate == QList<int> { 0, 0, 0, 0, 0, 0, 0 })
         return Stato::Assente;
-    fallito(QStringLiteral("registrazione %1 parziale: Movimenti, Colonne, Finanziario, Assegni, quietanze I = %2")
+    QStringList numeri;
+    for (int n : trovate)
+        numeri.append(QString::number(n));
+    fallito(QStringLiteral("registrazione %1 parziale: Movimenti, Colonne, Finanziario, Assegni, quietanze I, saldi "
+                           "registrati, agganci = %2")
                 .arg(numero)
-                .arg(QStringList { QString::number(trovate[0]), QString::number(trovate[1]),
-                    QString::number(trovate[2]), QString::number(trovate[3]), QString::number(trovate[4]) }
-                         .join(QStringLiteral(", "))));
+                .arg(numeri.join(QStringLiteral(", "))));
     return Stato::Parziale;
 }
 
@@ -377,6 +447,43 @@ void verificaNumeri(const QString& configurazione, int attese)
         fallito(QStringLiteral("%1 registrazioni invece di %2").arg(righe).arg(attese));
     if (distinti != righe || (righe > 0 && (minimo != 1 || massimo != righe)) || contatore != righe)
         fallito(QStringLiteral("numeri non consecutivi o contatore diverso dal numero di registrazioni"));
+}
+
+// Once every desk has started again, every receipt was settled once in each
+// archive and every ledger posting stored once: each registration settled
+// two receipts, one of them historical, and owes two ledger rows.
+struct SaldiEAgganci {
+    int saldateDueVolte = 0;
+    int storicoNonAggiornato = 0;
+    int agganciPersi = 0;
+};
+
+SaldiEAgganci verificaSaldiEAgganci(const QString& configurazione)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    const int registrazioni = conta(session, QStringLiteral("select count(*) as N from Movimenti"));
+    SaldiEAgganci esito;
+    esito.saldateDueVolte = conta(session,
+        QStringLiteral("select count(*) as N from (select Polizza, Quietanza from Colonne group by Polizza, "
+                       "Quietanza having count(*) > 1) d"));
+    Query storiche(session, aliasTelmarStorico, QStringLiteral("select count(*) as N from Titoli where Esito = 'I'"));
+    storiche.open();
+    esito.storicoNonAggiornato = registrazioni - storiche.asInteger(QStringLiteral("N"))
+        + conta(session, QStringLiteral("select count(*) as N from SaldiStorico where not Aggiornato"));
+    const int coge = conta(session, QStringLiteral("select count(*) as N from Coge"));
+    const int concluse
+        = conta(session, QStringLiteral("select count(*) as N from AgganciInSospeso where Stato = 'R'"));
+    esito.agganciPersi = 2 * registrazioni - concluse + std::abs(coge - concluse);
+    if (esito.saldateDueVolte != 0)
+        fallito(QStringLiteral("%1 quietanze saldate due volte").arg(esito.saldateDueVolte));
+    if (esito.storicoNonAggiornato != 0)
+        fallito(QStringLiteral("%1 quietanze storiche non aggiornate").arg(esito.storicoNonAggiornato));
+    if (esito.agganciPersi != 0)
+        fallito(QStringLiteral("%1 registrazioni, %2 righe Coge, %3 agganci conclusi")
+                    .arg(registrazioni)
+                    .arg(coge)
+                    .arg(concluse));
+    return esito;
 }
 
 void riportaVerifica(const QStringList& problemi, const QString& quando)
@@ -422,9 +529,10 @@ bool attendiPrimaRegistrazione(QProcess& figlio, Lettore& lettore)
 int crash(const QString& motore, int uccisioni)
 {
     QTemporaryDir cartella;
-    const QString configurazione = scriviConfigurazione(cartella.path(), parametriArchivio(motore, cartella.path()), 1);
+    const QString configurazione = scriviConfigurazione(cartella.path(), parametriArchivi(motore, cartella.path()), 1);
+    // More policies than the desk can settle between two kills.
     QStringList polizze;
-    for (int i = 0; i < uccisioni * 40 + 100; ++i)
+    for (int i = 0; i < (uccisioni + 1) * 400; ++i)
         polizze.append(polizzaCrash(i));
     preparaArchivio(configurazione, polizze);
 
@@ -465,10 +573,17 @@ int crash(const QString& motore, int uccisioni)
         riportaVerifica(trovati, QStringLiteral("dopo l'uccisione %1").arg(giro + 1));
     }
     verificaNumeri(configurazione, -1);
+    {
+        // The last desk killed starts once more: its first reload completes
+        // the historical update, its start the pending ledger postings.
+        Sportello ripartito(configurazione);
+    }
+    const SaldiEAgganci saldi = verificaSaldiEAgganci(configurazione);
     std::printf("%s: %d kills in %.0f s, each after a restart that booked again (%d), %d with a registration in "
-                "flight: %d whole, %d absent, %d partial; archive check problems: %d\n",
+                "flight: %d whole, %d absent, %d partial; archive check problems: %d; after the last restart: %d "
+                "receipts settled twice, %d historical receipts left unsettled, %d ledger postings lost or doubled\n",
         qPrintable(motore), ripartenze, double(tempo.elapsed()) / 1000, ripartenze, inVolo, intere, assenti,
-        inVolo - intere - assenti, problemi);
+        inVolo - intere - assenti, problemi, saldi.saldateDueVolte, saldi.storicoNonAggiornato, saldi.agganciPersi);
     return fallimenti == 0 ? 0 : 1;
 }
 
@@ -477,7 +592,7 @@ int crash(const QString& motore, int uccisioni)
 int concorrenza(const QString& motore, int registrazioni)
 {
     QTemporaryDir cartella;
-    const AliasParams archivio = parametriArchivio(motore, cartella.path());
+    const Archivi archivio = parametriArchivi(motore, cartella.path());
     QStringList configurazioni;
     for (int p = 1; p <= postazioni; ++p)
         configurazioni.append(scriviConfigurazione(cartella.path(), archivio, p));
@@ -530,14 +645,10 @@ int concorrenza(const QString& motore, int registrazioni)
     }
     verificaNumeri(configurazioni.first(), postazioni * registrazioni);
     Session session(ArchiveConfiguration::load(configurazioni.first()));
-    const int doppie = conta(session,
-        QStringLiteral("select count(*) as N from (select Polizza, Quietanza from Colonne group by Polizza, "
-                       "Quietanza having count(*) > 1) d"));
+    const SaldiEAgganci saldi = verificaSaldiEAgganci(configurazioni.first());
     const int saldateComuni
         = conta(session, QStringLiteral("select count(*) as N from Titoli where Polizza like 'S%' and Esito = 'I'"));
-    if (doppie != 0)
-        fallito(QStringLiteral("%1 quietanze saldate due volte").arg(doppie));
-    if (comuni != registrazioni || saldateComuni != 2 * registrazioni)
+    if (comuni != registrazioni || saldateComuni != registrazioni)
         fallito(QStringLiteral("anticipi comuni saldati %1 volte per %2 polizze").arg(comuni).arg(registrazioni));
     if (rifiutate != (postazioni - 1) * registrazioni)
         fallito(
@@ -545,10 +656,11 @@ int concorrenza(const QString& motore, int registrazioni)
     const QStringList dopo = verifica(configurazioni.first());
     riportaVerifica(dopo, QStringLiteral("alla fine"));
     std::printf("%s: %d desks x %d registrations in %.1f s; the shared advances of %d policies settled once each, "
-                "%d refusals told to the other desks, %d receipts settled twice, %d numbers changed at posting; "
-                "archive check: %d runs while posting and one after, %d problems\n",
-        qPrintable(motore), postazioni, registrazioni, secondi, comuni, rifiutate, doppie, numeriCambiati,
-        verificheDurante, int(dopo.size()));
+                "%d refusals told to the other desks, %d receipts settled twice, %d historical receipts left "
+                "unsettled, %d ledger postings lost or doubled, %d numbers changed at posting; archive check: %d runs "
+                "while posting and one after, %d problems\n",
+        qPrintable(motore), postazioni, registrazioni, secondi, comuni, rifiutate, saldi.saldateDueVolte,
+        saldi.storicoNonAggiornato, saldi.agganciPersi, numeriCambiati, verificheDurante, int(dopo.size()));
     return fallimenti == 0 ? 0 : 1;
 }
 

@@ -265,7 +265,8 @@ private slots:
         aggiungi(archivio.session(), "AgganciInSospeso",
             chiave
                 + Valori { { "Progressivo", 2 }, { "Entrata", 100.05 }, { "Descrizione", "BIANCHI" }, { "Stato", "R" } });
-        VerificaArchivio verifica(*archivio.otherSession());
+        const std::unique_ptr<Session> lettura = archivio.otherSession();
+        VerificaArchivio verifica(*lettura);
         const QStringList problemi = verifica.Esegui();
         QVERIFY2(problemi.isEmpty(), qPrintable(problemi.join('\n')));
         QCOMPARE(verifica.Avvisi(),
