@@ -413,8 +413,8 @@ Stato statoRegistrazione(const QString& configurazione, int numero, const QStrin
         QStringLiteral("select count(*) as N from Titoli where Polizza = :Polizza and Esito = 'I'"), perPolizza);
     const int saldi
         = conta(session, QStringLiteral("select count(*) as N from SaldiStorico where Polizza = :Polizza"), perPolizza);
-    const QList<int> trovate { righe("Movimenti"), righe("Colonne"), righe("Finanziario"), righe("Assegni"),
-        incassate, saldi, righe("AgganciInSospeso") };
+    const QList<int> trovate { righe("Movimenti"), righe("Colonne"), righe("Finanziario"), righe("Assegni"), incassate,
+        saldi, righe("AgganciInSospeso") };
     if (trovate == QList<int> { 1, 2, 2, 2, 1, 2, 2 })
         return Stato::Intera;
     if (trovate == QList<int> { 0, 0, 0, 0, 0, 0, 0 })
@@ -471,8 +471,7 @@ SaldiEAgganci verificaSaldiEAgganci(const QString& configurazione)
     esito.storicoNonAggiornato = registrazioni - storiche.asInteger(QStringLiteral("N"))
         + conta(session, QStringLiteral("select count(*) as N from SaldiStorico where not Aggiornato"));
     const int coge = conta(session, QStringLiteral("select count(*) as N from Coge"));
-    const int concluse
-        = conta(session, QStringLiteral("select count(*) as N from AgganciInSospeso where Stato = 'R'"));
+    const int concluse = conta(session, QStringLiteral("select count(*) as N from AgganciInSospeso where Stato = 'R'"));
     esito.agganciPersi = 2 * registrazioni - concluse + std::abs(coge - concluse);
     if (esito.saldateDueVolte != 0)
         fallito(QStringLiteral("%1 quietanze saldate due volte").arg(esito.saldateDueVolte));

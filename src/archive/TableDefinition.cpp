@@ -146,8 +146,8 @@ QList<TableDefinition> buildDefinitions()
 
     // The token of each booked registration, written in its transaction:
     // after a commit whose answer was lost it tells whether it was booked.
-    tables.append({ "TokenRegistrazioni", archive,
-        QList<FieldDefinition> { text("Token", 36) } + registrationKey(), { "Token" }, {} });
+    tables.append({ "TokenRegistrazioni", archive, QList<FieldDefinition> { text("Token", 36) } + registrationKey(),
+        { "Token" }, {} });
 
     tables.append({ "DsColonne", archive, { text("Colonna", 4), text("Descrizione", 30), integer("Visualizzazione") },
         { "Visualizzazione" }, { { "IdxColonna", { "Colonna" } } } });
@@ -178,8 +178,8 @@ QList<TableDefinition> buildDefinitions()
     // and after as "Field=value" lines. Nothing reads it back.
     tables.append({ "CogeVariazioni", archive,
         { autoIncrement("Progressivo"), date("Data"), time("Ora"), text("Utente", 32), text("Azione", 16),
-            integer("Cassa"), integer("NumeroRegistrazione"), date("DataRegistrazione"), integer("Riga"),
-            text("Prima"), text("Dopo") },
+            integer("Cassa"), integer("NumeroRegistrazione"), date("DataRegistrazione"), integer("Riga"), text("Prima"),
+            text("Dopo") },
         { "Progressivo" }, {} });
 
     tables.append({ "CausaliCoge", archive,

@@ -5,8 +5,8 @@
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "archive/Transaction.h"
-#include "posting/AggancioContabile.h"
 #include "posting/AgganciInSospeso.h"
+#include "posting/AggancioContabile.h"
 #include "posting/DistintaAssegni.h"
 #include "posting/SchermoRegistrazione.h"
 #include "posting/ScritturaArchivio.h"
@@ -292,7 +292,8 @@ std::optional<TestataRegistrazione> ModuloDatiCassa::scriviInArchivio(double tot
         Transaction transazione(m_session.database(aliasTelmar));
         const int cassa = m_tbMovimentiTmp.fieldByName(QStringLiteral("Cassa")).asInteger();
         const int numero = NumeroRegistrazioneBloccato(m_tbAgenzia, cassa);
-        if (const std::optional<TestataRegistrazione> giaScritta = RegistrazioneDelToken(m_tbToken, m_tbMovimenti, m_token)) {
+        if (const std::optional<TestataRegistrazione> giaScritta
+            = RegistrazioneDelToken(m_tbToken, m_tbMovimenti, m_token)) {
             chiudiTabelleArchivio();
             avvisaGiaScritta(*giaScritta);
             return giaScritta;
@@ -313,10 +314,15 @@ std::optional<TestataRegistrazione> ModuloDatiCassa::scriviInArchivio(double tot
         chiudiTabelleArchivio();
         if (confermaInviata)
             return esitoDellaConfermaPersa(errore);
-        MostraErrore(
-            QStringLiteral("Registrazione non eseguita: nulla è stato scritto in archivio.\n%1").arg(errore.message()));
+        avvisaNonEseguita(errore);
         return std::nullopt;
     }
+}
+
+void ModuloDatiCassa::avvisaNonEseguita(const StorageError& errore)
+{
+    MostraErrore(
+        QStringLiteral("Registrazione non eseguita: nulla è stato scritto in archivio.\n%1").arg(errore.message()));
 }
 
 // The commit was sent but its answer did not arrive: on a new connection
@@ -340,15 +346,16 @@ std::optional<TestataRegistrazione> ModuloDatiCassa::esitoDellaConfermaPersa(con
         avvisaGiaScritta(*scritta);
         return scritta;
     }
-    MostraErrore(QStringLiteral("Registrazione non eseguita: nulla è stato scritto in archivio.\n%1").arg(errore.message()));
+    avvisaNonEseguita(errore);
     return std::nullopt;
 }
 
 void ModuloDatiCassa::avvisaGiaScritta(const TestataRegistrazione& testata)
 {
-    MostraInformazione(QStringLiteral("Il collegamento con l'archivio si è interrotto durante la conferma, ma la "
-                                      "registrazione è stata scritta con il numero %1 del %2.")
-                           .arg(FormattaNumeroRegistrazione(testata.numero), testata.data.toString(QStringLiteral("dd/MM/yyyy"))));
+    MostraInformazione(
+        QStringLiteral("Il collegamento con l'archivio si è interrotto durante la conferma, ma la "
+                       "registrazione è stata scritta con il numero %1 del %2.")
+            .arg(FormattaNumeroRegistrazione(testata.numero), testata.data.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 // Step 7's postings: one per agent column row with an amount, recorded in

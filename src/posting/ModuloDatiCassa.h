@@ -121,6 +121,7 @@ private:
     std::optional<TestataRegistrazione> scriviInArchivio(double totale, const PassoColonne& scriviColonne);
     std::optional<TestataRegistrazione> esitoDellaConfermaPersa(const StorageError& errore);
     void avvisaGiaScritta(const TestataRegistrazione& testata);
+    static void avvisaNonEseguita(const StorageError& errore);
     QList<AggancioDaEseguire> agganciDovuti(const TestataRegistrazione& testata);
     void eseguiAgganci(const QList<AggancioDaEseguire>& agganci);
     void concludi(const TestataRegistrazione& testata, const std::function<void()>& passo);

@@ -34,8 +34,7 @@ constexpr char statoModifica[] = "MODIFICA";
 constexpr char statoInserimento[] = "INSERIMENTO";
 constexpr char statoVisualizzazione[] = "VISUALIZZAZIONE";
 constexpr char domandaCancellazione[] = "Confermi la cancellazione di questa registrazione?";
-constexpr char domandaUscita[]
-    = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
+constexpr char domandaUscita[] = "Archivio in modifica/inserimento. Confermi l'abbandono delle modifiche effettuate?";
 
 constexpr char domandaRegistrazioneMancante[] = "La registrazione %1 del %2 non esiste in archivio. Registro comunque?";
 

@@ -307,7 +307,8 @@ void TDmVellor::registraSaldiStorico(const TestataRegistrazione& testata, const 
     for (const Quietanza& quietanza : quietanze) {
         if (m_tbSaldiStorico.findKey(quietanza.chiave))
             throw StorageError(StorageError::Kind::State,
-                QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
+                QString::fromUtf8(testoQuietanzaGiaSaldata)
+                    .arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
         m_tbSaldiStorico.append();
         for (int i = 0; i < quietanza.chiave.size(); ++i)
             m_tbSaldiStorico.fieldByName(QLatin1String(campiChiave[i])).setValue(quietanza.chiave.at(i));

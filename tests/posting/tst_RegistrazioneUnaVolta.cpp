@@ -267,7 +267,8 @@ private slots:
     {
         QFETCH(int, taglio);
         QFETCH(bool, scritta);
-        ProxyInterrotto proxy(TestArchive::postgresSocket() + QStringLiteral("/.s.PGSQL.") + TestArchive::postgresPort(),
+        ProxyInterrotto proxy(
+            TestArchive::postgresSocket() + QStringLiteral("/.s.PGSQL.") + TestArchive::postgresPort(),
             ProxyInterrotto::Taglio(taglio));
         std::unique_ptr<Session> session = m_archive->otherSession();
         AliasParams archivio = m_archive->params(aliasTelmar);

@@ -102,7 +102,8 @@ private:
     QStringList abilitati()
     {
         QStringList nomi;
-        for (const char* nome : { "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Modifica", "&Inserisci", "&Uscita" })
+        for (const char* nome :
+            { "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Modifica", "&Inserisci", "&Uscita" })
             if (pulsante(nome)->isEnabled())
                 nomi.append(nome);
         return nomi;
@@ -214,10 +215,18 @@ private slots:
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("trovate");
-        QTest::newRow("nothing typed: every row") << "" << "" << "" << 4;
-        QTest::newRow("a date: every desk") << "" << "" << "01122026" << 3;
-        QTest::newRow("desk and number, date left empty") << "1" << "10" << "" << 1;
-        QTest::newRow("signs and letters are not typed") << "-x2" << "-1a0" << "02122026" << 1;
+        QTest::newRow("nothing typed: every row") << ""
+                                                  << ""
+                                                  << "" << 4;
+        QTest::newRow("a date: every desk") << ""
+                                            << ""
+                                            << "01122026" << 3;
+        QTest::newRow("desk and number, date left empty") << "1"
+                                                          << "10"
+                                                          << "" << 1;
+        QTest::newRow("signs and letters are not typed") << "-x2"
+                                                         << "-1a0"
+                                                         << "02122026" << 1;
     }
     void theSearchTakesWhatIsTyped()
     {
@@ -272,7 +281,8 @@ private slots:
             finestra.reject();
         });
         QCOMPARE(m_messaggi->texts().value(0),
-            "La data \"31/1 /    \" non è una data valida: scriverla per intero come gg/mm/aaaa oppure lasciarla vuota.");
+            "La data \"31/1 /    \" non è una data valida: scriverla per intero come gg/mm/aaaa oppure lasciarla "
+            "vuota.");
         QCOMPARE(righe, 0);
         QCOMPARE(fuoco, "eddata");
         QVERIFY(!m_dm->TbCoge().isOpen());

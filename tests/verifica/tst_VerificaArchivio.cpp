@@ -264,7 +264,8 @@ private slots:
                 + Valori { { "Progressivo", 1 }, { "Entrata", 200.05 }, { "Descrizione", "ROSSI" }, { "Stato", "S" } });
         aggiungi(archivio.session(), "AgganciInSospeso",
             chiave
-                + Valori { { "Progressivo", 2 }, { "Entrata", 100.05 }, { "Descrizione", "BIANCHI" }, { "Stato", "R" } });
+                + Valori {
+                    { "Progressivo", 2 }, { "Entrata", 100.05 }, { "Descrizione", "BIANCHI" }, { "Stato", "R" } });
         const std::unique_ptr<Session> lettura = archivio.otherSession();
         VerificaArchivio verifica(*lettura);
         const QStringList problemi = verifica.Esegui();
