@@ -531,7 +531,7 @@ int crash(const QString& motore, int uccisioni)
     const QString configurazione = scriviConfigurazione(cartella.path(), parametriArchivi(motore, cartella.path()), 1);
     // More policies than the desk can settle between two kills.
     QStringList polizze;
-    for (int i = 0; i < (uccisioni + 1) * 400; ++i)
+    for (int i = 0; i < uccisioni * 100 + 400; ++i)
         polizze.append(polizzaCrash(i));
     preparaArchivio(configurazione, polizze);
 

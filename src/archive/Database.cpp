@@ -133,6 +133,14 @@ bool Database::tableExists(const QString& table)
     return found;
 }
 
+bool Database::indexExists(const QString& index)
+{
+    SqlStatement& query = run(m_driver->indexExistsSql(), QVariantList { index });
+    const bool found = query.next();
+    query.finish();
+    return found;
+}
+
 QStringList Database::columnNames(const QString& table)
 {
     const QString key = table.toLower();

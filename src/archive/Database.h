@@ -44,6 +44,8 @@ public:
     // when this connection creates, drops or alters a table: other programs
     // never restructure a table while the suite runs.
     bool tableExists(const QString& table);
+    // Whether the index is in the catalogue, read afresh each time.
+    bool indexExists(const QString& index);
     QStringList columnNames(const QString& table);
     void createTable(const TableDefinition& definition);
     void dropTable(const QString& table);

@@ -130,6 +130,12 @@ QString PostgresDriver::tableExistsSql() const
                           "WHERE table_schema = current_schema() AND lower(table_name) = lower(:name)");
 }
 
+QString PostgresDriver::indexExistsSql() const
+{
+    return QStringLiteral("SELECT indexname FROM pg_indexes "
+                          "WHERE schemaname = current_schema() AND lower(indexname) = lower(:name)");
+}
+
 QString PostgresDriver::columnNamesSql() const
 {
     return QStringLiteral("SELECT column_name FROM information_schema.columns "

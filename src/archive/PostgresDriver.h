@@ -20,6 +20,7 @@ public:
     QString lockRowsSuffix() const override;
     QStringList autoIncrementCatchUpSql(const QString& table, const QString& field) const override;
     QString tableExistsSql() const override;
+    QString indexExistsSql() const override;
     QString columnNamesSql() const override;
     QString columnDefinition(const FieldDefinition& field) const override;
     QString rowIdDefinition() const override;

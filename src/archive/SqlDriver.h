@@ -62,6 +62,7 @@ public:
     virtual QString lockRowsSuffix() const = 0;
 
     virtual QString tableExistsSql() const = 0; // one bound value: the table name
+    virtual QString indexExistsSql() const = 0; // one bound value: the index name
     virtual QString columnNamesSql() const = 0; // one bound value: the table name, rows in field order
     virtual QString columnDefinition(const FieldDefinition& field) const = 0;
     virtual QString rowIdDefinition() const = 0;

@@ -165,6 +165,11 @@ QString SqliteDriver::tableExistsSql() const
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name)");
 }
 
+QString SqliteDriver::indexExistsSql() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(:name)");
+}
+
 QString SqliteDriver::columnNamesSql() const
 {
     return QStringLiteral("SELECT name FROM pragma_table_info(:name) ORDER BY cid");

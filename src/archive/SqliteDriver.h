@@ -20,6 +20,7 @@ public:
     QString integrityCheckSql() const override;
     QString lockRowsSuffix() const override;
     QString tableExistsSql() const override;
+    QString indexExistsSql() const override;
     QString columnNamesSql() const override;
     QString columnDefinition(const FieldDefinition& field) const override;
     QString rowIdDefinition() const override;

@@ -11,6 +11,8 @@
 #include "suite/NomeAccAdd.h"
 #include "vellor/SchermoVellor.h"
 
+#include <QSet>
+
 namespace orvane {
 
 namespace {
@@ -29,6 +31,24 @@ QVariantList chiaveDi(Table& tabella)
     for (const char* campo : campiChiave)
         chiave.append(tabella.fieldByName(QLatin1String(campo)).value());
     return chiave;
+}
+
+QVariantList chiaveDi(const Query& anticipo)
+{
+    QVariantList chiave;
+    for (const char* campo : campiChiave)
+        chiave.append(anticipo.value(QLatin1String(campo)));
+    chiave[2] = anticipo.asDate(QStringLiteral("DataRegistrazione"));
+    return chiave;
+}
+
+// A receipt key as one text, to be looked up in a set.
+QString testoChiave(const QVariantList& chiave)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(chiave.at(0).toInt())
+        .arg(chiave.at(1).toInt())
+        .arg(chiave.at(2).toDate().toString(Qt::ISODate), chiave.at(3).toString(), chiave.at(4).toString());
 }
 
 // Dates come from the archive as it stores them, not as typed text.
@@ -130,12 +150,12 @@ QStringList TDmVellor::campiTitoli()
     return campi;
 }
 
-// Whether the search finds the receipt of the current row.
+// Whether the archive holds the receipt of the current row, at any outcome.
 bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
 {
-    for (const char* campo : campiChiave)
-        ricerca.setParam(QLatin1String(campo), anticipo.value(QLatin1String(campo)));
-    ricerca.setParam(QStringLiteral("DataRegistrazione"), anticipo.asDate(QStringLiteral("DataRegistrazione")));
+    const QVariantList chiave = chiaveDi(anticipo);
+    for (int i = 0; i < chiave.size(); ++i)
+        ricerca.setParam(QLatin1String(campiChiave[i]), chiave.at(i));
     ricerca.open();
     const bool trovata = !ricerca.eof();
     ricerca.close();
@@ -146,16 +166,19 @@ bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
 // receipt that the archive also holds is passed over: at "A" it is listed
 // already, as the archive's (the posting settles it in both anyway); at
 // another outcome it was settled there. So is one that the archive records
-// as settled, whose historical update is still to come.
+// as settled with its historical update still to come: the update has just
+// been tried, so those are few and read once. (One that another desk
+// settles while the list is read is refused at posting.)
 void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico)
 {
     Query ricerca(session(), aliasTelmar,
         QStringLiteral("Select Esito from Titoli where Cassa = :Cassa and NumeroRegistrazione = :NumeroRegistrazione "
                        "and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and Quietanza = :Quietanza"));
-    Query saldo(session(), aliasTelmar,
-        QStringLiteral("Select Polizza from SaldiStorico where Cassa = :Cassa and NumeroRegistrazione = "
-                       ":NumeroRegistrazione and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and "
-                       "Quietanza = :Quietanza"));
+    QSet<QString> inSospeso;
+    if (storico) {
+        for (const QVariantList& chiave : saldiDaAggiornare())
+            inSospeso.insert(testoChiave(chiave));
+    }
     Query anticipi(session(), alias);
     QStringList testo { QStringLiteral("Select %1 from Titoli").arg(campiTitoli().join(QStringLiteral(", "))),
         QStringLiteral("where Esito = 'A'") };
@@ -165,7 +188,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     }
     anticipi.setSql(testo);
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (storico && (inArchivio(ricerca, anticipi) || inArchivio(saldo, anticipi)))
+        if (storico && (inArchivio(ricerca, anticipi) || inSospeso.contains(testoChiave(chiaveDi(anticipi)))))
             continue;
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)

@@ -6,6 +6,7 @@
 #include "archive/Session.h"
 #include "archive/SqlDriver.h"
 #include "archive/StorageError.h"
+#include "archive/TableDefinition.h"
 #include "suite/NumeriCassa.h"
 
 #include <QSet>
@@ -33,6 +34,10 @@ const char* const testoSenzaContatore = "Cassa %1: ha registrazioni fino al nume
 const char* const testoContatoreIndietro = "Cassa %1: il contatore %2 vale %3, meno del numero più alto registrato, %4";
 const char* const testoQuietanzaSenzaColonna
     = "Quietanza %1 della polizza %2 (registrazione %3): esito \"I\" ma nessuna riga AGEN in Colonne che la salda";
+const char* const testoIndiceMancante = "Archivio %1: manca l'indice univoco %2 della tabella %3: due righe "
+                                        "potrebbero avere la stessa chiave (ricrearlo con orvane-admin init)";
+const char* const testoNumeroRiusato = "Cassa %1: il numero %2 è usato da %3 registrazioni con date diverse";
+const char* const testoSenzaDenaro = "%1: nessuna riga di denaro (cassetto, bonifici o assegni) per un totale di %2";
 const char* const testoSaldataDueVolte
     = "Quietanza %1 della polizza %2: saldata da %3 registrazioni (righe AGEN in Colonne)";
 const char* const testoStoricoNonAggiornato = "Quietanza %1 della polizza %2 (registrazione %3): saldata in archivio, "
@@ -155,8 +160,11 @@ bool VerificaArchivio::verificaRegistrazioni(Database& archivio)
 {
     if (!tabellePresenti(archivio, tabelleRegistrazione))
         return false;
+    verificaIndiciUnivoci(archivio);
     verificaChiaviDoppie();
+    verificaNumeriRiusati();
     verificaColonne();
+    verificaDenaro();
     verificaCassetto();
     for (const QString& tabella :
         { QStringLiteral("Colonne"), QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("Coge") })
@@ -178,6 +186,50 @@ bool VerificaArchivio::tabellePresenti(Database& archivio, const QStringList& ta
         tutte = false;
     }
     return tutte;
+}
+
+// The primary key of every archive table is a unique index: without it the
+// database no longer refuses a second row with the same key.
+void VerificaArchivio::verificaIndiciUnivoci(Database& archivio)
+{
+    for (const TableDefinition& definizione : tableDefinitions()) {
+        if (!definizione.locations.contains(Location::Archive) || definizione.primaryKey.isEmpty()
+            || !archivio.tableExists(definizione.name))
+            continue;
+        const QString indice = definizione.name + QStringLiteral("_pk");
+        if (!archivio.indexExists(indice))
+            segnala(testo(testoIndiceMancante).arg(archivio.description(), indice, definizione.name));
+    }
+}
+
+// A desk's counter only grows: one number on two dates was given twice.
+void VerificaArchivio::verificaNumeriRiusati()
+{
+    Query riusati(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, count(*) as Quante from (select distinct Cassa, "
+                       "NumeroRegistrazione, DataRegistrazione from Movimenti) r group by Cassa, NumeroRegistrazione "
+                       "having count(*) > 1"));
+    for (riusati.open(); !riusati.eof(); riusati.next())
+        segnala(testo(testoNumeroRiusato)
+                    .arg(riusati.asInteger(QStringLiteral("Cassa")))
+                    .arg(riusati.asInteger(QStringLiteral("NumeroRegistrazione")), 5, 10, QLatin1Char('0'))
+                    .arg(riusati.asInteger(QStringLiteral("Quante"))));
+}
+
+// A registration with a total and no money at all is a warning only: a
+// forced squaring may book one so.
+void VerificaArchivio::verificaDenaro()
+{
+    Query senzaDenaro(m_session, aliasTelmar,
+        QStringLiteral("select m.Cassa, m.NumeroRegistrazione, m.DataRegistrazione, m.TotaleOperazione from "
+                       "Movimenti m where coalesce(m.TotaleOperazione, 0) <> 0 "
+                       "and not exists (select 1 from Finanziario x where %1) "
+                       "and not exists (select 1 from Assegni x where %1)")
+            .arg(stessaChiave));
+    for (senzaDenaro.open(); !senzaDenaro.eof(); senzaDenaro.next())
+        m_avvisi.append(
+            testo(testoSenzaDenaro)
+                .arg(registrazione(senzaDenaro), importo(senzaDenaro.asFloat(QStringLiteral("TotaleOperazione")))));
 }
 
 void VerificaArchivio::verificaChiaviDoppie()

@@ -12,7 +12,9 @@ class Session;
 // problem it finds. It writes nothing, and reads the registrations in one
 // state of the archive, so it runs while the desks post:
 // - the storage files are whole (SQLite's own integrity check);
-// - no two registrations share one key;
+// - the primary key of every archive table is still a unique index, no
+//   two registrations share one key and no desk used one number on two
+//   dates;
 // - every registration has its column rows, and they add up to its total;
 // - its money rows follow the drawer's rules: one cash-drawer row at most,
 //   on the drawer's account, with an amount; bank rows carry no lire and no
@@ -23,8 +25,9 @@ class Session;
 //   settled it, and no receipt is settled by two registrations;
 // - a receipt recorded as settled in the historical archive too is no
 //   longer an advance there.
-// What booked registrations still owe (a historical update, a ledger
-// posting) is listed apart, as warnings.
+// A registration with a total but no money row (a forced squaring can book
+// one), and what booked registrations still owe (a historical update, a
+// ledger posting) are listed apart, as warnings.
 class VerificaArchivio {
 public:
     explicit VerificaArchivio(Session& session);
@@ -39,7 +42,10 @@ private:
     void verificaIntegrita();
     bool verificaRegistrazioni(Database& archivio);
     bool tabellePresenti(Database& archivio, const QStringList& tabelle);
+    void verificaIndiciUnivoci(Database& archivio);
     void verificaChiaviDoppie();
+    void verificaNumeriRiusati();
+    void verificaDenaro();
     void verificaColonne();
     void verificaCassetto();
     void verificaRigheOrfane(const QString& tabella);

@@ -98,6 +98,12 @@ const QString quietanzaSenzaColonna = QStringLiteral(
     "Quietanza 0000000001 della polizza %1 (registrazione Cassa 1, registrazione 00003 del 05/12/2026): esito \"I\" "
     "ma nessuna riga AGEN in Colonne che la salda");
 
+// The unique index of a table's primary key, missing in the archive; the
+// archive's description (%3) is filled in by the case.
+const QString indiceMancante = QStringLiteral(
+    "Archivio %3: manca l'indice univoco %1 della tabella %2: due righe potrebbero avere la stessa chiave "
+    "(ricrearlo con orvane-admin init)");
+
 // Each damage the check names, done to the whole registration, and the
 // lines that report it.
 const QList<Danno>& danni()
@@ -169,7 +175,18 @@ const QList<Danno>& danni()
                 aggiungi(s, "Movimenti",
                     altraChiave() + Valori { { "NumeroRegistrazione", 7 }, { "TotaleOperazione", 300.10 } });
             },
-            { "Cassa 1, registrazione 00007 del 14/12/2026: 2 registrazioni con la stessa chiave in Movimenti" } },
+            { indiceMancante.arg("Movimenti_pk", "Movimenti"),
+                "Cassa 1, registrazione 00007 del 14/12/2026: 2 registrazioni con la stessa chiave in Movimenti" } },
+        { "unique index dropped", [](Session& s) { esegui(s, "drop index Titoli_pk"); },
+            { indiceMancante.arg("Titoli_pk", "Titoli") } },
+        { "one number on two dates",
+            [](Session& s) {
+                aggiungi(s, "Movimenti",
+                    altraChiave()
+                        + Valori { { "NumeroRegistrazione", 7 }, { "DataRegistrazione", giorno.addDays(-1) },
+                            { "TotaleOperazione", 0.0 } });
+            },
+            { "Cassa 1: il numero 00007 è usato da 2 registrazioni con date diverse" } },
         { "receipt settled without its column row",
             [](Session& s) { esegui(s, "update Titoli set Esito = 'I' where Polizza = '00000003'"); },
             { quietanzaSenzaColonna.arg("00000003") } },
@@ -242,39 +259,61 @@ private slots:
         TestArchive archivio(engine);
         registrazioneIntegra(archivio.session());
         danni()[caso].danneggia(archivio.session());
-        QCOMPARE(VerificaArchivio(*archivio.otherSession()).Esegui(), danni()[caso].problemi);
+        QStringList attesi = danni()[caso].problemi;
+        attesi.replaceInStrings("%3", archivio.session().database(aliasTelmar).description());
+        QCOMPARE(VerificaArchivio(*archivio.otherSession()).Esegui(), attesi);
     }
 
-    // What a booked registration still owes is a warning, not damage.
-    void inSospeso_data() { archivioIntegro_data(); }
+    // A registration without money and what a booked registration still
+    // owes are warnings, not damage.
+    void avvisi_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<bool>("senzaDenaro");
+        for (Engine engine : { Engine::Sqlite, Engine::Postgres }) {
+            QTest::addRow("%s: pending settlement and ledger posting", qPrintable(engineName(engine)))
+                << engine << false;
+            QTest::addRow("%s: registration without money rows", qPrintable(engineName(engine))) << engine << true;
+        }
+    }
 
-    void inSospeso()
+    void avvisi()
     {
         QFETCH(Engine, engine);
+        QFETCH(bool, senzaDenaro);
         ORVANE_REQUIRE_ENGINE(engine);
         TestArchive archivio(engine);
         registrazioneIntegra(archivio.session());
-        const Valori chiave { { "Cassa", 1 }, { "NumeroRegistrazione", 7 }, { "DataRegistrazione", giorno } };
-        aggiungi(archivio.session(), "SaldiStorico",
-            { { "Cassa", 1 }, { "NumeroRegistrazione", 3 }, { "DataRegistrazione", giorno.addDays(-9) },
-                { "Polizza", "00000001" }, { "Quietanza", "0000000001" }, { "CassaSaldo", 1 }, { "NumeroSaldo", 7 },
-                { "DataSaldo", giorno }, { "Aggiornato", false } });
-        aggiungi(archivio.session(), "AgganciInSospeso",
-            chiave
-                + Valori { { "Progressivo", 1 }, { "Entrata", 200.05 }, { "Descrizione", "ROSSI" }, { "Stato", "S" } });
-        aggiungi(archivio.session(), "AgganciInSospeso",
-            chiave
-                + Valori {
-                    { "Progressivo", 2 }, { "Entrata", 100.05 }, { "Descrizione", "BIANCHI" }, { "Stato", "R" } });
+        QStringList attesi;
+        if (senzaDenaro) {
+            esegui(archivio.session(), "delete from Finanziario");
+            esegui(archivio.session(), "delete from Assegni");
+            attesi.append("Cassa 1, registrazione 00007 del 14/12/2026: nessuna riga di denaro (cassetto, bonifici o "
+                          "assegni) per un totale di 300.10");
+        } else {
+            const Valori chiave { { "Cassa", 1 }, { "NumeroRegistrazione", 7 }, { "DataRegistrazione", giorno } };
+            aggiungi(archivio.session(), "SaldiStorico",
+                { { "Cassa", 1 }, { "NumeroRegistrazione", 3 }, { "DataRegistrazione", giorno.addDays(-9) },
+                    { "Polizza", "00000001" }, { "Quietanza", "0000000001" }, { "CassaSaldo", 1 }, { "NumeroSaldo", 7 },
+                    { "DataSaldo", giorno }, { "Aggiornato", false } });
+            aggiungi(archivio.session(), "AgganciInSospeso",
+                chiave
+                    + Valori {
+                        { "Progressivo", 1 }, { "Entrata", 200.05 }, { "Descrizione", "ROSSI" }, { "Stato", "S" } });
+            aggiungi(archivio.session(), "AgganciInSospeso",
+                chiave
+                    + Valori {
+                        { "Progressivo", 2 }, { "Entrata", 100.05 }, { "Descrizione", "BIANCHI" }, { "Stato", "R" } });
+            attesi = QStringList { "Quietanza 0000000001 della polizza 00000001 (registrazione Cassa 1, registrazione "
+                                   "00003 del 05/12/2026): saldata, aggiornamento dell'archivio storico in sospeso",
+                "Cassa 1, registrazione 00007 del 14/12/2026: aggancio contabile 1 (\"ROSSI\") in sospeso, sarà "
+                "riproposto all'avvio della cassa" };
+        }
         const std::unique_ptr<Session> lettura = archivio.otherSession();
         VerificaArchivio verifica(*lettura);
         const QStringList problemi = verifica.Esegui();
         QVERIFY2(problemi.isEmpty(), qPrintable(problemi.join('\n')));
-        QCOMPARE(verifica.Avvisi(),
-            QStringList({ "Quietanza 0000000001 della polizza 00000001 (registrazione Cassa 1, registrazione 00003 del "
-                          "05/12/2026): saldata, aggiornamento dell'archivio storico in sospeso",
-                "Cassa 1, registrazione 00007 del 14/12/2026: aggancio contabile 1 (\"ROSSI\") in sospeso, sarà "
-                "riproposto all'avvio della cassa" }));
+        QCOMPARE(verifica.Avvisi(), attesi);
     }
 
     // An index whose entries no longer match its table: SQLite's own check
