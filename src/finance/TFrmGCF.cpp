@@ -693,10 +693,16 @@ void TFrmGCF::sistemaRigaBanca()
     }
 }
 
+// A transfer is booked only to an account the agency has: the first row
+// naming another one is shown for correction and the list stays open.
 void TFrmGCF::Fine()
 {
-    const bool fatto = EseguiPasso([this] {
+    QString sconosciuto;
+    const bool fatto = EseguiPasso([&] {
         sistemaRigaBanca();
+        sconosciuto = primoContoSconosciuto();
+        if (!sconosciuto.isEmpty())
+            return;
         banche().close();
         Table& movimenti = m_dati.TbMovimentiTmp();
         if (movimenti.isEditing())
@@ -704,10 +710,43 @@ void TFrmGCF::Fine()
     });
     if (!fatto)
         return;
+    if (!sconosciuto.isEmpty()) {
+        MostraAvviso(QStringLiteral("Conto corrente %1 non presente in archivio").arg(sconosciuto.trimmed()));
+        mettiFuoco(m_griglia->fieldControl(QStringLiteral("NumeroCC")));
+        return;
+    }
     chiudiConsentito();
     m_chiamante.FaseConferma();
-    m_chiamante.MostraSquadratura(formatNumber(m_chiamante.CalcolaSquadratura(), QString::fromUtf8(formatoEuro)));
+    mostraSquadraturaAlChiamante();
     accept();
+}
+
+// The first bank row whose account is not in ContiCorrentiBancari, left as
+// the current row; its number, or nothing when every account is known.
+QString TFrmGCF::primoContoSconosciuto()
+{
+    Table& tabella = banche();
+    Table& conti = m_dati.TbContiCorrentiBancari();
+    conti.close();
+    conti.setIndexName(QString::fromUtf8(indiceNumeroCC));
+    conti.open();
+    QString sconosciuto;
+    for (tabella.first(); !tabella.eof(); tabella.next()) {
+        const QString numero = tabella.fieldByName(QStringLiteral("NumeroCC")).asString();
+        if (!conti.findKey({ numero })) {
+            sconosciuto = numero;
+            break;
+        }
+    }
+    conti.close();
+    conti.setIndexName(QString());
+    return sconosciuto;
+}
+
+// The main screen shows the squaring of what the work tables now hold.
+void TFrmGCF::mostraSquadraturaAlChiamante()
+{
+    m_chiamante.MostraSquadratura(formatNumber(m_chiamante.CalcolaSquadratura(), QString::fromUtf8(formatoEuro)));
 }
 
 void TFrmGCF::TornaAlCassetto()
@@ -745,6 +784,7 @@ void TFrmGCF::Abbandona()
         if (movimenti.isEditing())
             movimenti.post();
     });
+    mostraSquadraturaAlChiamante();
     QDialog::reject();
 }
 

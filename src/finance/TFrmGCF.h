@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-
 class QKeyEvent;
 class QLabel;
 
@@ -82,6 +81,8 @@ private:
     QString numeroDigitato() const;
     void bancaInModifica();
     void sistemaRigaBanca();
+    QString primoContoSconosciuto();
+    void mostraSquadraturaAlChiamante();
     void Fine();
     void TornaAlCassetto();
     void Abbandona();

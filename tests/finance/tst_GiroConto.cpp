@@ -367,6 +367,28 @@ private slots:
         });
     }
 
+    // F2 books no transfer to an account the agency does not have: the row
+    // is shown for correction, named in the warning, and the list stays open.
+    void contoNonInArchivio()
+    {
+        apri([&](TFrmGCF& dialogo) {
+            premi(Qt::Key_F2);
+            scrivi("12345");
+            quandoAppare<TFrmRicercaCCBancari>([](TFrmRicercaCCBancari&) { premi(Qt::Key_Escape); });
+            premi(Qt::Key_Tab);
+            QTRY_VERIFY(campoConFuoco().startsWith("Data"));
+            premi(Qt::Key_F2);
+
+            QCOMPARE(m_messaggi->texts(), QStringList({ "Conto corrente 12345 non presente in archivio" }));
+            m_messaggi->clear();
+            QVERIFY(dialogo.isVisible());
+            QCOMPARE(campoConFuoco(), QString("NumeroCC"));
+            QCOMPARE(testo(dialogo, "NumeroCC"), QString("12345"));
+            QCOMPARE(m_banco->chiamante.fasiConferma, 0);
+            premi(Qt::Key_Escape);
+        });
+    }
+
     // A bank row being filled when the list is left: stored when it has an
     // account number, dropped otherwise; moving off a row never stores one
     // without an account number.
@@ -459,6 +481,7 @@ private slots:
             QVERIFY(!dialogo.isVisible());
         });
         QCOMPARE(m_banco->chiamante.fasiConferma, 0);
+        QCOMPARE(m_banco->chiamante.squadratura, QString("80,00"));
         QVERIFY(banche().isEmpty());
         const Righe cassetto = righeLocali(m_banco->session(), "CassettoTmp");
         QCOMPARE(cassetto.size(), 1);
