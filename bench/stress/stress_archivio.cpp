@@ -314,8 +314,12 @@ int figlioCrash(const QString& configurazione)
         const QString numero = sportello.numeroMostrato();
         const Esito esito
             = sportello.registra(polizza, [&] { riga(QStringLiteral("INIZIO %1 %2").arg(numero, polizza)); });
-        if (esito != Esito::Registrata)
+        if (esito != Esito::Registrata) {
+            std::fprintf(stderr, "stress_archivio: polizza %s %s: %s\n", qPrintable(polizza),
+                esito == Esito::Rifiutata ? "rifiutata" : "senza anticipi",
+                qPrintable(sportello.messaggi().texts().join(QLatin1Char(' '))));
             return 1;
+        }
         riga(QStringLiteral("FATTO %1 %2").arg(numero, polizza));
     }
 }
@@ -548,7 +552,11 @@ int crash(const QString& motore, int uccisioni)
         figlio.start(QCoreApplication::applicationFilePath(), { QStringLiteral("figlio-crash"), configurazione });
         Lettore lettore;
         if (!attendiPrimaRegistrazione(figlio, lettore)) {
-            fallito(QStringLiteral("giro %1: la postazione riavviata non registra").arg(giro));
+            fallito(QStringLiteral("giro %1: la postazione riavviata non registra (%2, esito %3)")
+                        .arg(giro)
+                        .arg(figlio.state() == QProcess::NotRunning ? QStringLiteral("terminata")
+                                                                     : QStringLiteral("ancora in attesa"))
+                        .arg(figlio.exitCode()));
             figlio.kill();
             figlio.waitForFinished();
             break;

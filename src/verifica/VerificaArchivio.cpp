@@ -70,6 +70,19 @@ QString importo(double valore)
     return QString::number(valore, 'f', 2);
 }
 
+// Whether the search finds the receipt of the current row (with the given
+// outcome, when one is given).
+bool trovataPerChiave(Query& ricerca, const Query& ricevuta, const QString& esito = {})
+{
+    for (const char* campo : { "Cassa", "NumeroRegistrazione", "Polizza", "Quietanza" })
+        ricerca.setParam(QLatin1String(campo), ricevuta.value(QLatin1String(campo)));
+    ricerca.setParam(QStringLiteral("DataRegistrazione"), ricevuta.asDate(QStringLiteral("DataRegistrazione")));
+    ricerca.open();
+    const bool trovata = !ricerca.eof() && (esito.isEmpty() || ricerca.value(0).toString() == esito);
+    ricerca.close();
+    return trovata;
+}
+
 // "Cassa 1, registrazione 00012 del 14/12/2026" for the current row.
 QString registrazione(const Query& riga)
 {
@@ -401,31 +414,31 @@ void VerificaArchivio::verificaInSospeso()
 
 // A receipt the archive records as settled and as updated in the historical
 // archive is no longer an advance there. The historical advances are few:
-// each is looked up in the record.
+// each is looked up in the record. The historical archive is turned to "I"
+// before the record says so, so a receipt found both ways is read again: a
+// desk may have updated it while the check read.
 void VerificaArchivio::verificaArchivioStorico()
 {
-    if (!m_session.database(aliasTelmarStorico).tableExists(QStringLiteral("Titoli"))) {
-        segnala(testo(testoTabellaMancante).arg(m_session.database(aliasTelmarStorico).description(), "Titoli"));
+    Database& storico = m_session.database(aliasTelmarStorico);
+    if (!storico.tableExists(QStringLiteral("Titoli"))) {
+        segnala(testo(testoTabellaMancante).arg(storico.description(), QStringLiteral("Titoli")));
         return;
     }
+    const QString chiave = QStringLiteral("Cassa = :Cassa and NumeroRegistrazione = :NumeroRegistrazione and "
+                                          "DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and "
+                                          "Quietanza = :Quietanza");
     Query saldo(m_session, aliasTelmar,
-        QStringLiteral("select NumeroSaldo from SaldiStorico where Cassa = :Cassa and NumeroRegistrazione = "
-                       ":NumeroRegistrazione and DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and "
-                       "Quietanza = :Quietanza and Aggiornato"));
+        QStringLiteral("select NumeroSaldo from SaldiStorico where %1 and Aggiornato").arg(chiave));
+    Query ancora(m_session, aliasTelmarStorico, QStringLiteral("select Esito from Titoli where %1").arg(chiave));
     Query anticipi(m_session, aliasTelmarStorico,
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from Titoli "
                        "where Esito = :Anticipo"));
     anticipi.setParam(QStringLiteral("Anticipo"), QStringLiteral("A"));
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        for (const char* campo : { "Cassa", "NumeroRegistrazione", "Polizza", "Quietanza" })
-            saldo.setParam(QLatin1String(campo), anticipi.value(QLatin1String(campo)));
-        saldo.setParam(QStringLiteral("DataRegistrazione"), anticipi.asDate(QStringLiteral("DataRegistrazione")));
-        saldo.open();
-        if (!saldo.eof())
+        if (trovataPerChiave(saldo, anticipi) && trovataPerChiave(ancora, anticipi, QStringLiteral("A")))
             segnala(testo(testoStoricoNonAggiornato)
                         .arg(anticipi.asString(QStringLiteral("Quietanza")),
                             anticipi.asString(QStringLiteral("Polizza")), registrazione(anticipi)));
-        saldo.close();
     }
 }
 
