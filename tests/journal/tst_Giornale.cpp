@@ -313,10 +313,12 @@ private slots:
                                              << "7";
         QTest::newRow("unknown desk, Tab and Enter on the date") << "7" << Qt::Key_Tab << "" << casse << "edCassa"
                                                                  << "7";
+        // Typed over the proposed date, whose year stays where nothing was typed.
+        const QString anno = QString::number(QDate::currentDate().year());
         QTest::newRow("31 February") << "1" << Qt::Key_Return << "3102" << data << "edData"
-                                     << "31/02/";
+                                     << "31/02/" + anno;
         QTest::newRow("month 13") << "1" << Qt::Key_Return << "011326" << data << "edData"
-                                  << "01/13/26";
+                                  << "01/13/26" + anno.right(2);
     }
 
     void theDialogKeepsAWrongDeskOrDateForCorrection()
