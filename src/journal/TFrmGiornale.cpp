@@ -6,6 +6,7 @@
 #include "fields/TZrEdit.h"
 #include "suite/ConvertiData.h"
 #include "suite/Messaggi.h"
+#include "suite/NumeriCassa.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@ const QString etichettaCassa = QStringLiteral("Cassa");
 const QString etichettaData = QStringLiteral("Data");
 const QString testoLegenda = QStringLiteral("INVIO = Conferma - ESC = Abbandona");
 const QString avvisoCassa = QStringLiteral("Indicare il numero della cassa");
+const QString avvisoCassaSconosciuta = QStringLiteral("La cassa %1 non esiste: le casse dell'agenzia sono %2");
+const QString avvisoData = QStringLiteral("Data non valida: correggerla");
 
 constexpr int larghezzaCassa = 50;
 constexpr int larghezzaData = 110;
@@ -53,6 +56,8 @@ TFrmGiornale::TFrmGiornale(DataProposta dataDiCassa, QWidget* parent)
     m_cassa->installEventFilter(this);
     m_data->setObjectName(QStringLiteral("edData"));
     m_data->setFixedWidth(larghezzaData);
+    // The dialog completes the date itself, so that a wrong one stays as typed.
+    m_data->setCompletamentoData(false);
     m_data->installEventFilter(this);
 
     auto* banner = new QLabel(testoBanner, this);
@@ -106,17 +111,39 @@ void TFrmGiornale::proponiData()
         m_data->setDate(data);
 }
 
-// The date is completed here too: Enter confirms without leaving the field.
+// A missing or unknown desk is refused where it was typed.
+bool TFrmGiornale::cassaAccettata()
+{
+    if (cassa() > 0 && cassaConContatore(cassa()))
+        return true;
+    MostraAvviso(cassa() > 0 ? avvisoCassaSconosciuta.arg(cassa()).arg(elencoCasseConContatore()) : avvisoCassa);
+    riportaFuoco(m_cassa);
+    return false;
+}
+
+// The date is completed here: Enter confirms without leaving the field.
+bool TFrmGiornale::dataAccettata()
+{
+    const QDate data = DataDigitata(m_data->text());
+    if (data.isValid()) {
+        m_data->setDate(data);
+        return true;
+    }
+    MostraAvviso(avvisoData);
+    riportaFuoco(m_data);
+    return false;
+}
+
+void TFrmGiornale::riportaFuoco(QLineEdit* campo)
+{
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+}
+
 void TFrmGiornale::conferma()
 {
-    if (cassa() <= 0) {
-        MostraAvviso(avvisoCassa);
-        m_cassa->setFocus();
-        return;
-    }
-    if (!m_data->date().isValid())
-        m_data->setDate(ConvertiData(m_data->text()));
-    accept();
+    if (cassaAccettata() && dataAccettata())
+        accept();
 }
 
 bool TFrmGiornale::eventFilter(QObject* watched, QEvent* event)
@@ -126,12 +153,12 @@ bool TFrmGiornale::eventFilter(QObject* watched, QEvent* event)
     const auto* tasto = static_cast<QKeyEvent*>(event);
     if (tasto->key() != Qt::Key_Return && tasto->key() != Qt::Key_Enter)
         return QDialog::eventFilter(watched, event);
-    if (watched == m_cassa) {
+    if (watched != m_cassa)
+        conferma();
+    else if (cassaAccettata()) {
         proponiData();
         m_data->setFocus(Qt::TabFocusReason);
     }
-    else
-        conferma();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 namespace orvane {
 
 class TZrDateEdit;
@@ -14,7 +16,8 @@ class TZrEdit;
 // desk to the date and, on the date, confirms; the date takes the shorthand
 // of every date field ("1512" is 15 December of this year, nothing is today).
 // A desk typed in proposes its own working date, unless the date was typed.
-// Esc abandons.
+// A desk the agency does not have or a date that is not one is refused with a
+// message and kept in its field for correction. Esc abandons.
 class TFrmGiornale : public QDialog {
     Q_OBJECT
 
@@ -34,6 +37,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool cassaAccettata();
+    bool dataAccettata();
+    void riportaFuoco(QLineEdit* campo);
     void conferma();
     void proponiData();
 

@@ -65,11 +65,6 @@ QString campoDataCassa(int cassa)
     return cassa == 4 || cassa == 9 ? QStringLiteral("DataCassa%1").arg(cassa) : QStringLiteral("DataDiLavoro");
 }
 
-bool cassaConContatore(int cassa)
-{
-    return findTableDefinition(tabellaAgenzia)->findField(campoNumRegCassa(cassa)) != nullptr;
-}
-
 // The lire of one euro divide every lire amount: a missing, zero or negative
 // value would make every squaring wrong.
 void controllaValoreEuro(Table& agenzia)
@@ -96,8 +91,9 @@ void controllaAgenzia(const DatiAgenzia& agenzia)
     if (!cassaConContatore(agenzia.cassa))
         throw StorageError(StorageError::Kind::Configuration,
             QStringLiteral("La cassa operativa (CassaOperativa) dell'agenzia è %1: le casse con un "
-                           "numeratore delle registrazioni sono 1, 2, 3, 4 e 9")
-                .arg(agenzia.cassa));
+                           "numeratore delle registrazioni sono %2")
+                .arg(agenzia.cassa)
+                .arg(elencoCasseConContatore()));
 }
 
 DatiAgenzia leggiAgenzia(Session& session, bool obbligatoria)

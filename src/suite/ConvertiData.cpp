@@ -79,10 +79,15 @@ QDate ConvertiData(const QString& digitato)
     return ConvertiData(digitato, QDate::currentDate());
 }
 
-QDate ConvertiData(const QString& digitato, const QDate& oggi)
+QDate DataDigitata(const QString& digitato, const QDate& oggi)
 {
     const QString sep = SeparatoreData();
-    const QDate data = dataDaTesto(testoData(soloCifre(digitato), oggi, sep), sep);
+    return dataDaTesto(testoData(soloCifre(digitato), oggi, sep), sep);
+}
+
+QDate ConvertiData(const QString& digitato, const QDate& oggi)
+{
+    const QDate data = DataDigitata(digitato, oggi);
     if (data.isValid())
         return data;
     MostraMessaggio(QStringLiteral("Data non valida"));

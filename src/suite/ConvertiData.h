@@ -15,4 +15,8 @@ QDate ConvertiData(const QString& digitato);
 // The same with today's date given, for callers and tests that fix the day.
 QDate ConvertiData(const QString& digitato, const QDate& oggi);
 
+// The typed date completed the same way, but invalid and without a message
+// when the text is not a date, for a caller that keeps it for correction.
+QDate DataDigitata(const QString& digitato, const QDate& oggi = QDate::currentDate());
+
 } // namespace orvane

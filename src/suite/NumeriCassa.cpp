@@ -2,10 +2,14 @@
 
 #include "archive/StorageError.h"
 #include "archive/Table.h"
+#include "archive/TableDefinition.h"
 
 namespace orvane {
 
 namespace {
+
+const QString tabellaAgenzia = QStringLiteral("IntestazioneAgenzia");
+const QString prefissoContatore = QStringLiteral("NumRegCassa");
 
 // Opens the table on its only record and closes it on the way out, whatever
 // happens in between. A table without the record is an error.
@@ -34,7 +38,23 @@ private:
 
 QString campoNumRegCassa(int cassa)
 {
-    return QStringLiteral("NumRegCassa%1").arg(cassa);
+    return prefissoContatore + QString::number(cassa);
+}
+
+bool cassaConContatore(int cassa)
+{
+    return findTableDefinition(tabellaAgenzia)->findField(campoNumRegCassa(cassa)) != nullptr;
+}
+
+QString elencoCasseConContatore()
+{
+    QStringList casse;
+    for (const FieldDefinition& campo : findTableDefinition(tabellaAgenzia)->fields) {
+        if (campo.name.startsWith(prefissoContatore))
+            casse.append(campo.name.mid(prefissoContatore.size()));
+    }
+    const QString ultima = casse.takeLast();
+    return casse.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
 }
 
 int LeggiNumRegCassa(Table& agenzia, int cassa)

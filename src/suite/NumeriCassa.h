@@ -21,4 +21,11 @@ QDate DataDiCassa(Table& agenzia, int cassa);
 // Name of the counter field of a desk, "NumRegCassa" followed by its number.
 QString campoNumRegCassa(int cassa);
 
+// Whether the agency table has a counter field for the desk: the desks the
+// agency has are those, and only they post and have a journal.
+bool cassaConContatore(int cassa);
+
+// Those desks as the messages name them: "1, 2, 3, 4 e 9".
+QString elencoCasseConContatore();
+
 } // namespace orvane

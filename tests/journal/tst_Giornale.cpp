@@ -19,6 +19,7 @@
 #include "programs/menu/FinestraMenu.h"
 #include "suite/RecordingMessages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -233,42 +234,139 @@ private slots:
         QVERIFY(pagine.first().contains("Totale incassato"));
     }
 
+    // Each refusal is the usage or one line with the reason, and no file is written.
     void theCommandRefusesWhatItCannotDo_data()
     {
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<int>("uscita");
-        QTest::addColumn<QString>("messaggio");
-        const QString file = "/tmp/non-scritto.csv";
-        QTest::newRow("no output") << QStringList { "--cassa", "1", "--data", "14/12/2026" } << int(AdminUsage)
-                                   << "Uso: orvane-admin giornale";
-        QTest::newRow("no desk") << QStringList { "--data", "14/12/2026", "--csv", file } << int(AdminUsage)
-                                 << "Uso: orvane-admin giornale";
+        QTest::addColumn<QString>("riga");
+        const QString file = "non-scritto.csv";
+        const QString uso = "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]";
+        QTest::newRow("no output") << QStringList { "--cassa", "1", "--data", "14/12/2026" } << int(AdminUsage) << uso;
+        QTest::newRow("no desk") << QStringList { "--data", "14/12/2026", "--csv", file } << int(AdminUsage) << uso;
         QTest::newRow("option twice") << QStringList { "--cassa", "1", "--cassa", "2", "--data", "14/12/2026", "--csv",
-            file } << int(AdminUsage) << "Uso: orvane-admin giornale";
+            file } << int(AdminUsage) << uso;
+        const QString casse = " (le casse dell'agenzia sono 1, 2, 3, 4 e 9)";
         QTest::newRow("desk not a number") << QStringList { "--cassa", "uno", "--data", "14/12/2026", "--csv", file }
-                                           << int(AdminUsage) << "cassa non valida: uno";
+                                           << int(AdminUsage) << "orvane-admin: cassa non valida: uno" + casse;
+        QTest::newRow("desk the agency lacks") << QStringList { "--cassa", "7", "--data", "14/12/2026", "--csv", file }
+                                               << int(AdminUsage) << "orvane-admin: cassa non valida: 7" + casse;
         QTest::newRow("30 February") << QStringList { "--cassa", "1", "--data", "30/02/2026", "--csv", file }
-                                     << int(AdminUsage) << "data non valida (GG/MM/AAAA): 30/02/2026";
-        QTest::newRow("folder missing") << QStringList { "--cassa", "1", "--data", "14/12/2026", "--csv",
-            "/nessuna/cartella/giornale.csv" } << int(AdminFailed)
-                                        << "impossibile scrivere /nessuna/cartella/giornale.csv";
+                                     << int(AdminUsage) << "orvane-admin: data non valida (GG/MM/AAAA): 30/02/2026";
+        const QString stessoFile = "orvane-admin: --pdf e --csv indicano lo stesso file %1: indicarne due diversi";
+        QTest::newRow("one file for both")
+            << QStringList { "--cassa", "1", "--data", "14/12/2026", "--pdf", "g", "--csv", "g" } << int(AdminUsage)
+            << stessoFile.arg("g");
+        QTest::newRow("one file written two ways")
+            << QStringList { "--cassa", "1", "--data", "14/12/2026", "--pdf", "./g", "--csv", "g" } << int(AdminUsage)
+            << stessoFile.arg("g");
+        QTest::newRow("one file through its folder")
+            << QStringList { "--cassa", "1", "--data", "14/12/2026", "--pdf", "g", "--csv", "cartella/../g" }
+            << int(AdminUsage) << stessoFile.arg("cartella/../g");
+        QTest::newRow("folder missing") << QStringList {
+            "--cassa", "1", "--data", "14/12/2026", "--csv", "/nessuna/cartella/giornale.csv"
+        } << int(AdminFailed) << "orvane-admin: impossibile scrivere /nessuna/cartella/giornale.csv";
     }
 
+    // Run in a folder of its own, where the relative names of the files point.
     void theCommandRefusesWhatItCannotDo()
     {
         QFETCH(QStringList, argomenti);
         QFETCH(int, uscita);
-        QFETCH(QString, messaggio);
+        QFETCH(QString, riga);
         fillDemoArchive(session());
         installaConfigurazione();
+        const QString qui = m_cartella.filePath(QTest::currentDataTag());
+        QVERIFY(QDir(qui).mkpath("cartella"));
+        const QString cartellaDiPrima = QDir::currentPath();
+        QDir::setCurrent(qui);
         QString testoOut;
         QString testoErr;
         QTextStream out(&testoOut);
         QTextStream err(&testoErr);
-        QCOMPARE(eseguiComandoAdmin(QStringList { "giornale" } + argomenti, out, err), uscita);
+        const int esito = eseguiComandoAdmin(QStringList { "giornale" } + argomenti, out, err);
         err.flush();
-        QVERIFY2(testoErr.contains(messaggio), qPrintable(testoErr));
-        QVERIFY(!QFile::exists("/tmp/non-scritto.csv"));
+        const QStringList scritti = QDir::current().entryList(QDir::Files);
+        QDir::setCurrent(cartellaDiPrima);
+        QCOMPARE(esito, uscita);
+        QVERIFY2(testoErr.startsWith(riga), qPrintable(testoErr));
+        if (!riga.startsWith("Uso:"))
+            QCOMPARE(testoErr.count('\n'), 1);
+        QVERIFY(testoOut.isEmpty());
+        QCOMPARE(scritti, QStringList());
+    }
+
+    // A desk the agency does not have and a date that is not one stay in
+    // their field, with a message, until corrected: the preview opens only
+    // on the corrected day.
+    void theDialogKeepsAWrongDeskOrDateForCorrection_data()
+    {
+        QTest::addColumn<QString>("cassa");
+        QTest::addColumn<Qt::Key>("dopoLaCassa");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("rimasto");
+        const QString casse = "La cassa 7 non esiste: le casse dell'agenzia sono 1, 2, 3, 4 e 9";
+        const QString data = "Data non valida: correggerla";
+        QTest::newRow("unknown desk, Enter") << "7" << Qt::Key_Return << "" << casse << "edCassa"
+                                             << "7";
+        QTest::newRow("unknown desk, Tab and Enter on the date") << "7" << Qt::Key_Tab << "" << casse << "edCassa"
+                                                                 << "7";
+        // Typed over the proposed date, whose year stays where nothing was typed.
+        const QString anno = QString::number(QDate::currentDate().year());
+        QTest::newRow("31 February") << "1" << Qt::Key_Return << "3102" << data << "edData"
+                                     << "31/02/" + anno;
+        QTest::newRow("month 13") << "1" << Qt::Key_Return << "011326" << data << "edData"
+                                  << "01/13/26" + anno.right(2);
+    }
+
+    void theDialogKeepsAWrongDeskOrDateForCorrection()
+    {
+        QFETCH(QString, cassa);
+        QFETCH(Qt::Key, dopoLaCassa);
+        QFETCH(QString, data);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, campo);
+        QFETCH(QString, rimasto);
+        fillDemoArchive(session());
+        FinestraMenu menu(
+            [](const QString&) { return true; }, [this](QWidget* parent) { MostraGiornaleDiCassa(session(), parent); });
+        QVERIFY(mostraAttiva(menu));
+        const QString oggi = QDate::currentDate().toString("ddMM");
+        QStringList mostrati;
+        QString fuoco;
+        QString tenuto;
+        bool ancoraAperto = false;
+        QString titoloAnteprima;
+        quandoAppare<TFrmGiornale>([&](TFrmGiornale& dialogo) {
+            scrivi(cassa);
+            premi(dopoLaCassa);
+            scrivi(data);
+            if (dopoLaCassa == Qt::Key_Tab || !data.isEmpty())
+                premi(Qt::Key_Return);
+            mostrati = m_messaggi->texts();
+            m_messaggi->clear();
+            fuoco = QApplication::focusWidget()->objectName();
+            tenuto = testoDelCampo().simplified();
+            ancoraAperto = QApplication::activeModalWidget() == &dialogo;
+            scrivi(campo == "edCassa" ? "1" : oggi);
+            if (campo == "edCassa") {
+                premi(Qt::Key_Return);
+                scrivi(oggi);
+            }
+            quandoAppare<AnteprimaGiornale>([&](AnteprimaGiornale& anteprima) {
+                titoloAnteprima = anteprima.windowTitle();
+                anteprima.reject();
+            });
+            premi(Qt::Key_Return);
+        });
+        premi(Qt::Key_G);
+        QCOMPARE(mostrati, QStringList { messaggio });
+        QCOMPARE(fuoco, campo);
+        QCOMPARE(tenuto, rimasto);
+        QVERIFY(ancoraAperto);
+        QCOMPARE(titoloAnteprima, "Giornale della cassa 1 del " + QDate::currentDate().toString("dd/MM/yyyy"));
     }
 
     // G in the menu: the dialog proposes the operative desk and its working
@@ -282,7 +380,8 @@ private slots:
         QTest::addColumn<QString>("nelPdf");
         const QDate oggi = QDate::currentDate();
         QTest::newRow("operative desk, date in shorthand")
-            << "1" << true << "Giornale della cassa 1 del " + oggi.toString("dd/MM/yyyy") << "Totale incassato 2.202,32";
+            << "1" << true << "Giornale della cassa 1 del " + oggi.toString("dd/MM/yyyy")
+            << "Totale incassato 2.202,32";
         QTest::newRow("desk 4 proposes its own date")
             << "4" << false << "Giornale della cassa 4 del " + oggi.addDays(-3).toString("dd/MM/yyyy")
             << "Nessuna registrazione";
@@ -301,8 +400,8 @@ private slots:
         agenzia.fieldByName("DataCassa4").setValue(QDate::currentDate().addDays(-3));
         agenzia.post();
         agenzia.close();
-        FinestraMenu menu([](const QString&) { return true; },
-            [this](QWidget* parent) { MostraGiornaleDiCassa(session(), parent); });
+        FinestraMenu menu(
+            [](const QString&) { return true; }, [this](QWidget* parent) { MostraGiornaleDiCassa(session(), parent); });
         QVERIFY(mostraAttiva(menu));
         const QString pdf = m_cartella.filePath("anteprima.pdf");
         QString proposta;

@@ -34,7 +34,9 @@ class AdminTest : public QObject {
 
     QString configFile() const { return m_home->path() + "/config/orvane/archivi.ini"; }
 
-    AdminRun admin(const QString& command)
+    AdminRun admin(const QString& command) { return admin(QStringList { command }); }
+
+    AdminRun admin(const QStringList& arguments)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -42,7 +44,7 @@ class AdminTest : public QObject {
         environment.insert("XDG_CONFIG_DIRS", m_home->path() + "/etc");
         environment.insert("XDG_DATA_HOME", m_home->path() + "/data");
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVANE_ADMIN), { command });
+        process.start(QStringLiteral(ORVANE_ADMIN), arguments);
         process.waitForFinished(60000);
         return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError()) };
@@ -181,20 +183,52 @@ private slots:
         QVERIFY(run.err.startsWith("Uso: orvane-admin init | demo"));
     }
 
+    // Help, of the tool or of one command, is its usage on standard output;
+    // it reads and writes no configuration.
     void helpPrintsTheUsageAndSucceeds_data()
     {
-        QTest::addColumn<QString>("option");
-        QTest::newRow("--help") << "--help";
-        QTest::newRow("-h") << "-h";
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        const QString general = "Uso: orvane-admin init | demo | verifica | giornale | import";
+        QTest::newRow("--help") << QStringList { "--help" } << general;
+        QTest::newRow("-h") << QStringList { "-h" } << general;
+        QTest::newRow("init --help") << QStringList { "init", "--help" } << general;
+        QTest::newRow("verifica --help") << QStringList { "verifica", "--help" } << "Uso: orvane-admin verifica";
+        QTest::newRow("giornale --help") << QStringList { "giornale",
+            "--help" } << "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]";
+        QTest::newRow("import -h") << QStringList { "import", "-h" }
+                                   << "Uso: orvane-admin import ALIAS CARTELLA [--prova] [--salta-errori]";
     }
     void helpPrintsTheUsageAndSucceeds()
     {
-        QFETCH(QString, option);
-        const AdminRun run = admin(option);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        const AdminRun run = admin(arguments);
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.startsWith("Uso: orvane-admin init | demo"));
-        QVERIFY(run.err.isEmpty());
+        QCOMPARE(run.out.section('\n', 0, 0), firstLine);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         QVERIFY(!QFile::exists(m_home->path() + "/config/orvane/archivi.ini"));
+    }
+
+    // A command called wrongly prints its own usage on standard error.
+    void aWrongCallPrintsTheCommandsUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("drop --help") << QStringList { "drop", "--help" }
+                                     << "Uso: orvane-admin init | demo | verifica | giornale | import";
+        QTest::newRow("verifica with more") << QStringList { "verifica", "tutto" } << "Uso: orvane-admin verifica";
+        QTest::newRow("giornale --help with more") << QStringList { "giornale", "--cassa", "1",
+            "--help" } << "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]";
+    }
+    void aWrongCallPrintsTheCommandsUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        const AdminRun run = admin(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err.section('\n', 0, 0), firstLine);
+        QVERIFY(run.out.isEmpty());
     }
 
     // A broken later location leaves no schema behind in an earlier one; the

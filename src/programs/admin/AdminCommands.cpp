@@ -83,23 +83,48 @@ int eseguiImport(const QStringList& arguments, QTextStream& out, QTextStream& er
     }
 }
 
+// The usage of a command; the general one for the commands without options.
+const char* usageOf(const QString& command)
+{
+    if (command == QLatin1String("verifica"))
+        return usoVerifica;
+    if (command == QLatin1String("giornale"))
+        return usoGiornale;
+    if (command == QLatin1String("import"))
+        return usoImport;
+    return usage;
+}
+
+bool isCommand(const QString& command)
+{
+    static const QStringList commands { QStringLiteral("init"), QStringLiteral("demo"), QStringLiteral("verifica"),
+        QStringLiteral("giornale"), QStringLiteral("import") };
+    return commands.contains(command);
+}
+
+// "--help" or "-h", alone or after a command.
 bool asksForHelp(const QStringList& arguments)
 {
-    return arguments.size() == 1
-        && (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h"));
+    const bool help = !arguments.isEmpty()
+        && (arguments.last() == QLatin1String("--help") || arguments.last() == QLatin1String("-h"));
+    return help && (arguments.size() == 1 || (arguments.size() == 2 && isCommand(arguments.first())));
 }
 
 } // namespace
 
 int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    const QString command = arguments.value(0);
     if (asksForHelp(arguments)) {
-        out << usage;
+        out << usageOf(arguments.size() == 2 ? command : QString());
         return AdminOk;
     }
-    const QString command = arguments.value(0);
-    if (arguments.size() == 1 && command == QLatin1String("verifica"))
-        return eseguiVerifica(out, err);
+    if (command == QLatin1String("verifica")) {
+        if (arguments.size() == 1)
+            return eseguiVerifica(out, err);
+        err << usoVerifica;
+        return AdminUsage;
+    }
     if (command == QLatin1String("giornale"))
         return eseguiGiornale(arguments.mid(1), out, err);
     if (command == QLatin1String("import"))

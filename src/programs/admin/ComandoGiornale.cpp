@@ -9,18 +9,25 @@
 #include "journal/FormatoItaliano.h"
 #include "journal/LetturaGiornale.h"
 #include "journal/StampaGiornale.h"
+#include "suite/NumeriCassa.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <functional>
 
 namespace orvane {
 
+const char* const usoGiornale
+    = "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]\n"
+      "  scrive il giornale di cassa di un giorno in PDF e/o in CSV (almeno uno dei due, in due file diversi)\n";
+
 namespace {
 
-const char* usoGiornale = "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]\n"
-                          "  scrive il giornale di cassa di un giorno in PDF e/o in CSV (almeno uno dei due)\n";
-const QString erroreCassa = QStringLiteral("orvane-admin: cassa non valida: %1\n");
+const QString erroreCassa = QStringLiteral("orvane-admin: cassa non valida: %1 (le casse dell'agenzia sono %2)\n");
+const QString erroreStessoFile
+    = QStringLiteral("orvane-admin: --pdf e --csv indicano lo stesso file %1: indicarne due diversi\n");
 const QString erroreData = QStringLiteral("orvane-admin: data non valida (GG/MM/AAAA): %1\n");
 const QString erroreFile = QStringLiteral("orvane-admin: impossibile scrivere %1: %2\n");
 const QString scritto = QStringLiteral("Giornale della cassa %1 del %2 (%3) scritto in %4\n");
@@ -60,6 +67,31 @@ QDate leggiData(const QString& testo)
     return {};
 }
 
+// The file a path names however it is written: "x", "./x" and a path through
+// a link to its folder are one file.
+QString fileIndicato(const QString& percorso)
+{
+    const QFileInfo file(percorso);
+    const QString cartella = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return cartella.isEmpty() ? QDir::cleanPath(file.absoluteFilePath())
+                              : cartella + QLatin1Char('/') + file.fileName();
+}
+
+// Why the request cannot be carried out; empty when it can.
+QString rifiuto(const Richiesta& richiesta)
+{
+    bool numero = false;
+    const int cassa = richiesta.cassa.toInt(&numero);
+    if (!numero || !cassaConContatore(cassa))
+        return erroreCassa.arg(richiesta.cassa, elencoCasseConContatore());
+    if (!leggiData(richiesta.data).isValid())
+        return erroreData.arg(richiesta.data);
+    if (!richiesta.pdf.isEmpty() && !richiesta.csv.isEmpty()
+        && fileIndicato(richiesta.pdf) == fileIndicato(richiesta.csv))
+        return erroreStessoFile.arg(richiesta.csv);
+    return {};
+}
+
 // Written whole or not at all: an older file stays as it was on failure.
 bool scriviFile(const QString& percorso, const std::function<void(QIODevice&)>& scrivi, QTextStream& err)
 {
@@ -82,17 +114,13 @@ int eseguiGiornale(const QStringList& argomenti, QTextStream& out, QTextStream& 
         err << usoGiornale;
         return AdminUsage;
     }
-    bool numero = false;
-    const int cassa = richiesta.cassa.toInt(&numero);
-    if (!numero || cassa <= 0) {
-        err << erroreCassa.arg(richiesta.cassa);
+    const QString motivo = rifiuto(richiesta);
+    if (!motivo.isEmpty()) {
+        err << motivo;
         return AdminUsage;
     }
+    const int cassa = richiesta.cassa.toInt();
     const QDate data = leggiData(richiesta.data);
-    if (!data.isValid()) {
-        err << erroreData.arg(richiesta.data);
-        return AdminUsage;
-    }
     try {
         Session session(ArchiveConfiguration::loadInstalled());
         const GiornaleCassa giornale = LetturaGiornale(session).leggi(cassa, data);
@@ -100,12 +128,14 @@ int eseguiGiornale(const QStringList& argomenti, QTextStream& out, QTextStream& 
         const qsizetype numero = giornale.registrazioni.size();
         const QString registrazioni = numero == 1 ? unaRegistrazione : registrazioniDelGiorno.arg(numero);
         if (!richiesta.pdf.isEmpty()) {
-            if (!scriviFile(richiesta.pdf, [&](QIODevice& file) { StampaGiornale(giornale).scriviPdf(file); }, err))
+            if (!scriviFile(
+                    richiesta.pdf, [&](QIODevice& file) { StampaGiornale(giornale).scriviPdf(file); }, err))
                 return AdminFailed;
             out << scritto.arg(cassa).arg(testoData, registrazioni, richiesta.pdf);
         }
         if (!richiesta.csv.isEmpty()) {
-            if (!scriviFile(richiesta.csv, [&](QIODevice& file) { file.write(csvGiornale(giornale)); }, err))
+            if (!scriviFile(
+                    richiesta.csv, [&](QIODevice& file) { file.write(csvGiornale(giornale)); }, err))
                 return AdminFailed;
             out << scritto.arg(cassa).arg(testoData, registrazioni, richiesta.csv);
         }

@@ -8,9 +8,12 @@
 
 namespace orvane {
 
-namespace {
+const char* const usoImport = "Uso: orvane-admin import ALIAS CARTELLA [--prova] [--salta-errori]\n"
+                              "  copia nell'archivio ALIAS le tabelle Paradox (.DB) della CARTELLA;\n"
+                              "  --prova legge e controlla senza scrivere, --salta-errori scrive le\n"
+                              "  righe valide ed elenca le altre (esito 3: tabella non vuota)\n";
 
-const char* usoImport = "Uso: orvane-admin import ALIAS CARTELLA [--prova] [--salta-errori]\n";
+namespace {
 const char* testoInizio = "Importazione in %1 delle tabelle di %2%3\n";
 const char* testoProva = " (prova: nulla sarà scritto)";
 const char* testoTabella = "%1 -> %2: %3 righe lette, %4 accettate, %5 rifiutate\n";

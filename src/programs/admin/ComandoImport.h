@@ -7,6 +7,9 @@ namespace orvane {
 
 class Session;
 
+// The command's usage, printed by "orvane-admin import --help" and on a wrong call.
+extern const char* const usoImport;
+
 // "orvane-admin import ALIAS FOLDER [--prova] [--salta-errori]": takes over
 // the Paradox tables of an alias and says per table what it did. The
 // arguments are those after "import". Returns the process exit code.

@@ -8,6 +8,10 @@
 
 namespace orvane {
 
+const char* const usoVerifica = "Uso: orvane-admin verifica\n"
+                                "  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati,\n"
+                                "  1: archivio illeggibile)\n";
+
 namespace {
 
 const char* const testoSenzaConfigurazione
