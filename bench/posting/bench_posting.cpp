@@ -172,8 +172,9 @@ void copyWorkTables(sqlite3* local)
 }
 
 // The posting's same logical work done directly under desk 2: read the work
-// rows, write the archive rows, settle the receipts with one keyed update
-// each, advance the counter, in one transaction; then empty the work tables.
+// rows, look the registration's token up and write it, write the archive
+// rows, settle the receipts with one keyed update each, advance the counter,
+// in one transaction; then empty the work tables.
 class DirectPosting {
 public:
     DirectPosting(sqlite3* db, sqlite3* local)
@@ -218,11 +219,15 @@ public:
             "FlagDistinta, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) "
             "VALUES (2, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?)");
         m_increment = prepare(db, "UPDATE IntestazioneAgenzia SET NumRegCassa2 = NumRegCassa2 + 1");
+        m_tokenFind = prepare(db, "SELECT Cassa, NumeroRegistrazione, DataRegistrazione FROM TokenRegistrazioni "
+                                  "WHERE Token = ?");
+        m_tokenInsert = prepare(db, "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, "
+                                    "DataRegistrazione) VALUES (?, 2, ?, ?)");
     }
     ~DirectPosting()
     {
         for (sqlite3_stmt* statement : { m_header, m_advances, m_drawer, m_transfers, m_chequeRows, m_counter,
-                 m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno, m_increment })
+                 m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno, m_increment, m_tokenFind, m_tokenInsert })
             sqlite3_finalize(statement);
         for (sqlite3_stmt* statement : m_empty)
             sqlite3_finalize(statement);
@@ -236,6 +241,11 @@ public:
         check(sqlite3_step(m_counter), m_db);
         const int numero = sqlite3_column_int(m_counter, 0) + 1;
         sqlite3_reset(m_counter);
+        const std::string token = "direct-" + std::to_string(numero);
+        sqlite3_bind_text(m_tokenFind, 1, token.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(m_tokenFind) != SQLITE_DONE)
+            std::exit(1);
+        sqlite3_reset(m_tokenFind);
         sqlite3_bind_int(m_movimento, 1, numero);
         sqlite3_bind_text(m_movimento, 2, date.c_str(), -1, SQLITE_TRANSIENT);
         for (int column : { 2, 3, 4, 5 })
@@ -247,6 +257,10 @@ public:
         sqlite3_bind_text(m_movimento, 11, "10:00:00", -1, SQLITE_STATIC);
         sqlite3_bind_value(m_movimento, 12, sqlite3_column_value(m_header, 8));
         run(m_movimento, m_db);
+        sqlite3_bind_text(m_tokenInsert, 1, token.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(m_tokenInsert, 2, numero);
+        sqlite3_bind_text(m_tokenInsert, 3, date.c_str(), -1, SQLITE_TRANSIENT);
+        run(m_tokenInsert, m_db);
         const std::string causale = text(m_header, 4);
         sqlite3_reset(m_header);
 
@@ -350,6 +364,8 @@ private:
     sqlite3_stmt* m_finanziario;
     sqlite3_stmt* m_assegno;
     sqlite3_stmt* m_increment;
+    sqlite3_stmt* m_tokenFind;
+    sqlite3_stmt* m_tokenInsert;
 };
 
 // What the operator enters before F9: the marks, the drawer, the transfers
