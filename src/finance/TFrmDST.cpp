@@ -429,6 +429,9 @@ void TFrmDST::esceLire()
         this, [this] { mettiFuoco("ImportoEuro"); }, Qt::QueuedConnection);
 }
 
+// A refused type takes the focus back while it is still leaving, so the
+// field it was leaving for is never entered: the date's own leaving steps
+// (its completion, the reader) run only when the date itself is left.
 void TFrmDST::esceTipo()
 {
     if (m_uscita || m_shift || !assegni().isEditing())
@@ -442,8 +445,7 @@ void TFrmDST::esceTipo()
         return;
     }
     EseguiPasso([&tipo] { tipo.clear(); });
-    QMetaObject::invokeMethod(
-        this, [this] { mettiFuoco("TipoPagamento"); }, Qt::QueuedConnection);
+    mettiFuoco("TipoPagamento");
 }
 
 // The date is complete (the field reads it by the date shorthand); going

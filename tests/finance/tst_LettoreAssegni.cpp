@@ -72,18 +72,15 @@ private:
         agenzia.post();
     }
 
-    // Opens the list and takes the first cheque (50 euro, type B, today) up
-    // to the read, then runs the steps.
-    void leggi(const std::function<void(TFrmDST&)>& passi)
+    // Opens the list with 50 euro proposed for the first cheque and runs the
+    // steps while it is shown.
+    void apri(const std::function<void(TFrmDST&)>& passi)
     {
         TFrmDST lista(*m_banco->dm, valoreEuro);
         bool eseguiti = false;
         quandoAppare<TFrmDST>([&](TFrmDST& aperta) {
             QTRY_COMPARE(campoConFuoco(), QString("ImportoEuro"));
             QCOMPARE(testoDelCampo(), QString("50"));
-            premi(Qt::Key_Tab);
-            premi(Qt::Key_Tab);
-            premi(Qt::Key_Tab);
             passi(aperta);
             eseguiti = true;
             if (aperta.isVisible())
@@ -91,6 +88,18 @@ private:
         });
         lista.Esegui(50);
         QVERIFY2(eseguiti, "la lista non si è aperta");
+    }
+
+    // Takes the first cheque (50 euro, type B, today) up to the read, then
+    // runs the steps.
+    void leggi(const std::function<void(TFrmDST&)>& passi)
+    {
+        apri([&](TFrmDST& lista) {
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            passi(lista);
+        });
     }
 
     void verificaInLettura(TFrmDST& lista)
@@ -218,6 +227,42 @@ private slots:
         });
         QCOMPARE(assegni().size(), 1);
         QCOMPARE(assegni()[0].value("NumeroAssegno").toString(), QString("1234567890"));
+        QCOMPARE(assegni()[0].value("ABI").toString(), QString("3069"));
+        QCOMPARE(m_messaggi->texts(), QStringList());
+    }
+
+    // A refused type keeps the operator in it and the date is not left: no
+    // read starts, so a line from the reader books nothing. The read starts
+    // once the date is left.
+    void tipoRifiutatoNonAvviaLettura()
+    {
+        apri([&](TFrmDST& lista) {
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("TipoPagamento"));
+            scrivi("X");
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("TipoPagamento"));
+            QCOMPARE(testoDelCampo(), QString());
+            QCOMPARE(testo(lista, "Legenda"), QString("Tipo assegno: B = Bancario, C = Circolare, V = Vaglia"));
+            QVERIFY(m_banco->dm->TbAssegniTmp().fieldByName("DataAssegno").isNull());
+            QVERIFY(!lista.findChild<TZrBlinkLabel*>("stAttenzione")->isActive());
+            invia({ "A1234567890X0306909400E" });
+            QTest::qWait(200);
+            QVERIFY(assegni().isEmpty());
+            QCOMPARE(campoConFuoco(), QString("TipoPagamento"));
+            scrivi("C");
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("DataAssegno"));
+            QCOMPARE(testo(lista, "Legenda"), QString("Data di emissione"));
+            premi(Qt::Key_Tab);
+            verificaInLettura(lista);
+            invia({ "A1234567890X0306909400E" });
+            QTRY_COMPARE(campoConFuoco(), QString("ImportoEuro"));
+            premi(Qt::Key_F2);
+        });
+        QCOMPARE(assegni().size(), 1);
+        QCOMPARE(assegni()[0].value("TipoPagamento").toString(), QString("C"));
+        QCOMPARE(assegni()[0].value("DataAssegno").toDate(), QDate::currentDate());
         QCOMPARE(assegni()[0].value("ABI").toString(), QString("3069"));
         QCOMPARE(m_messaggi->texts(), QStringList());
     }
