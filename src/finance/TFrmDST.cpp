@@ -554,21 +554,22 @@ bool TFrmDST::tastoLista(const QKeyEvent& tasto)
 
 // ---- reader
 
+// A port that cannot be opened leaves the read waiting, without the
+// prompt: Esc then ends only the read, never the list and its cheques, and
+// the codes are typed by hand.
 void TFrmDST::AvviaLettura()
 {
     if (!m_lettura)
         return;
-    m_avvisoSalvato = m_attenzione->text();
-    m_attenzione->setText(QString::fromUtf8(avvisoLettore));
     m_griglia->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     mostraLegenda(QString::fromUtf8(legendaLettura));
     if (!m_lettore->Apri()) {
-        // The codes are typed by hand.
-        fineLettura();
         activateWindow();
         mettiFuoco("ABI");
         return;
     }
+    m_avvisoSalvato = m_attenzione->text();
+    m_attenzione->setText(QString::fromUtf8(avvisoLettore));
     m_attenzione->show();
     m_attenzione->setActive(true);
 }
