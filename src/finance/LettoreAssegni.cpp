@@ -10,12 +10,32 @@ namespace orvane {
 
 namespace {
 
-const char* const portaNonValida = "Invalid port number (COM%1)";
-const char* const portaNonApribile = "Can't open device COM%1";
+const char* const portaNonApribile = "Impossibile aprire la porta COM%1 (%2) del lettore di assegni: %3";
+const char* const nessunDispositivo = "nessun dispositivo";
+const char* const numeroNonValido = "il numero di porta non è valido";
+const char* const dispositivoAssente = "il dispositivo non esiste";
+const char* const accessoNegato = "accesso negato (la porta è in uso o mancano i permessi)";
+const char* const nonSeriale = "il dispositivo non è una porta seriale";
+const char* const erroreSistema = "errore del sistema (%1)";
 const char* const erroreLettura = "Read error (%1), %2";
 const char* const configurazioneIllegibile = "Configurazione del lettore di assegni non leggibile: %1";
 
 constexpr qint64 bufferIngresso = 4096;
+
+// Why the port did not open, as the operator can act on it.
+QString motivoApertura(const QSerialPort& porta)
+{
+    switch (porta.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return QString::fromUtf8(dispositivoAssente);
+    case QSerialPort::PermissionError:
+        return QString::fromUtf8(accessoNegato);
+    case QSerialPort::UnsupportedOperationError:
+        return QString::fromUtf8(nonSeriale);
+    default:
+        return QString::fromUtf8(erroreSistema).arg(porta.errorString());
+    }
+}
 
 } // namespace
 
@@ -50,8 +70,12 @@ bool LettoreAssegni::Apri()
 {
     Chiudi();
     const QString dispositivo = DispositivoPorta(m_numero);
-    if (dispositivo.isEmpty() || !QFileInfo::exists(dispositivo)) {
-        MostraErrore(QString::fromUtf8(portaNonValida).arg(m_numero));
+    if (dispositivo.isEmpty()) {
+        erroreApertura(QString::fromUtf8(nessunDispositivo), QString::fromUtf8(numeroNonValido));
+        return false;
+    }
+    if (!QFileInfo::exists(dispositivo)) {
+        erroreApertura(dispositivo, QString::fromUtf8(dispositivoAssente));
         return false;
     }
     m_porta.setPortName(dispositivo);
@@ -61,7 +85,7 @@ bool LettoreAssegni::Apri()
     m_porta.setStopBits(QSerialPort::OneStop);
     m_porta.setFlowControl(QSerialPort::HardwareControl);
     if (!m_porta.open(QIODevice::ReadOnly)) {
-        MostraErrore(QString::fromUtf8(portaNonApribile).arg(m_numero));
+        erroreApertura(dispositivo, motivoApertura(m_porta));
         return false;
     }
     // A device without modem lines (an adapter, a pseudo-terminal) refuses
@@ -70,6 +94,11 @@ bool LettoreAssegni::Apri()
     m_porta.clearError();
     m_porta.clear(QSerialPort::Input);
     return true;
+}
+
+void LettoreAssegni::erroreApertura(const QString& dispositivo, const QString& motivo) const
+{
+    MostraErrore(QString::fromUtf8(portaNonApribile).arg(m_numero).arg(dispositivo, motivo));
 }
 
 void LettoreAssegni::Chiudi()

@@ -16,8 +16,9 @@ QString DispositivoPorta(int numero);
 // The serial link of the cheque reader: receive only, 9600 baud, 8 data
 // bits, no parity, one stop bit, RTS/CTS handshake, DTR on. The port is open
 // only while a read waits for its line; the first line received closes it.
-// Failures are shown in the standard error box with the texts of the
-// serial component the operators know.
+// Failures are shown in the standard error box: a port that cannot be
+// opened with its number, its device and why, a read error with the text
+// of the serial component the operators know.
 class LettoreAssegni : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ signals:
 private:
     void LaComRxChar();
     void errorePorta(QSerialPort::SerialPortError errore);
+    void erroreApertura(const QString& dispositivo, const QString& motivo) const;
 
     QSerialPort m_porta;
     RicevitoreLinee m_ricevitore;

@@ -429,6 +429,9 @@ void TFrmDST::esceLire()
         this, [this] { mettiFuoco("ImportoEuro"); }, Qt::QueuedConnection);
 }
 
+// A refused type takes the focus back while it is still leaving, so the
+// field it was leaving for is never entered: the date's own leaving steps
+// (its completion, the reader) run only when the date itself is left.
 void TFrmDST::esceTipo()
 {
     if (m_uscita || m_shift || !assegni().isEditing())
@@ -442,8 +445,7 @@ void TFrmDST::esceTipo()
         return;
     }
     EseguiPasso([&tipo] { tipo.clear(); });
-    QMetaObject::invokeMethod(
-        this, [this] { mettiFuoco("TipoPagamento"); }, Qt::QueuedConnection);
+    mettiFuoco("TipoPagamento");
 }
 
 // The date is complete (the field reads it by the date shorthand); going
@@ -552,21 +554,22 @@ bool TFrmDST::tastoLista(const QKeyEvent& tasto)
 
 // ---- reader
 
+// A port that cannot be opened leaves the read waiting, without the
+// prompt: Esc then ends only the read, never the list and its cheques, and
+// the codes are typed by hand.
 void TFrmDST::AvviaLettura()
 {
     if (!m_lettura)
         return;
-    m_avvisoSalvato = m_attenzione->text();
-    m_attenzione->setText(QString::fromUtf8(avvisoLettore));
     m_griglia->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     mostraLegenda(QString::fromUtf8(legendaLettura));
     if (!m_lettore->Apri()) {
-        // The codes are typed by hand.
-        fineLettura();
         activateWindow();
         mettiFuoco("ABI");
         return;
     }
+    m_avvisoSalvato = m_attenzione->text();
+    m_attenzione->setText(QString::fromUtf8(avvisoLettore));
     m_attenzione->show();
     m_attenzione->setActive(true);
 }

@@ -206,16 +206,23 @@ private slots:
         QTest::newRow("Shift+Tab checks nothing") << "X" << true << "X" << "ImportoLire";
     }
 
+    // Whatever the type, the date is not left: it stays empty and the codes
+    // get no marks.
     void tipo()
     {
         QFETCH(QString, digitato);
         QFETCH(bool, indietro);
-        apri(20, [&](TFrmDST&) {
+        apri(20, [&](TFrmDST& lista) {
             premi(Qt::Key_Tab);
             scrivi(digitato);
             premi(Qt::Key_Tab, indietro ? Qt::ShiftModifier : Qt::NoModifier);
-            QTEST(m_banco->dm->TbAssegniTmp().fieldByName("TipoPagamento").asString(), "tipo");
+            Table& tabella = m_banco->dm->TbAssegniTmp();
+            QTEST(tabella.fieldByName("TipoPagamento").asString(), "tipo");
             QTEST(campoConFuoco(), "fuoco");
+            QTEST(testo(lista, "TipoPagamento"), "tipo");
+            QVERIFY(tabella.fieldByName("DataAssegno").isNull());
+            QCOMPARE(testo(lista, "ABI"), QString());
+            QCOMPARE(testo(lista, "NumeroAssegno"), QString());
         });
     }
 

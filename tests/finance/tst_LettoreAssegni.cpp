@@ -72,18 +72,15 @@ private:
         agenzia.post();
     }
 
-    // Opens the list and takes the first cheque (50 euro, type B, today) up
-    // to the read, then runs the steps.
-    void leggi(const std::function<void(TFrmDST&)>& passi)
+    // Opens the list with 50 euro proposed for the first cheque and runs the
+    // steps while it is shown.
+    void apri(const std::function<void(TFrmDST&)>& passi)
     {
         TFrmDST lista(*m_banco->dm, valoreEuro);
         bool eseguiti = false;
         quandoAppare<TFrmDST>([&](TFrmDST& aperta) {
             QTRY_COMPARE(campoConFuoco(), QString("ImportoEuro"));
             QCOMPARE(testoDelCampo(), QString("50"));
-            premi(Qt::Key_Tab);
-            premi(Qt::Key_Tab);
-            premi(Qt::Key_Tab);
             passi(aperta);
             eseguiti = true;
             if (aperta.isVisible())
@@ -91,6 +88,18 @@ private:
         });
         lista.Esegui(50);
         QVERIFY2(eseguiti, "la lista non si è aperta");
+    }
+
+    // Takes the first cheque (50 euro, type B, today) up to the read, then
+    // runs the steps.
+    void leggi(const std::function<void(TFrmDST&)>& passi)
+    {
+        apri([&](TFrmDST& lista) {
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            passi(lista);
+        });
     }
 
     void verificaInLettura(TFrmDST& lista)
@@ -105,6 +114,22 @@ private:
         premi(Qt::Key_Down);
         premi(Qt::Key_Tab);
         QCOMPARE(campoConFuoco(), QString("ABI"));
+        QCOMPARE(testo(lista, "ABI"), QString());
+    }
+
+    // After the port's message the read waits on the ABI field, without
+    // the prompt, refusing typed codes.
+    void letturaSenzaPorta(TFrmDST& lista, int messaggi)
+    {
+        QTRY_COMPARE(m_messaggi->texts().size(), messaggi);
+        QTEST(m_messaggi->texts().last(), "messaggio");
+        QCOMPARE(m_messaggi->messages().last().caption, QString("Errore"));
+        QCOMPARE(campoConFuoco(), QString("ABI"));
+        QCOMPARE(testo(lista, "Legenda"), QString("Lettura in corso (ESC = Annulla lettura)"));
+        auto& avviso = *lista.findChild<TZrBlinkLabel*>("stAttenzione");
+        QVERIFY(!avviso.isActive());
+        QVERIFY(!avviso.isVisible());
+        scrivi("99");
         QCOMPARE(testo(lista, "ABI"), QString());
     }
 
@@ -222,33 +247,99 @@ private slots:
         QCOMPARE(m_messaggi->texts(), QStringList());
     }
 
-    // A port that cannot be opened ends the read after its message; the
-    // codes are then typed.
+    // A refused type keeps the operator in it and the date is not left: no
+    // read starts, so a line from the reader books nothing. The read starts
+    // once the date is left.
+    void tipoRifiutatoNonAvviaLettura()
+    {
+        apri([&](TFrmDST& lista) {
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("TipoPagamento"));
+            scrivi("X");
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("TipoPagamento"));
+            QCOMPARE(testoDelCampo(), QString());
+            QCOMPARE(testo(lista, "Legenda"), QString("Tipo assegno: B = Bancario, C = Circolare, V = Vaglia"));
+            QVERIFY(m_banco->dm->TbAssegniTmp().fieldByName("DataAssegno").isNull());
+            QVERIFY(!lista.findChild<TZrBlinkLabel*>("stAttenzione")->isActive());
+            invia({ "A1234567890X0306909400E" });
+            QTest::qWait(200);
+            QVERIFY(assegni().isEmpty());
+            QCOMPARE(campoConFuoco(), QString("TipoPagamento"));
+            scrivi("C");
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("DataAssegno"));
+            QCOMPARE(testo(lista, "Legenda"), QString("Data di emissione"));
+            premi(Qt::Key_Tab);
+            verificaInLettura(lista);
+            invia({ "A1234567890X0306909400E" });
+            QTRY_COMPARE(campoConFuoco(), QString("ImportoEuro"));
+            premi(Qt::Key_F2);
+        });
+        QCOMPARE(assegni().size(), 1);
+        QCOMPARE(assegni()[0].value("TipoPagamento").toString(), QString("C"));
+        QCOMPARE(assegni()[0].value("DataAssegno").toDate(), QDate::currentDate());
+        QCOMPARE(assegni()[0].value("ABI").toString(), QString("3069"));
+        QCOMPARE(m_messaggi->texts(), QStringList());
+    }
+
+    // A port that cannot be opened is named with its device; the read then
+    // waits without its prompt, so Esc ends only the read: the list and the
+    // cheques typed so far stay, and the codes are typed by hand.
     void portaNonDisponibile_data()
     {
+        QTest::addColumn<int>("porta");
         QTest::addColumn<QString>("dispositivo");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("no such device") << "/nessuna/porta/seriale" << "Invalid port number (COM3)";
-        QTest::newRow("not a serial device") << "/dev/null" << "Can't open device COM3";
+        const QString formato = "Impossibile aprire la porta COM%1 (%2) del lettore di assegni: %3";
+        QTest::newRow("no such device") << portaLettore << "/nessuna/porta/seriale"
+                                        << formato.arg(3).arg("/nessuna/porta/seriale", "il dispositivo non esiste");
+        QTest::newRow("not a serial device")
+            << portaLettore << "/dev/null" << formato.arg(3).arg("/dev/null", "il dispositivo non è una porta seriale");
+        QTest::newRow("port not mapped: the system's n-th serial port")
+            << 99 << "" << formato.arg(99).arg("/dev/ttyS98", "il dispositivo non esiste");
     }
 
     void portaNonDisponibile()
     {
+        QFETCH(int, porta);
         QFETCH(QString, dispositivo);
-        mappaPorta(portaLettore, dispositivo);
+        if (!dispositivo.isEmpty())
+            mappaPorta(porta, dispositivo);
+        lettoreSullaPorta(porta);
         leggi([&](TFrmDST& lista) {
-            QTRY_COMPARE(m_messaggi->texts().size(), 1);
-            QTEST(m_messaggi->texts()[0], "messaggio");
-            QCOMPARE(m_messaggi->messages()[0].caption, QString("Errore"));
-            QCOMPARE(campoConFuoco(), QString("ABI"));
+            letturaSenzaPorta(lista, 1);
+            premi(Qt::Key_Escape);
+            QVERIFY(lista.isVisible());
             QCOMPARE(testo(lista, "Legenda"), QString("ABI della Banca trassata"));
-            QVERIFY(!lista.findChild<TZrBlinkLabel*>("stAttenzione")->isActive());
             scrivi("3069");
             premi(Qt::Key_Tab);
             QCOMPARE(testo(lista, "Banca"), QString("SPORTELLO BANCARIO NON CODIFICATO"));
+            scrivi("1234567890");
+            premi(Qt::Key_Tab);
+            scrivi("09400");
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("ImportoEuro"));
+            QCOMPARE(assegni().size(), 1);
+
+            // The next cheque: Esc after the message keeps the first.
+            scrivi("20");
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            letturaSenzaPorta(lista, 2);
+            premi(Qt::Key_Escape);
+            QVERIFY(lista.isVisible());
+            QVERIFY(!lista.abbandonata());
+            QCOMPARE(campoConFuoco(), QString("ABI"));
+            QCOMPARE(testo(lista, "Legenda"), QString("ABI della Banca trassata"));
+            QCOMPARE(assegni().size(), 1);
             premi(Qt::Key_F2);
         });
         QCOMPARE(assegni().size(), 1);
+        QCOMPARE(assegni()[0].value("ABI").toString(), QString("3069"));
+        QCOMPARE(assegni()[0].value("NumeroAssegno").toString(), QString("1234567890"));
+        QCOMPARE(assegni()[0].value("ImportoEuro").toDouble(), 50.0);
     }
 };
 
