@@ -70,13 +70,24 @@ QString importo(double valore)
     return QString::number(valore, 'f', 2);
 }
 
-// Whether the search finds the receipt of the current row (with the given
-// outcome, when one is given).
-bool trovataPerChiave(Query& ricerca, const Query& ricevuta, const QString& esito = {})
+const char* const campiRicevuta[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
+
+// The key of the receipt of the current row, its date as a date.
+QVariantList chiaveRicevuta(const Query& ricevuta)
 {
-    for (const char* campo : { "Cassa", "NumeroRegistrazione", "Polizza", "Quietanza" })
-        ricerca.setParam(QLatin1String(campo), ricevuta.value(QLatin1String(campo)));
-    ricerca.setParam(QStringLiteral("DataRegistrazione"), ricevuta.asDate(QStringLiteral("DataRegistrazione")));
+    QVariantList chiave;
+    for (const char* campo : campiRicevuta)
+        chiave.append(ricevuta.value(QLatin1String(campo)));
+    chiave[2] = ricevuta.asDate(QStringLiteral("DataRegistrazione"));
+    return chiave;
+}
+
+// Whether the search finds the receipt of the key (with the given outcome,
+// when one is given).
+bool trovataPerChiave(Query& ricerca, const QVariantList& chiave, const QString& esito = {})
+{
+    for (int i = 0; i < chiave.size(); ++i)
+        ricerca.setParam(QLatin1String(campiRicevuta[i]), chiave.at(i));
     ricerca.open();
     const bool trovata = !ricerca.eof() && (esito.isEmpty() || ricerca.value(0).toString() == esito);
     ricerca.close();
@@ -434,11 +445,20 @@ void VerificaArchivio::verificaArchivioStorico()
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from Titoli "
                        "where Esito = :Anticipo"));
     anticipi.setParam(QStringLiteral("Anticipo"), QStringLiteral("A"));
+    // Read whole before the receipts are read again on the same connection.
+    QList<QPair<QVariantList, QString>> registrate;
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (trovataPerChiave(saldo, anticipi) && trovataPerChiave(ancora, anticipi, QStringLiteral("A")))
-            segnala(testo(testoStoricoNonAggiornato)
-                        .arg(anticipi.asString(QStringLiteral("Quietanza")),
-                            anticipi.asString(QStringLiteral("Polizza")), registrazione(anticipi)));
+        const QVariantList chiave = chiaveRicevuta(anticipi);
+        if (trovataPerChiave(saldo, chiave))
+            registrate.append({ chiave,
+                testo(testoStoricoNonAggiornato)
+                    .arg(anticipi.asString(QStringLiteral("Quietanza")), anticipi.asString(QStringLiteral("Polizza")),
+                        registrazione(anticipi)) });
+    }
+    anticipi.close();
+    for (const auto& [chiave, problema] : registrate) {
+        if (trovataPerChiave(ancora, chiave, QStringLiteral("A")))
+            segnala(problema);
     }
 }
 
