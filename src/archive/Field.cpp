@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace orvane {
 
 namespace {
@@ -19,7 +21,8 @@ namespace {
 
 // A typed number is read with the system's decimal separator only: a group
 // separator or the other separator makes it no number, so "1.500" can never
-// be read as 1500 where the separator is ",", nor "1.50" as 1.5.
+// be read as 1500 where the separator is ",", nor "1.50" as 1.5. "nan" and
+// "inf" are no number either.
 QVariant textToNumber(const FieldDefinition& definition, const QString& text, const QString& table)
 {
     QLocale locale;
@@ -27,7 +30,7 @@ QVariant textToNumber(const FieldDefinition& definition, const QString& text, co
     bool ok = false;
     if (definition.type == FieldType::Float) {
         const double number = locale.toDouble(text, &ok);
-        if (ok)
+        if (ok && std::isfinite(number))
             return number;
     } else {
         const int number = locale.toInt(text, &ok);

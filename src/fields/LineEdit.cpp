@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -27,9 +28,15 @@ const char* const oraNonValida = "%1: ora non valida '%2'";
 const char* const valoreNonValido = "%1: valore non valido '%2'";
 const char* const troppiDecimali = "%1: importo non valido '%2' (al massimo %3 decimali)";
 const char* const senzaDecimali = "%1: importo non valido '%2' (senza decimali)";
+const char* const importoTroppoGrande = "%1: importo troppo grande (massimo %2)";
+
+// The largest amount in magnitude: twelve digits, two of them cents in euro.
+constexpr double massimoEuro = 999999999.99;
+constexpr double massimoLire = 999999999999.0;
 
 constexpr QChar backspace = QLatin1Char('\b');
 constexpr QChar enter = QLatin1Char('\r');
+constexpr QChar pasteCharacter = QChar(0x16);
 
 // Whether a typed character changes the text: printable characters,
 // Backspace, and cut, paste, undo and redo; not Enter, not copy.
@@ -49,6 +56,9 @@ QChar typedCharacter(const QKeyEvent& event)
         return backspace;
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
         return enter;
+    // Shift+Insert pastes as Ctrl+V does, and the key filters see it alike.
+    if (event.matches(QKeySequence::Paste))
+        return pasteCharacter;
     const QString text = event.text();
     if (text.size() != 1)
         return {};
@@ -71,8 +81,7 @@ bool acceptedBy(FieldType type, QChar character)
     case FieldType::AutoIncrement:
         return digitOrSign;
     case FieldType::Float:
-        return digitOrSign || character == QLatin1Char('e') || character == QLatin1Char('E')
-            || QString(character) == QLocale().decimalPoint();
+        return digitOrSign || QString(character) == QLocale().decimalPoint();
     default:
         return true;
     }
@@ -101,6 +110,23 @@ bool hasMoreDecimals(double number, int decimals)
 {
     const double scaled = number * std::pow(10.0, decimals);
     return std::abs(scaled - std::round(scaled)) > 1e-7 * std::max(1.0, std::abs(scaled));
+}
+
+// Digits with at most a leading minus sign and one decimal separator: no
+// exponent, no plus sign, no "nan" or "inf", which the system's number
+// reading would take.
+bool isPlainNumber(const QString& text, const QLocale& locale)
+{
+    const QString separator = locale.decimalPoint();
+    const QString sign = locale.negativeSign();
+    const QString digits = text.startsWith(sign) ? text.mid(sign.size()) : text;
+    const qsizetype point = digits.indexOf(separator);
+    const QString integer = point < 0 ? digits : digits.left(point);
+    const QString decimals = point < 0 ? QString() : digits.mid(point + separator.size());
+    const auto allDigits = [](const QString& part) {
+        return std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return !(integer + decimals).isEmpty() && allDigits(integer) && allDigits(decimals);
 }
 
 bool isNumber(FieldType type)
@@ -204,7 +230,7 @@ void LineEdit::writeTo(Field& field)
 void LineEdit::writeOrRefuse(Field& field)
 {
     try {
-        checkDecimals(field);
+        checkAmount(field);
         writeTo(field);
     } catch (const FieldEntryError&) {
         setFocus(Qt::OtherFocusReason);
@@ -221,23 +247,32 @@ void LineEdit::writeOrRefuse(Field& field)
     }
 }
 
-// An amount takes no more decimals than its display pattern shows: euro
-// cents, whole lire.
-void LineEdit::checkDecimals(const Field& field) const
+// An amount is written plainly, takes no more decimals than its display
+// pattern shows (euro cents, whole lire) and stays within twelve digits. A
+// text that is no number at all is left to the field's own conversion.
+void LineEdit::checkAmount(const Field& field) const
 {
     const int decimals = patternDecimals(displayPattern());
     if (field.type() != FieldType::Float || decimals < 0)
         return;
+    const QString typed = text().trimmed();
     QLocale locale;
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double number = locale.toDouble(text().trimmed(), &ok);
-    if (!ok || !hasMoreDecimals(number, decimals))
+    const double number = locale.toDouble(typed, &ok);
+    if (!ok)
         return;
-    const QString message = decimals == 0
-        ? QString::fromUtf8(senzaDecimali).arg(shownCaption(), text().trimmed())
-        : QString::fromUtf8(troppiDecimali).arg(shownCaption(), text().trimmed()).arg(decimals);
-    throw FieldEntryError(message, message);
+    QString message;
+    const double largest = decimals == 0 ? massimoLire : massimoEuro;
+    if (!isPlainNumber(typed, locale) || !std::isfinite(number))
+        message = QString::fromUtf8(importoNonValido).arg(shownCaption(), typed);
+    else if (hasMoreDecimals(number, decimals))
+        message = decimals == 0 ? QString::fromUtf8(senzaDecimali).arg(shownCaption(), typed)
+                                : QString::fromUtf8(troppiDecimali).arg(shownCaption(), typed).arg(decimals);
+    else if (std::abs(number) > largest)
+        message = QString::fromUtf8(importoTroppoGrande).arg(shownCaption(), formatNumber(largest, displayPattern()));
+    if (!message.isEmpty())
+        throw FieldEntryError(message, message);
 }
 
 QString LineEdit::shownCaption() const

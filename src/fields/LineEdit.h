@@ -99,7 +99,7 @@ private:
     void typeCharacter(QKeyEvent* event, QChar character);
     void edited();
     void writeOrRefuse(Field& field);
-    void checkDecimals(const Field& field) const;
+    void checkAmount(const Field& field) const;
     void showAsTyped();
     QString shownCaption() const;
 

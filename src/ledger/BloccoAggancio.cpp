@@ -139,11 +139,11 @@ void BloccoAggancio::creaCampi()
 
     etichetta(this, QStringLiteral("IMPORTI DELL'OPERAZIONE"), 8, 272);
     etichetta(this, QStringLiteral("Entrata"), 8, 298);
-    creaImporto("dbEntrata", "ImportoEntrata", { 70, 296, 110, 22 });
+    creaImporto("dbEntrata", "ImportoEntrata", QStringLiteral("Entrata"), { 70, 296, 110, 22 });
     etichetta(this, QStringLiteral("Uscita"), 200, 298);
-    creaImporto("dbUscita", "ImportoUscita", { 256, 296, 110, 22 });
+    creaImporto("dbUscita", "ImportoUscita", QStringLiteral("Uscita"), { 256, 296, 110, 22 });
     etichetta(this, QStringLiteral("Varie"), 386, 298);
-    creaImporto("dbvarie", "Varie", { 436, 296, 110, 22 });
+    creaImporto("dbvarie", "Varie", QStringLiteral("Varie"), { 436, 296, 110, 22 });
 
     etichetta(this, QStringLiteral("Abbuono (s/a)"), 8, 330);
     m_abbuono = campoDati("dbAbbuono", "Abbuono", { 120, 328, 26, 22 });
@@ -225,9 +225,10 @@ void BloccoAggancio::creaConto(
     conto.contropartita = contropartita;
 }
 
-TZrDBEdit* BloccoAggancio::creaImporto(const char* nome, const char* campo, const QRect& posto)
+TZrDBEdit* BloccoAggancio::creaImporto(
+    const char* nome, const char* campo, const QString& didascalia, const QRect& posto)
 {
-    return formaImporto(campoDati(nome, campo, posto), QString::fromUtf8(formatoImporto));
+    return formaImporto(campoDati(nome, campo, posto), QString::fromUtf8(formatoImporto), didascalia);
 }
 
 QLineEdit* BloccoAggancio::campoCausale() const

@@ -79,7 +79,7 @@ private:
     TZrDBEdit* campoDati(const char* nome, const char* campo, const QRect& posto);
     TZrDBEdit* campoDareAvere(const char* nome, const char* campo, const QRect& posto);
     void creaConto(Conto& conto, const char* const (&nomi)[3], int y, const char* campoRiga, bool contropartita);
-    TZrDBEdit* creaImporto(const char* nome, const char* campo, const QRect& posto);
+    TZrDBEdit* creaImporto(const char* nome, const char* campo, const QString& didascalia, const QRect& posto);
 
     bool tasto(QObject* campo, const QKeyEvent& evento);
     void entraCausale();

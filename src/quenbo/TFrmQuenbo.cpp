@@ -215,16 +215,18 @@ void TFrmQuenbo::AbilitaCampi(bool abilita)
 
 // Before the row is stored, dropped or deleted the field being typed in is
 // left, with its leaving step, while the row can still take what it holds;
-// the focus waits on "Trasferito".
-void TFrmQuenbo::lasciaCampi()
+// the focus waits on "Trasferito". False when the field refused what it
+// holds and kept the focus: its message is already shown.
+bool TFrmQuenbo::lasciaCampi()
 {
     const QList<QWidget*> campi = campiDiEntrata();
     QWidget* fuoco = QApplication::focusWidget();
     if (!fuoco || !campi.contains(fuoco))
-        return;
+        return true;
     const QList<QRadioButton*> scelte = RGFLAG->findChildren<QRadioButton*>();
     auto scelta = std::find_if(scelte.begin(), scelte.end(), [](QRadioButton* b) { return b->isChecked(); });
     (scelta != scelte.end() ? *scelta : scelte.first())->setFocus(Qt::OtherFocusReason);
+    return QApplication::focusWidget() != fuoco;
 }
 
 QList<QWidget*> TFrmQuenbo::campiDiEntrata() const
@@ -295,8 +297,8 @@ void TFrmQuenbo::Conferma()
 {
     if (m_dm.StatoArchivio() != TDmQuenbo::Stato::Modifica && m_dm.StatoArchivio() != TDmQuenbo::Stato::Inserimento)
         return;
-    lasciaCampi();
-    salva();
+    if (lasciaCampi())
+        salva();
     AggiornaStato();
 }
 

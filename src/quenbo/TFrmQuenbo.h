@@ -62,7 +62,7 @@ private:
     bool registrazioneConfermata();
     void mostraConti();
     QList<QWidget*> campiDiEntrata() const;
-    void lasciaCampi();
+    bool lasciaCampi();
     bool modificheInCorso() const;
     void azzeraModifiche();
     void mostraStato(const QString& testo, QRgb colore, bool lampeggia);

@@ -165,8 +165,14 @@ void TFrmRastin::collegaCampi()
     griglia->setOnKeyDown([this](QKeyEvent& evento) { return TastoSchermo(evento.key()); });
     connect(griglia, &TSWDBCtrlGrid::entered, this, &TFrmRastin::colonneEntrate, Qt::QueuedConnection);
     connect(m_colonne, &ListaColonne::uscitaLasciata, this, &TFrmRastin::uscitaLasciata);
-    for (LineEdit* campo : std::initializer_list<LineEdit*> { DbCM, edRendi, DBZona, dbAgente, dbDsOperazione })
+    for (LineEdit* campo : std::initializer_list<LineEdit*> { DbCM, DBZona, dbAgente, dbDsOperazione })
         campo->setOnKeyPress([this, campo](QChar& carattere) { invioComeTab(campo, carattere); });
+    // A statement number has no sign.
+    edRendi->setOnKeyPress([this](QChar& carattere) {
+        if (carattere == QLatin1Char('-'))
+            carattere = QChar();
+        invioComeTab(edRendi, carattere);
+    });
     setTabOrder(DbCM, edRendi);
     setTabOrder(edRendi, DBZona);
     setTabOrder(DBZona, dbAgente);

@@ -19,11 +19,20 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace orvane;
 using orvane::test::Engine;
 using orvane::test::TestArchive;
+
+namespace {
+
+// The cents of an amount the field refuses.
+constexpr qint64 refused = std::numeric_limits<qint64>::min();
+
+} // namespace
 
 // Data-aware fields over a real work table: they show the current row,
 // follow it, put it in edit when the operator types and write what was
@@ -237,70 +246,98 @@ private slots:
         QCOMPARE(edit->text(), after);
     }
 
-    // A typed amount is read with the system's decimal separator only, and
-    // takes no more decimals than its pattern shows.
+    // A typed amount is read with the system's decimal separator only, takes
+    // no more decimals than its pattern shows and at most twelve digits, and
+    // is written plainly: typed or pasted alike.
     void amountsAsTheSystemReadsThem_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("storedCents");
         QTest::addColumn<QString>("message");
-        const QVariant refused;
-        QTest::newRow("comma: 1.500 is no number") << "it_IT"
-                                                   << "#,##0.00"
-                                                   << "1.500" << refused << "Entrata €: importo non valido '1.500'";
-        QTest::newRow("comma: 1.50 is no number") << "it_IT"
-                                                  << "#,##0.00"
-                                                  << "1.50" << refused << "Entrata €: importo non valido '1.50'";
-        QTest::newRow("comma: 1500,25") << "it_IT"
-                                        << "#,##0.00"
-                                        << "1500,25" << QVariant(1500.25) << "";
+        const QString euro = "#,##0.00";
+        const QString lire = "#,###";
+        const QString euroTooLarge = "Entrata €: importo troppo grande (massimo 999.999.999,99)";
+        const auto notValid = [](const QString& text) { return "Entrata €: importo non valido '" + text + "'"; };
+        QTest::newRow("comma: 1.500 is no number") << "it_IT" << euro << true << "1.500" << "1.500" << refused
+                                                   << notValid("1.500");
+        QTest::newRow("comma: 1.50 is no number") << "it_IT" << euro << true << "1.50" << "1.50" << refused
+                                                  << notValid("1.50");
+        QTest::newRow("comma: 1500,25") << "it_IT" << euro << true << "1500,25" << "1500,25" << 150025LL << "";
         QTest::newRow("comma: three decimals in euro")
-            << "it_IT"
-            << "#,##0.00"
-            << "1,234" << refused << "Entrata €: importo non valido '1,234' (al massimo 2 decimali)";
-        QTest::newRow("comma: trailing zeros are no decimals") << "it_IT"
-                                                               << "#,##0.00"
-                                                               << "2,500" << QVariant(2.5) << "";
-        QTest::newRow("comma: lire are whole")
-            << "it_IT"
-            << "#,###"
-            << "1000,5" << refused << "Entrata €: importo non valido '1000,5' (senza decimali)";
-        QTest::newRow("point: 1,500 is no number") << "en_US"
-                                                   << "#,##0.00"
-                                                   << "1,500" << refused << "Entrata €: importo non valido '1,500'";
-        QTest::newRow("point: 1.5") << "en_US"
-                                    << "#,##0.00"
-                                    << "1.5" << QVariant(1.5) << "";
+            << "it_IT" << euro << true << "1,234" << "1,234" << refused
+            << "Entrata €: importo non valido '1,234' (al massimo 2 decimali)";
+        QTest::newRow("comma: trailing zeros are no decimals")
+            << "it_IT" << euro << true << "2,500" << "2,500" << 250LL << "";
+        QTest::newRow("comma: lire are whole") << "it_IT" << lire << true << "1000,5" << "1000,5" << refused
+                                               << "Entrata €: importo non valido '1000,5' (senza decimali)";
+        QTest::newRow("point: 1,500 is no number") << "en_US" << euro << true << "1,500" << "1,500" << refused
+                                                   << notValid("1,500");
+        QTest::newRow("point: 1.5") << "en_US" << euro << true << "1.5" << "1.5" << 150LL << "";
         QTest::newRow("point: three decimals in euro")
-            << "en_US"
-            << "#,##0.00"
-            << "0.125" << refused << "Entrata €: importo non valido '0.125' (al massimo 2 decimali)";
+            << "en_US" << euro << true << "0.125" << "0.125" << refused
+            << "Entrata €: importo non valido '0.125' (al massimo 2 decimali)";
+        QTest::newRow("point: too large") << "en_US" << euro << false << "1000000000" << "1000000000" << refused
+                                          << "Entrata €: importo troppo grande (massimo 999,999,999.99)";
+
+        QTest::newRow("euro: the largest typed")
+            << "it_IT" << euro << false << "999999999,99" << "999999999,99" << 99999999999LL << "";
+        QTest::newRow("euro: the largest negative pasted")
+            << "it_IT" << euro << true << "-999999999,99" << "-999999999,99" << -99999999999LL << "";
+        QTest::newRow("euro: one cent over typed")
+            << "it_IT" << euro << false << "1000000000" << "1000000000" << refused << euroTooLarge;
+        QTest::newRow("euro: twenty digits typed") << "it_IT" << euro << false << "99999999999999999999"
+                                                   << "99999999999999999999" << refused << euroTooLarge;
+        QTest::newRow("euro: one cent over negative pasted")
+            << "it_IT" << euro << true << "-1000000000" << "-1000000000" << refused << euroTooLarge;
+        QTest::newRow("lire: the largest pasted")
+            << "it_IT" << lire << true << "999999999999" << "999999999999" << 99999999999900LL << "";
+        QTest::newRow("lire: one lira over typed") << "it_IT" << lire << false << "1000000000000" << "1000000000000"
+                                                   << refused
+                                                   << "Entrata €: importo troppo grande (massimo 999.999.999.999)";
+        QTest::newRow("an exponent typed is not taken")
+            << "it_IT" << euro << false << "1e5" << "15" << 1500LL << "";
+        for (const char* text : { "1e5", "1e300", "nan", "inf", "-inf", "+5" })
+            QTest::addRow("pasted %s", text) << "it_IT" << euro << true << text << text << refused << notValid(text);
+        QTest::newRow("a minus inside typed")
+            << "it_IT" << euro << false << "-5-,55" << "-5-,55" << refused << notValid("-5-,55");
     }
 
     void amountsAsTheSystemReadsThem()
     {
         QFETCH(QString, locale);
         QFETCH(QString, pattern);
-        QFETCH(QString, typed);
-        QFETCH(QVariant, stored);
+        QFETCH(bool, pasted);
+        QFETCH(QString, entered);
+        QFETCH(QString, shown);
+        QFETCH(qint64, storedCents);
         QFETCH(QString, message);
         QLocale::setDefault(QLocale(locale));
         RecordingMessages messages;
         m_entrata->setCaption("Entrata €");
         m_entrata->setDisplayFormat(pattern);
-        // Pasted: the field's own filter would turn a typed point into the
-        // decimal comma.
-        QApplication::clipboard()->setText(typed);
         typeOver(m_entrata, "");
-        QTest::sendKeyEvent(
-            QTest::Click, QApplication::focusWidget(), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
-        QCOMPARE(m_entrata->text(), typed);
+        if (pasted) {
+            // Pasted: the field's own filter would turn a typed point into
+            // the decimal comma.
+            QApplication::clipboard()->setText(entered);
+            QTest::sendKeyEvent(
+                QTest::Click, QApplication::focusWidget(), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), entered);
+        }
+        QCOMPARE(m_entrata->text(), shown);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList { message });
-        QCOMPARE(m_entrata->hasFocus(), !stored.isValid());
-        QCOMPARE(m_colonne->fieldByName("ColonnaEntrata").asFloat(), stored.isValid() ? stored.toDouble() : 1234.5);
+        const bool wasRefused = storedCents == refused;
+        QCOMPARE(m_entrata->hasFocus(), wasRefused);
+        const double value = m_colonne->fieldByName("ColonnaEntrata").asFloat();
+        QCOMPARE(std::llround(value * 100), wasRefused ? 123450LL : storedCents);
+        if (!wasRefused)
+            QCOMPARE(m_entrata->text().startsWith('-'), storedCents < 0);
     }
 
     void textFieldsTakeTheirWidth()

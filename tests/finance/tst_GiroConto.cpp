@@ -12,6 +12,8 @@
 #include "fields/TSWDBCtrlGrid.h"
 #include "suite/RecordingMessages.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -218,6 +220,28 @@ private slots:
         QLocale::setDefault(prima);
     }
 
+    // Pasting is refused like any other key the amount filter does not take.
+    void incollareNonScriveImporti_data()
+    {
+        QTest::addColumn<Qt::Key>("tasto");
+        QTest::addColumn<Qt::KeyboardModifier>("modificatore");
+        QTest::newRow("Ctrl+V") << Qt::Key_V << Qt::ControlModifier;
+        QTest::newRow("Shift+Insert") << Qt::Key_Insert << Qt::ShiftModifier;
+    }
+
+    void incollareNonScriveImporti()
+    {
+        QFETCH(Qt::Key, tasto);
+        QFETCH(Qt::KeyboardModifier, modificatore);
+        QApplication::clipboard()->setText("1e300");
+        apri([&](TFrmGCF&) {
+            scrivi("12");
+            premi(tasto, modificatore);
+            QCOMPARE(testoDelCampo(), QString("12"));
+            premi(Qt::Key_Escape);
+        });
+    }
+
     // A typed amount the field cannot take is refused naming what the
     // operator sees, and the operator stays on it; nothing is stored.
     void importoRifiutato_data()
@@ -236,6 +260,12 @@ private slots:
                                           << "Contanti L.: importo non valido '1000,5' (senza decimali)";
         QTest::newRow("a lone minus sign") << 3 << "-" << Qt::Key_Tab << "edAssegnoEuro"
                                            << "Assegni €: importo non valido '-'";
+        QTest::newRow("twenty digits in euro") << 0 << "99999999999999999999" << Qt::Key_F2 << "edContanteEuro"
+                                               << "Contanti €: importo troppo grande (massimo 999.999.999,99)";
+        QTest::newRow("one euro over, negative") << 3 << "-1000000000" << Qt::Key_Tab << "edAssegnoEuro"
+                                                 << "Assegni €: importo troppo grande (massimo 999.999.999,99)";
+        QTest::newRow("one lira over") << 1 << "1000000000000" << Qt::Key_Tab << "edContanteLire"
+                                       << "Contanti L.: importo troppo grande (massimo 999.999.999.999)";
     }
 
     void importoRifiutato()

@@ -14,9 +14,12 @@
 #include "suite/DatiAgenzia.h"
 #include "suite/RecordingMessages.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cmath>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -376,6 +379,52 @@ private slots:
         QCOMPARE(azioniRegistrate(), QStringList { "MODIFICA 1/15/2026-12-01" });
         const QString prima = righe(session(), "CogeVariazioni").value(0).value("Prima").toString();
         QVERIFY2(prima.contains("NumeroRegistrazione=11"), qPrintable(prima));
+    }
+
+    // The amounts take plain numbers of twelve digits at most, typed or
+    // pasted; a refused one is named by its caption and keeps the focus.
+    void theAmountsTakePlainNumbersOnly_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("incollato");
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<qint64>("centesimi");
+        QTest::newRow("an exponent typed is not taken") << "dbvarie" << false << "1e5" << "" << 1500LL;
+        QTest::newRow("nan pasted") << "dbEntrata" << true << "nan" << "Entrata: importo non valido 'nan'" << 0LL;
+        QTest::newRow("1e300 pasted") << "dbvarie" << true << "1e300" << "Varie: importo non valido '1e300'" << 0LL;
+        QTest::newRow("twenty digits typed") << "dbUscita" << false << "99999999999999999999"
+                                             << "Uscita: importo troppo grande (massimo 999.999.999,99)" << 0LL;
+        QTest::newRow("the largest negative pasted")
+            << "dbUscita" << true << "-999999999,99" << "" << -99999999999LL;
+    }
+
+    void theAmountsTakePlainNumbersOnly()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, incollato);
+        QFETCH(QString, scritto);
+        QFETCH(QString, messaggio);
+        QFETCH(qint64, centesimi);
+        scegli("1", "11");
+        vaiA(campo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        if (incollato) {
+            QApplication::clipboard()->setText(scritto);
+            premi(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            scrivi(scritto);
+        }
+        tasto(Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(m_messaggi->texts(), messaggio.isEmpty() ? QStringList() : QStringList { messaggio });
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(focoSu(), campo);
+            return;
+        }
+        const QString colonna = campo == "dbvarie" ? "Varie" : campo == "dbEntrata" ? "ImportoEntrata" : "ImportoUscita";
+        for (const QVariantMap& riga : righe(session(), "Coge"))
+            if (riga.value("Cassa").toInt() == 1 && riga.value("NumeroRegistrazione").toInt() == 11)
+                QCOMPARE(std::llround(riga.value(colonna).toDouble() * 100), centesimi);
     }
 
     void deleteAsksFirst_data()

@@ -244,33 +244,52 @@ private slots:
         QCOMPARE(nome->text(), "ROSSI MARIO");
     }
 
-    // Euro cents at most, refused with a message that names the column;
-    // the operator stays on the amount and nothing is stored.
-    void anAmountTakesTwoDecimalsAtMost_data()
+    // Euro cents at most and twelve digits at most, refused with a message
+    // that names the column; the operator stays on the amount and nothing
+    // is stored.
+    void anAmountOutOfBoundsIsRefused_data()
     {
         QTest::addColumn<Qt::Key>("tasto");
-        QTest::newRow("leaving the amount") << Qt::Key_Tab;
-        QTest::newRow("F2 from the amount") << Qt::Key_F2;
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("messaggio");
+        const QString troppiDecimali = "Entrata: importo non valido '10,555' (al massimo 2 decimali)";
+        const QString troppoGrande = "Entrata: importo troppo grande (massimo 999.999.999,99)";
+        QTest::newRow("three decimals, leaving the amount") << Qt::Key_Tab << "10,555" << troppiDecimali;
+        QTest::newRow("three decimals, F2 from the amount") << Qt::Key_F2 << "10,555" << troppiDecimali;
+        QTest::newRow("twenty digits, F2") << Qt::Key_F2 << "99999999999999999999" << troppoGrande;
+        QTest::newRow("one euro over, negative") << Qt::Key_Tab << "-1000000000" << troppoGrande;
     }
 
-    void anAmountTakesTwoDecimalsAtMost()
+    void anAmountOutOfBoundsIsRefused()
     {
         QFETCH(Qt::Key, tasto);
+        QFETCH(QString, scritto);
+        QFETCH(QString, messaggio);
         sp().compilaTestata("", "7", "0001", "=");
         QTRY_COMPARE(focoSu(), "ColonnaEntrata");
-        scrivi("10,555");
+        scrivi(scritto);
         premi(tasto);
-        QTRY_COMPARE(sp().messaggi->texts(), QStringList { "Entrata: importo non valido '10,555' (al massimo 2 decimali)" });
+        QTRY_COMPARE(sp().messaggi->texts(), QStringList { messaggio });
         QCOMPARE(focoSu(), "ColonnaEntrata");
         QCOMPARE(sp().schermo->fase(), TFrmRastin::Fase::Immissione);
         QVERIFY(leggiRighe(sp().session(), aliasTelmarLocale, "ColonneTmp").value(0).value("ColonnaEntrata").isNull());
         sp().messaggi->clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        scrivi("10,55");
+        premi(Qt::Key_Backspace);
+        scrivi("-10,55");
         premi(Qt::Key_Tab);
         premi(Qt::Key_Tab);
-        QTRY_COMPARE(sp().testo("edTotale"), "10,55");
+        QTRY_COMPARE(sp().testo("edTotale"), "-10,55");
         QVERIFY(sp().messaggi->texts().isEmpty());
+    }
+
+    // The statement number takes digits only.
+    void theStatementNumberHasNoSign()
+    {
+        premi(Qt::Key_Return);
+        QTRY_COMPARE(focoSu(), "edRendi");
+        scrivi("-79");
+        QCOMPARE(sp().testo("edRendi"), "79");
     }
 
     // With every column at zero F2 goes to the confirm phase at once; F3
