@@ -84,14 +84,14 @@ struct Posto {
 };
 constexpr Posto posti[] = {
     { "ImportoEuro", 4, 3, 110 },
-    { "ImportoLire", 118, 3, 110 },
-    { "TipoPagamento", 232, 3, 30 },
-    { "DataAssegno", 266, 3, 100 },
-    { "ABI", 370, 3, 56 },
-    { "Banca", 430, 3, 326 },
-    { "NumeroAssegno", 232, 29, 134 },
-    { "CAB", 370, 29, 56 },
-    { "Filiale", 430, 29, 326 },
+    { "ImportoLire", 118, 3, 120 },
+    { "TipoPagamento", 242, 3, 30 },
+    { "DataAssegno", 276, 3, 100 },
+    { "ABI", 380, 3, 56 },
+    { "Banca", 440, 3, 316 },
+    { "NumeroAssegno", 242, 29, 134 },
+    { "CAB", 380, 29, 56 },
+    { "Filiale", 440, 29, 316 },
 };
 struct Testa {
     const char* testo;
@@ -101,13 +101,13 @@ struct Testa {
 constexpr Testa teste[] = {
     { "Importo in Euro", 4, 6 },
     { "Importo in Lire", 118, 6 },
-    { "Tipo", 232, 6 },
-    { "Data", 266, 6 },
-    { "ABI", 370, 6 },
-    { "Descrizione della Banca Trassata", 430, 6 },
-    { "Nr. Assegno", 232, 26 },
-    { "CAB", 370, 26 },
-    { "Sportello Filiale", 430, 26 },
+    { "Tipo", 242, 6 },
+    { "Data", 276, 6 },
+    { "ABI", 380, 6 },
+    { "Descrizione della Banca Trassata", 440, 6 },
+    { "Nr. Assegno", 242, 26 },
+    { "CAB", 380, 26 },
+    { "Sportello Filiale", 440, 26 },
 };
 
 // Lire for an amount in euro: the nearest whole lira, a half going to the

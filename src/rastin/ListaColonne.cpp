@@ -32,10 +32,10 @@ struct CampoColonna {
 };
 constexpr CampoColonna campiColonna[] {
     { "Colonna", "", 44, false, false },
-    { "DsCol", "", 150, false, false },
-    { "ColonnaEntrata", "Entrata", 86, true, true },
-    { "ColonnaUscita", "Uscita", 86, true, true },
-    { "SaldoColonna", "Saldo", 86, true, false },
+    { "DsCol", "", 140, false, false },
+    { "ColonnaEntrata", "Entrata", 108, true, true },
+    { "ColonnaUscita", "Uscita", 108, true, true },
+    { "SaldoColonna", "Saldo", 108, true, false },
 };
 
 } // namespace

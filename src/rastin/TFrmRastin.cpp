@@ -132,20 +132,21 @@ void TFrmRastin::creaZonaEAgente()
     m_casaSuggerimento = htRZ->y();
 }
 
-// Right of the column list: the total, the squaring and the agent's
-// withholding data.
+// Right of the column list, each under its caption so that the widest
+// amount shows whole: the total, the squaring and the agent's withholding
+// data.
 void TFrmRastin::creaTotali(QWidget* area)
 {
     const int x = m_colonne->griglia()->width() + 12;
-    const int campo = larghezza - 16 - x - 96;
-    const int y = cimaColonne + 20;
-    etichetta(area, QStringLiteral("Totale"), { x, y + 2, 92, 22 });
-    edTotale = campoDiSolaLettura(area, { x + 96, y, campo, 24 }, colors::red);
+    const int campo = larghezza - 16 - x;
+    const int y = cimaColonne;
+    etichetta(area, QStringLiteral("Totale"), { x, y, campo, 20 });
+    edTotale = campoDiSolaLettura(area, { x, y + 20, campo, 24 }, colors::red);
     edTotale->setObjectName(QStringLiteral("edTotale"));
     edTotale->setAlignment(Qt::AlignRight);
-    etichetta(area, QStringLiteral("Squadratura"), { x, y + 34, 92, 22 });
-    creaSquadratura(area, { x + 96, y + 32, campo, 24 });
-    m_ritenuta = std::make_unique<RitenutaAgente>(area, x, y + 76);
+    etichetta(area, QStringLiteral("Squadratura"), { x, y + 50, campo, 20 });
+    creaSquadratura(area, { x, y + 70, campo, 24 });
+    m_ritenuta = std::make_unique<RitenutaAgente>(area, x, y + 102);
     creaLegenda(414);
     creaTF8(cimaColonne + 4);
 }

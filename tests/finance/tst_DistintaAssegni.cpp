@@ -1,4 +1,5 @@
 #include "BancoDiProva.h"
+#include "ImportiInteri.h"
 #include "TestRegistry.h"
 
 #include "finance/TFrmDST.h"
@@ -146,6 +147,7 @@ private slots:
         QFETCH(QString, euro);
         apri(proposta, [&](TFrmDST& lista) {
             QCOMPARE(lista.windowTitle(), QString("Distinta Assegni"));
+            QCOMPARE(importiTagliati(lista), QStringList());
             QCOMPARE(testo(lista, "ImportoEuro"), euro);
             QCOMPARE(testo(lista, "Legenda"), QString("Importo dell'assegno in €uro"));
             QCOMPARE(testo(lista, "stFunzioni"), QString("<F2> Fine distinta assegni    <ESC> Abbandona"));

@@ -1,4 +1,5 @@
 #include "BancoDiProva.h"
+#include "ImportiInteri.h"
 #include "Orologio.h"
 #include "TestRegistry.h"
 
@@ -129,6 +130,7 @@ private slots:
             QCOMPARE(dialogo.windowTitle(), QString("GiroConto Finanziario"));
             QCOMPARE(dialogo.size(), QSize(802, 440));
             QCOMPARE(dialogo.pos(), QPoint(0, 70));
+            QCOMPARE(importiTagliati(dialogo), QStringList());
             QCOMPARE(testo(dialogo, "edDST"), flag);
             QCOMPARE(testo(dialogo, "edTotColonne"), QString("100,00"));
             QCOMPARE(testo(dialogo, "edSQColonne"), QString("100,00"));

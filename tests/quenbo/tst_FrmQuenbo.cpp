@@ -1,4 +1,5 @@
 #include "ArchivioCoge.h"
+#include "ImportiInteri.h"
 #include "Operatore.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
@@ -197,6 +198,7 @@ private slots:
     {
         scegli("1", "11");
         QVERIFY(m_editor->windowTitle().startsWith("Quenbo"));
+        QCOMPARE(importiTagliati(*m_editor), QStringList());
         verificaStato("MODIFICA", colors::white, true);
         QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Uscita" }));
         QCOMPARE(focoSu(), "dbcassa");

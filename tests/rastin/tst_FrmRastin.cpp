@@ -1,3 +1,4 @@
+#include "ImportiInteri.h"
 #include "Operatore.h"
 #include "Sportello.h"
 #include "TestRegistry.h"
@@ -69,6 +70,7 @@ private slots:
         QCOMPARE(focoSu(), "DbCM");
         QVERIFY(sp().schermo->findChild<QLabel*>("htCausale")->isVisible());
         QCOMPARE(righeColonneTmp(), 4);
+        QCOMPARE(importiTagliati(*sp().schermo), QStringList());
         QVERIFY(sp().messaggi->texts().isEmpty());
     }
 
