@@ -20,6 +20,13 @@ const char* const titolo = "Ricerca Codici Piano Conti                       (IN
 const char* const ancoraAiuto = "conti";
 const char* const condizione = "Mastro >= :mastro and Conto >= :conto";
 
+// A part not typed is the empty text, which every code follows: a null
+// text would reach PostgreSQL as NULL, which no code follows.
+QString testoVuotoSeNullo(const QString& parte)
+{
+    return parte.isNull() ? QStringLiteral("") : parte;
+}
+
 LookupColumn colonna(const char* campo, int larghezza, Qt::Alignment allineamento, const QColor& sfondo = {})
 {
     LookupColumn creata;
@@ -57,7 +64,8 @@ TFrmRPCN::TFrmRPCN(ModuloCoge& dm, const FiltroConti& filtro, bool perContropart
     EseguiPasso([this, &conti, &filtro] {
         conti.close();
         conti.setFilter(QString::fromUtf8(condizione),
-            { { QStringLiteral("mastro"), filtro.mastro }, { QStringLiteral("conto"), filtro.conto } });
+            { { QStringLiteral("mastro"), testoVuotoSeNullo(filtro.mastro) },
+                { QStringLiteral("conto"), testoVuotoSeNullo(filtro.conto) } });
         conti.setFiltered(true);
         conti.open();
         conti.first();
