@@ -37,6 +37,7 @@ void Database::reconnect()
     ++m_statementGeneration;
     m_columns.clear();
     m_inTransaction = false;
+    m_lost = false;
     QSqlDatabase::database(m_connectionName, false).close();
     QSqlDatabase::removeDatabase(m_connectionName);
     m_driver->connect(m_connectionName, false);
@@ -47,6 +48,28 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+bool Database::connectionLost(const QSqlError& error) const
+{
+    return error.type() == QSqlError::ConnectionError || m_driver->isConnectionLost(error) || !connection().isOpen();
+}
+
+// A connection found lost (a server restarted, a network cut) is opened
+// again on its next use, unless a transaction was open on it: that one is
+// gone, and its caller has been told.
+void Database::reopenIfLost()
+{
+    if (!m_inTransaction && (m_lost || !connection().isOpen()))
+        reconnect();
+}
+
+bool Database::reconnectedAfterLoss(const QSqlError& error)
+{
+    if (m_inTransaction || !connectionLost(error))
+        return false;
+    reconnect();
+    return true;
+}
+
 SqlStatement& Database::prepared(const QString& sql)
 {
     // The statements of a connection are few shapes run again and again; a
@@ -54,6 +77,7 @@ SqlStatement& Database::prepared(const QString& sql)
     // starts the cache afresh rather than let it grow without end. No
     // statement is in use between two calls, so none is dropped while read.
     constexpr size_t statementCacheLimit = 256;
+    reopenIfLost();
     auto found = m_statements.find(sql);
     if (found == m_statements.end()) {
         if (m_statements.size() >= statementCacheLimit) {
@@ -67,6 +91,7 @@ SqlStatement& Database::prepared(const QString& sql)
 
 std::unique_ptr<SqlStatement> Database::prepare(const QString& sql)
 {
+    reopenIfLost();
     std::unique_ptr<SqlStatement> statement = m_driver->prepare(connection(), sql);
     check(*statement);
     return statement;
@@ -77,9 +102,11 @@ SqlStatement& Database::run(const QString& sql, const QVariantMap& values, const
     SqlStatement& statement = prepared(sql);
     for (auto value = values.cbegin(); value != values.cend(); ++value)
         statement.bind(value.key(), value.value());
-    if (!statement.exec())
-        fail(statement.error(), table);
-    return statement;
+    if (statement.exec())
+        return statement;
+    if (reconnectedAfterLoss(statement.error()))
+        return run(sql, values, table);
+    fail(statement.error(), table);
 }
 
 SqlStatement& Database::run(const QString& sql, const QVariantList& values, const QString& table)
@@ -87,12 +114,14 @@ SqlStatement& Database::run(const QString& sql, const QVariantList& values, cons
     SqlStatement& statement = prepared(sql);
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i, values[i]);
-    if (!statement.exec())
-        fail(statement.error(), table);
-    return statement;
+    if (statement.exec())
+        return statement;
+    if (reconnectedAfterLoss(statement.error()))
+        return run(sql, values, table);
+    fail(statement.error(), table);
 }
 
-void Database::check(const SqlStatement& statement, const QString& table) const
+void Database::check(const SqlStatement& statement, const QString& table)
 {
     if (statement.error().isValid())
         fail(statement.error(), table);
@@ -104,21 +133,38 @@ void Database::execute(const QString& sql, const QString& table)
         QStringLiteral("^\\s*(CREATE|DROP|ALTER)\\b"), QRegularExpression::CaseInsensitiveOption);
     if (changesCatalogue.match(sql).hasMatch())
         m_columns.clear();
+    reopenIfLost();
     QSqlQuery query(connection());
-    if (!query.exec(sql))
-        fail(query.lastError(), table);
+    if (query.exec(sql))
+        return;
+    if (reconnectedAfterLoss(query.lastError())) {
+        execute(sql, table);
+        return;
+    }
+    fail(query.lastError(), table);
 }
 
-void Database::fail(const QSqlError& error, const QString& table) const
+void Database::fail(const QSqlError& error, const QString& table)
 {
     const QString where = table.isEmpty() ? description() : QStringLiteral("%1 (%2)").arg(table, description());
     if (m_driver->isKeyViolation(error))
         throw StorageError(StorageError::Kind::KeyViolation, QStringLiteral("Violazione di chiave: %1").arg(where));
     if (m_driver->isMissingTable(error))
         throw StorageError(StorageError::Kind::MissingTable, QStringLiteral("Tabella non trovata: %1").arg(where));
-    if (error.type() == QSqlError::ConnectionError || !connection().isOpen())
+    if (connectionLost(error)) {
+        m_lost = true;
+        // The server drops the transaction of a lost connection: nothing of
+        // it was written, unless the loss came with its commit.
+        const bool writtenNothing = m_inTransaction && !m_committing;
+        m_inTransaction = false;
+        if (writtenNothing)
+            throw StorageError(StorageError::Kind::Connection,
+                QStringLiteral("Collegamento con l'archivio interrotto: nulla è stato scritto. Ripetere l'operazione.\n"
+                               "%1 (%2)")
+                    .arg(where, error.text().simplified()));
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, error.text().simplified()));
+    }
     throw StorageError(StorageError::Kind::Sql,
         QStringLiteral("Errore dell'archivio su %1: %2").arg(where, error.text().simplified()));
 }
@@ -209,8 +255,16 @@ void Database::beginSnapshot()
 void Database::commit()
 {
     // A commit that fails leaves the transaction open: the caller's
-    // Transaction then rolls it back.
-    execute(QStringLiteral("COMMIT"));
+    // Transaction then rolls it back. One whose connection is lost may
+    // have been written or not: its caller finds out.
+    m_committing = true;
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_committing = false;
+        throw;
+    }
+    m_committing = false;
     m_inTransaction = false;
 }
 
@@ -218,6 +272,8 @@ void Database::rollback()
 {
     m_inTransaction = false;
     m_columns.clear(); // tables created inside the transaction are gone
+    if (m_lost || !connection().isOpen())
+        return; // the server dropped the transaction with the connection
     execute(QStringLiteral("ROLLBACK"));
 }
 

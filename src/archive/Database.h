@@ -36,9 +36,15 @@ public:
     SqlStatement& run(const QString& sql, const QVariantMap& values, const QString& table = {});
     SqlStatement& run(const QString& sql, const QVariantList& values, const QString& table = {});
     // Raises the statement's error, if reading its rows failed.
-    void check(const SqlStatement& statement, const QString& table = {}) const;
+    void check(const SqlStatement& statement, const QString& table = {});
     void execute(const QString& sql, const QString& table = {});
-    [[noreturn]] void fail(const QSqlError& error, const QString& table) const;
+    // Raises the storage error of a failed statement. A lost connection
+    // ends the transaction that was open on it.
+    [[noreturn]] void fail(const QSqlError& error, const QString& table);
+    // After a statement failed: when the failure was the loss of the
+    // connection and no transaction was open on it, opens it again so that
+    // the statement can be prepared and run once more.
+    bool reconnectedAfterLoss(const QSqlError& error);
 
     // What the catalogue says of a table, remembered once read and forgotten
     // when this connection creates, drops or alters a table: other programs
@@ -64,11 +70,16 @@ public:
     void rollback();
 
 private:
+    bool connectionLost(const QSqlError& error) const;
+    void reopenIfLost();
+
     QString m_connectionName;
     std::unique_ptr<SqlDriver> m_driver;
     std::unordered_map<QString, std::unique_ptr<SqlStatement>> m_statements;
     quint64 m_statementGeneration = 1;
     bool m_inTransaction = false;
+    bool m_committing = false;
+    bool m_lost = false;
     std::unordered_map<QString, QStringList> m_columns; // by lower-case table name
 };
 

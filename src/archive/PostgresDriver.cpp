@@ -213,4 +213,12 @@ bool PostgresDriver::isMissingTable(const QSqlError& error) const
     return error.nativeErrorCode() == QLatin1String("42P01");
 }
 
+// The server shutting down or restarting (57P01 to 57P03) and the
+// connection exceptions (class 08).
+bool PostgresDriver::isConnectionLost(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"));
+}
+
 } // namespace orvane

@@ -32,6 +32,7 @@ public:
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     bool isKeyViolation(const QSqlError& error) const override;
     bool isMissingTable(const QSqlError& error) const override;
+    bool isConnectionLost(const QSqlError& error) const override;
 
 private:
     QString schema() const;

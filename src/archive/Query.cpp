@@ -40,8 +40,13 @@ void Query::open()
     m_statement = database.prepare(m_sql);
     for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
         m_statement->bind(param.key(), param.value());
-    if (!m_statement->exec())
+    if (!m_statement->exec()) {
+        if (database.reconnectedAfterLoss(m_statement->error())) {
+            open();
+            return;
+        }
         database.fail(m_statement->error(), {});
+    }
     for (int column = 0; column < m_statement->columnCount(); ++column) {
         const QString name = m_statement->columnName(column);
         if (name.compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) != 0) {

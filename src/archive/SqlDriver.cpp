@@ -91,4 +91,9 @@ QString checkedIdentifier(const QString& name)
     return name;
 }
 
+bool SqlDriver::isConnectionLost(const QSqlError&) const
+{
+    return false;
+}
+
 } // namespace orvane

@@ -82,6 +82,8 @@ public:
 
     virtual bool isKeyViolation(const QSqlError& error) const = 0;
     virtual bool isMissingTable(const QSqlError& error) const = 0;
+    // Whether the error says the connection to the server is gone.
+    virtual bool isConnectionLost(const QSqlError& error) const;
 
 protected:
     SqlDriver(QString alias, AliasParams params);

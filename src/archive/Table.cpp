@@ -398,9 +398,11 @@ SqlStatement& Table::run(const Builder& build)
         statement.bind(i, call.values[i]);
     m_boundValues = std::move(call.values);
     m_boundValues.clear();
-    if (!statement.exec())
-        database().fail(statement.error(), m_name);
-    return statement;
+    if (statement.exec())
+        return statement;
+    if (database().reconnectedAfterLoss(statement.error()))
+        return run(build);
+    database().fail(statement.error(), m_name);
 }
 
 // The statement of a shape, its text written by build when the shape is
@@ -1182,8 +1184,13 @@ void Table::insertRow()
         if (each.index() != m_rowIdField)
             query.bind(position++, m_buffer[each.index()]);
     }
-    if (!query.exec())
+    if (!query.exec()) {
+        if (database().reconnectedAfterLoss(query.error())) {
+            insertRow();
+            return;
+        }
         database().fail(query.error(), m_name);
+    }
     Row row;
     row.rowId = query.next() ? query.value(0) : query.lastInsertId();
     database().check(query, m_name);

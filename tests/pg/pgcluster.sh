@@ -31,6 +31,10 @@ start)
         -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off" start >/dev/null
     echo "PostgreSQL ready on socket folder $dir"
     ;;
+restart)
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w restart >/dev/null
+    echo "PostgreSQL restarted"
+    ;;
 stop)
     if [ -f "$dir/data/postmaster.pid" ]; then
         as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
@@ -38,7 +42,7 @@ stop)
     echo "PostgreSQL stopped"
     ;;
 *)
-    echo "usage: $0 start|stop <folder>" >&2
+    echo "usage: $0 start|restart|stop <folder>" >&2
     exit 2
     ;;
 esac
