@@ -46,7 +46,8 @@ ModuloProva::ModuloProva(Session& session, SchermoRegistrazione& schermo)
     impostaSchermo(&schermo);
 }
 
-BancoDiProva::BancoDiProva()
+BancoDiProva::BancoDiProva(Engine engine)
+    : m_archivio(engine)
 {
     aggiungi(session(), QStringLiteral("IntestazioneAgenzia"),
         { { "CassaOperativa", 1 }, { "DescrizioneAG", "AGENZIA DI PROVA" }, { "NumRegCassa1", 41 },

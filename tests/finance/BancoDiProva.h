@@ -66,15 +66,16 @@ protected:
     QList<RigaColonna> righeRegistrate(const TestataRegistrazione&) override { return {}; }
 };
 
-// A workstation with the agency record, two bank accounts, a header row
-// started and the work tables empty, as when the financial dialog opens.
+// A workstation on the engine given, with the agency record, two bank
+// accounts, a header row started and the work tables empty, as when the
+// financial dialog opens.
 class BancoDiProva {
 public:
-    BancoDiProva();
+    explicit BancoDiProva(Engine engine);
 
     Session& session() { return m_archivio.session(); }
 
-    TestArchive m_archivio { Engine::Sqlite };
+    TestArchive m_archivio;
     ChiamanteFinto chiamante { m_archivio.session() };
     std::unique_ptr<ModuloProva> dm;
 };

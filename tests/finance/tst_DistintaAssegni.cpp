@@ -60,7 +60,14 @@ void sostituisci(const QString& testo)
 class DistintaAssegniTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit DistintaAssegniTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
 private:
+    Engine m_engine;
     std::unique_ptr<BancoDiProva> m_banco;
     std::unique_ptr<RecordingMessages> m_messaggi;
 
@@ -116,8 +123,9 @@ private:
 private slots:
     void init()
     {
+        ORVANE_REQUIRE_ENGINE(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
-        m_banco = std::make_unique<BancoDiProva>();
+        m_banco = std::make_unique<BancoDiProva>(m_engine);
         m_banco->chiamante.dovuto = 100;
         aggiungi("Abi", { { "ABI", "3069" }, { "CAB", "00000" }, { "Banca", "BANCA UNO" } });
         aggiungi("Abi", { { "ABI", "3069" }, { "CAB", "09400" }, { "Filiale", "SEDE DI CORSO MAGENTA" } });
@@ -423,6 +431,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(DistintaAssegniTest)
+ORVANE_TEST_WITH(DistintaAssegniTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(DistintaAssegniTest, postgres, Engine::Postgres)
 
 #include "tst_DistintaAssegni.moc"

@@ -60,7 +60,14 @@ QString campoConFuoco()
 class GiroContoTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit GiroContoTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
 private:
+    Engine m_engine;
     std::unique_ptr<BancoDiProva> m_banco;
     std::unique_ptr<RecordingMessages> m_messaggi;
 
@@ -98,8 +105,9 @@ private:
 private slots:
     void init()
     {
+        ORVANE_REQUIRE_ENGINE(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
-        m_banco = std::make_unique<BancoDiProva>();
+        m_banco = std::make_unique<BancoDiProva>(m_engine);
         m_banco->chiamante.dovuto = 100;
     }
 
@@ -616,6 +624,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(GiroContoTest)
+ORVANE_TEST_WITH(GiroContoTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(GiroContoTest, postgres, Engine::Postgres)
 
 #include "tst_GiroConto.moc"

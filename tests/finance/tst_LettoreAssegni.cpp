@@ -55,7 +55,14 @@ void mappaPorta(int porta, const QString& dispositivo)
 class LettoreAssegniTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit LettoreAssegniTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
 private:
+    Engine m_engine;
     std::unique_ptr<BancoDiProva> m_banco;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<CoppiaPty> m_pty;
@@ -144,8 +151,9 @@ private:
 private slots:
     void init()
     {
+        ORVANE_REQUIRE_ENGINE(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
-        m_banco = std::make_unique<BancoDiProva>();
+        m_banco = std::make_unique<BancoDiProva>(m_engine);
         m_banco->chiamante.dovuto = 50;
         if (!CoppiaPty::socatPresente())
             QSKIP("socat manca: installarlo con scripts/install-deps.sh per provare il lettore di assegni");
@@ -343,6 +351,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(LettoreAssegniTest)
+ORVANE_TEST_WITH(LettoreAssegniTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(LettoreAssegniTest, postgres, Engine::Postgres)
 
 #include "tst_LettoreAssegni.moc"

@@ -14,7 +14,18 @@ using namespace orvane::test;
 class RicercaCCBancariTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit RicercaCCBancariTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
+
 private slots:
+    void init() { ORVANE_REQUIRE_ENGINE(m_engine); }
+
     void sceltaSuUnaRigaRegistrata_data()
     {
         QTest::addColumn<bool>("sceglie");
@@ -31,7 +42,7 @@ private slots:
         QFETCH(bool, sceglie);
         QFETCH(QString, numero);
         QFETCH(QString, abicab);
-        BancoDiProva banco;
+        BancoDiProva banco(m_engine);
         Table& banche = banco.dm->TbFinanziarioTmp();
         banche.open();
         banche.append();
@@ -58,6 +69,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(RicercaCCBancariTest)
+ORVANE_TEST_WITH(RicercaCCBancariTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(RicercaCCBancariTest, postgres, Engine::Postgres)
 
 #include "tst_RicercaCCBancari.moc"

@@ -22,6 +22,14 @@ using namespace orvane::test;
 class RicercheCogeTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit RicercheCogeTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<TDmCoge> m_dm;
@@ -36,7 +44,8 @@ class RicercheCogeTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         preparaArchivioCoge(m_archive->session());
         m_dm = std::make_unique<TDmCoge>(m_archive->session());
@@ -185,6 +194,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(RicercheCogeTest)
+ORVANE_TEST_WITH(RicercheCogeTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(RicercheCogeTest, postgres, Engine::Postgres)
 
 #include "tst_RicercheCoge.moc"

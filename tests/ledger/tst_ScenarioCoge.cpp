@@ -26,6 +26,14 @@ using namespace orvane::test;
 class ScenarioCogeTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ScenarioCogeTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<TDmVellor> m_dm;
@@ -60,7 +68,8 @@ class ScenarioCogeTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         Session& session = m_archive->session();
         preparaArchivioCoge(session);
@@ -123,6 +132,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(ScenarioCogeTest)
+ORVANE_TEST_WITH(ScenarioCogeTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(ScenarioCogeTest, postgres, Engine::Postgres)
 
 #include "tst_ScenarioCoge.moc"

@@ -31,6 +31,14 @@ const QStringList campiCoge { "Causale", "DaAvConto", "Conto", "DaAvContropartit
 class TrasferimentoCogeTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit TrasferimentoCogeTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     TFrmTrasferimentoCoge* m_dialogo = nullptr;
@@ -90,7 +98,8 @@ class TrasferimentoCogeTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         preparaArchivioCoge(m_archive->session());
     }
@@ -373,6 +382,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(TrasferimentoCogeTest)
+ORVANE_TEST_WITH(TrasferimentoCogeTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(TrasferimentoCogeTest, postgres, Engine::Postgres)
 
 #include "tst_TrasferimentoCoge.moc"

@@ -17,11 +17,11 @@
 
 namespace orvane::test {
 
-// The statement desk of the tests: the archive of every posting test (with
-// the general ledger of the ledger tests when asked for), three
-// zones (the third one's agent "A001" is no number), the producers of the
-// first two agents, the carry-over reason and a bank account; the main
-// screen opened over it, its message boxes recorded.
+// The statement desk of the tests, on the engine given: the archive of
+// every posting test (with the general ledger of the ledger tests when
+// asked for), three zones (the third one's agent "A001" is no number), the
+// producers of the first two agents, the carry-over reason and a bank
+// account; the main screen opened over it, its message boxes recorded.
 class Sportello {
 public:
     std::unique_ptr<TestArchive> archive;
@@ -30,8 +30,8 @@ public:
     std::unique_ptr<TFrmRastin> schermo;
     std::unique_ptr<AggancioCoge> aggancio;
 
-    explicit Sportello(bool contabilita = false)
-        : archive(std::make_unique<TestArchive>(Engine::Sqlite))
+    explicit Sportello(Engine engine, bool contabilita = false)
+        : archive(std::make_unique<TestArchive>(engine))
         , messaggi(std::make_unique<RecordingMessages>())
     {
         Session& session = archive->session();

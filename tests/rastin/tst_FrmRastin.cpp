@@ -29,6 +29,14 @@ constexpr char legendaConferma[] = "F3 = Modifica - F9 = Registra - ESC = Abband
 class FrmRastinTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit FrmRastinTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<Sportello> m_sportello;
 
     Sportello& sp() { return *m_sportello; }
@@ -54,7 +62,8 @@ class FrmRastinTest : public QObject {
 private slots:
     void init()
     {
-        m_sportello = std::make_unique<Sportello>();
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_sportello = std::make_unique<Sportello>(m_engine);
         QVERIFY(mostraAttiva(*sp().schermo));
     }
 
@@ -393,6 +402,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(FrmRastinTest)
+ORVANE_TEST_WITH(FrmRastinTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(FrmRastinTest, postgres, Engine::Postgres)
 
 #include "tst_FrmRastin.moc"

@@ -22,6 +22,14 @@ using namespace orvane::test;
 class RicercaZoneTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit RicercaZoneTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<Table> m_zone;
@@ -47,7 +55,8 @@ class RicercaZoneTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         for (const auto& [zona, descrizione, agente, nome] : { std::tuple { "0001", "500 ZONA NORD", "0030", "ZANARDI" },
                  { "0002", "50% SCONTO", "0020", "MILANI ELSA" }, { "0003", "AXB", "0010", "Mi'Ro" },
@@ -185,6 +194,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(RicercaZoneTest)
+ORVANE_TEST_WITH(RicercaZoneTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(RicercaZoneTest, postgres, Engine::Postgres)
 
 #include "tst_RicercaZone.moc"

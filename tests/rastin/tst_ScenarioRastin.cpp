@@ -44,7 +44,18 @@ constexpr char senzaAgente[]
 class ScenarioRastinTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ScenarioRastinTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
+
 private slots:
+    void init() { ORVANE_REQUIRE_ENGINE(m_engine); }
+
     void booking_data()
     {
         QTest::addColumn<QStringList>("testata"); // reason, number, zone, agent ("=" keeps the zone's)
@@ -121,7 +132,7 @@ private slots:
         QFETCH(QStringList, colonne);
         QFETCH(QStringList, finanziario);
         QFETCH(QStringList, messaggi);
-        Sportello sportello;
+        Sportello sportello(m_engine);
         QVERIFY(mostraAttiva(*sportello.schermo));
         for (int i = 0; i < si; ++i)
             sportello.messaggi->queueAnswer(MessageAnswer::Yes);
@@ -170,7 +181,7 @@ private slots:
     // is the statement's reason.
     void anUnknownReasonOpensTheLookup()
     {
-        Sportello sportello;
+        Sportello sportello(m_engine);
         QVERIFY(mostraAttiva(*sportello.schermo));
         quandoAppare<TFrmRicercaCausaliMastrino>([](TFrmRicercaCausaliMastrino&) {
             premi(Qt::Key_End, Qt::ControlModifier);
@@ -190,7 +201,7 @@ private slots:
     // with none, so its account stays incomplete and the dialog asks.
     void theLedgerDialogsCarryTheAgent()
     {
-        Sportello sportello(true);
+        Sportello sportello(m_engine, true);
         QVERIFY(mostraAttiva(*sportello.schermo));
         sportello.compilaTestata("", "7", "0001", "=");
         QTRY_COMPARE(focoSu(), "ColonnaEntrata");
@@ -225,6 +236,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(ScenarioRastinTest)
+ORVANE_TEST_WITH(ScenarioRastinTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(ScenarioRastinTest, postgres, Engine::Postgres)
 
 #include "tst_ScenarioRastin.moc"

@@ -34,6 +34,14 @@ constexpr char legendaConferma[] = "F3 = Modifica - F9 = Registra - ESC = Abband
 class FrmVellorTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit FrmVellorTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<TDmVellor> m_dm;
@@ -48,7 +56,8 @@ class FrmVellorTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         Session& session = m_archive->session();
         preparaArchivio(session);
@@ -216,6 +225,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(FrmVellorTest)
+ORVANE_TEST_WITH(FrmVellorTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(FrmVellorTest, postgres, Engine::Postgres)
 
 #include "tst_FrmVellor.moc"

@@ -18,6 +18,14 @@ using namespace orvane::test;
 class RicercaCausaliTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit RicercaCausaliTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<Table> m_causali;
     QStringList m_scelte;
@@ -33,7 +41,8 @@ class RicercaCausaliTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         preparaArchivio(m_archive->session());
         aggiungiRiga(m_archive->session(), aliasTelmar, "CausaliMastrino",
             { { "Causale", "MO01" }, { "Descrizione", "RIPORTO SALDI" } });
@@ -98,6 +107,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(RicercaCausaliTest)
+ORVANE_TEST_WITH(RicercaCausaliTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(RicercaCausaliTest, postgres, Engine::Postgres)
 
 #include "tst_RicercaCausali.moc"

@@ -69,6 +69,14 @@ QString riga(const QVariantMap& valori, const QStringList& campi)
 class ScenarioVellorTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ScenarioVellorTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<RecordingMessages> m_messaggi;
     std::unique_ptr<TDmVellor> m_dm;
@@ -112,7 +120,8 @@ class ScenarioVellorTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         Session& session = m_archive->session();
         preparaArchivio(session);
@@ -303,6 +312,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(ScenarioVellorTest)
+ORVANE_TEST_WITH(ScenarioVellorTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(ScenarioVellorTest, postgres, Engine::Postgres)
 
 #include "tst_ScenarioVellor.moc"

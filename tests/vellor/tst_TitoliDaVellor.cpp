@@ -21,6 +21,14 @@ using namespace orvane::test;
 class TitoliDaVellorTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit TitoliDaVellorTest(Engine engine)
+        : m_engine(engine)
+    {
+    }
+
+private:
+    Engine m_engine;
     std::unique_ptr<TestArchive> m_archive;
     std::unique_ptr<PostazioneVellor> m_postazione;
     std::unique_ptr<RecordingMessages> m_messaggi;
@@ -46,7 +54,8 @@ class TitoliDaVellorTest : public QObject {
 private slots:
     void init()
     {
-        m_archive = std::make_unique<TestArchive>(Engine::Sqlite);
+        ORVANE_REQUIRE_ENGINE(m_engine);
+        m_archive = std::make_unique<TestArchive>(m_engine);
         m_messaggi = std::make_unique<RecordingMessages>();
         Session& session = m_archive->session();
         preparaArchivio(session);
@@ -146,6 +155,7 @@ private slots:
     }
 };
 
-ORVANE_TEST(TitoliDaVellorTest)
+ORVANE_TEST_WITH(TitoliDaVellorTest, sqlite, Engine::Sqlite)
+ORVANE_TEST_WITH(TitoliDaVellorTest, postgres, Engine::Postgres)
 
 #include "tst_TitoliDaVellor.moc"
