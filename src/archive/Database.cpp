@@ -93,6 +93,8 @@ std::unique_ptr<SqlStatement> Database::prepare(const QString& sql)
 {
     reopenIfLost();
     std::unique_ptr<SqlStatement> statement = m_driver->prepare(connection(), sql);
+    if (statement->error().isValid() && reconnectedAfterLoss(statement->error()))
+        return prepare(sql);
     check(*statement);
     return statement;
 }
