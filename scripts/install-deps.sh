@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
-    libsqlite3-dev postgresql pxlib-dev
+    libsqlite3-dev postgresql pxlib-dev openssl
     xvfb xauth socat
     dpkg-dev file lintian desktop-file-utils
     poppler-utils fonts-dejavu-core

@@ -1,7 +1,9 @@
 #include "PostgresDriver.h"
 
+#include "ServerReach.h"
 #include "StorageError.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace orvane {
@@ -34,21 +36,99 @@ QString PostgresDriver::description() const
 
 QSqlDatabase PostgresDriver::open(const QString& connectionName) const
 {
+    if (m_params.contains(QStringLiteral("PASSWORD")))
+        throw StorageError(StorageError::Kind::Configuration,
+            QStringLiteral("La password dell'alias %1 non va scritta in archivi.ini, che chiunque usi il computer può "
+                           "leggere: toglierla e scriverla in ~/.pgpass o in un file di servizio (SERVICE=)")
+                .arg(m_alias));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(m_params.value(QStringLiteral("HOST")));
     if (m_params.contains(QStringLiteral("PORT")))
         db.setPort(m_params.value(QStringLiteral("PORT")).toInt());
     db.setDatabaseName(m_params.value(QStringLiteral("DATABASE")));
     db.setUserName(m_params.value(QStringLiteral("USER")));
-    QString options = QStringLiteral("connect_timeout=5");
-    if (m_params.contains(QStringLiteral("SERVICE")))
-        options += QStringLiteral(";service=") + checkedIdentifier(m_params.value(QStringLiteral("SERVICE")));
-    db.setConnectOptions(options);
+    db.setConnectOptions(connectOptions());
     if (!db.open())
-        throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Impossibile collegarsi al server dell'alias %1: %2")
-                .arg(description(), db.lastError().text().simplified()));
+        throw connectionRefused(db.lastError().text().simplified());
     return db;
+}
+
+// The client library's options: the time allowed to connect, the service,
+// and the TLS mode and root certificate as the configuration gives them.
+// Each value is checked or quoted, so that none can add another option.
+QString PostgresDriver::connectOptions() const
+{
+    static const QStringList sslModes { QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+        QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full") };
+    QStringList options { QStringLiteral("connect_timeout=5") };
+    if (m_params.contains(QStringLiteral("SERVICE")))
+        options.append(QStringLiteral("service=") + checkedIdentifier(m_params.value(QStringLiteral("SERVICE"))));
+    if (m_params.contains(QStringLiteral("SSLMODE"))) {
+        const QString mode = m_params.value(QStringLiteral("SSLMODE")).trimmed().toLower();
+        if (!sslModes.contains(mode))
+            throw StorageError(StorageError::Kind::Configuration,
+                QStringLiteral("SSLMODE '%1' dell'alias %2 non valido: usare uno tra %3")
+                    .arg(mode, m_alias, sslModes.join(QStringLiteral(", "))));
+        options.append(QStringLiteral("sslmode=") + mode);
+    }
+    if (m_params.contains(QStringLiteral("SSLROOTCERT"))) {
+        const QString file = m_params.value(QStringLiteral("SSLROOTCERT"));
+        if (file.contains(QLatin1Char(';')))
+            throw StorageError(StorageError::Kind::Configuration,
+                QStringLiteral("SSLROOTCERT dell'alias %1: il nome del file non può contenere ';'").arg(m_alias));
+        QString quoted = file;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        options.append(QStringLiteral("sslrootcert='%1'").arg(quoted));
+    }
+    return options.join(QLatin1Char(';'));
+}
+
+// "archivio.agenzia.lan:5432", or the socket folder of a local server.
+QString PostgresDriver::serverName() const
+{
+    const QString host = m_params.value(QStringLiteral("HOST"), QStringLiteral("localhost"));
+    const QString port = m_params.value(QStringLiteral("PORT"), QStringLiteral("5432"));
+    return host.startsWith(QLatin1Char('/')) ? host : host + QLatin1Char(':') + port;
+}
+
+// A local server answers where its socket is; one named by a service file
+// is left to the client library's words.
+ServerReach PostgresDriver::reach() const
+{
+    if (!m_params.contains(QStringLiteral("HOST")) && m_params.contains(QStringLiteral("SERVICE")))
+        return ServerReach::Answers;
+    const QString host = m_params.value(QStringLiteral("HOST"), QStringLiteral("localhost"));
+    const QString port = m_params.value(QStringLiteral("PORT"), QStringLiteral("5432"));
+    if (!host.startsWith(QLatin1Char('/')))
+        return reachServer(host, port.toInt(), 3000);
+    return QFileInfo::exists(host + QStringLiteral("/.s.PGSQL.") + port) ? ServerReach::Answers : ServerReach::NoAnswer;
+}
+
+// Why the server refused the connection, in the operator's words. The
+// client library words its errors in the user's language, so the network
+// is asked first whether the host is known and answers; then the words
+// both languages share tell a refused password from a refused certificate.
+StorageError PostgresDriver::connectionRefused(const QString& detail) const
+{
+    const ServerReach answer = reach();
+    QString reason;
+    if (answer == ServerReach::UnknownHost)
+        reason = QStringLiteral("Server PostgreSQL %1 sconosciuto: controllare HOST in archivi.ini").arg(serverName());
+    else if (answer == ServerReach::NoAnswer)
+        reason = QStringLiteral("Il server PostgreSQL %1 non risponde: controllare che sia avviato e raggiungibile e "
+                                "che PORT sia giusta")
+                     .arg(serverName());
+    else if (detail.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        reason = QStringLiteral("Il server PostgreSQL %1 ha rifiutato la password dell'utente %2: controllare "
+                                "~/.pgpass o il file di servizio")
+                     .arg(serverName(), m_params.value(QStringLiteral("USER")));
+    else if (detail.contains(QLatin1String("certific"), Qt::CaseInsensitive) || detail.contains(QLatin1String("SSL")))
+        reason = QStringLiteral("Il certificato del server PostgreSQL %1 è stato rifiutato: controllare SSLROOTCERT e "
+                                "che HOST sia il nome scritto nel certificato")
+                     .arg(serverName());
+    else
+        reason = QStringLiteral("Impossibile collegarsi al server PostgreSQL %1").arg(serverName());
+    return StorageError(StorageError::Kind::Connection, QStringLiteral("%1 (alias %2: %3)").arg(reason, m_alias, detail));
 }
 
 QSqlDatabase PostgresDriver::connect(const QString& connectionName, bool createMissing) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ServerReach.h"
 #include "SqlDriver.h"
+#include "StorageError.h"
 
 namespace orvane {
 
@@ -37,6 +39,10 @@ public:
 private:
     QString schema() const;
     QSqlDatabase open(const QString& connectionName) const;
+    QString connectOptions() const;
+    QString serverName() const;
+    ServerReach reach() const;
+    StorageError connectionRefused(const QString& detail) const;
     void useSchema(QSqlDatabase& db, bool createMissing) const;
 };
 

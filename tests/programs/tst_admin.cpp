@@ -118,7 +118,7 @@ private slots:
             << "[Telmar]\nDRIVER=SQLITE\nPATH=%1/un-file/archivio\n" + local << "Impossibile creare la cartella";
         QTest::newRow("server that does not answer")
             << "[Telmar]\nDRIVER=POSTGRES\nHOST=%1/nessun-server\nDATABASE=orvane\n" + local
-            << "Impossibile collegarsi al server";
+            << "Il server PostgreSQL %1/nessun-server non risponde";
         QTest::newRow("alias without driver") << "[Telmar]\nPATH=%1/archivio\n" + local << "non indica il DRIVER";
         QTest::newRow("section without name")
             << "/DRIVER=SQLITE\n[Telmar]\nDRIVER=SQLITE\nPATH=%1/archivio\n" + local << "una sezione senza nome";
@@ -128,7 +128,8 @@ private slots:
             << "Impossibile creare la cartella %1/un-file/locale dell'alias TelmarLocale";
         QTest::newRow("later server that does not answer")
             << archive + local + "[TelmarStorico]\nDRIVER=POSTGRES\nHOST=%1/nessun-server\nDATABASE=orvane\n"
-            << "Impossibile collegarsi al server dell'alias TelmarStorico";
+            << "Il server PostgreSQL %1/nessun-server non risponde: controllare che sia avviato e raggiungibile e che "
+               "PORT sia giusta (alias TelmarStorico";
     }
     void badInputIsOneClearLineAndCreatesNothing()
     {
