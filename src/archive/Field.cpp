@@ -101,6 +101,7 @@ QVariant convertText(const FieldDefinition& definition, const QString& text, con
 }
 
 // A value that already is what the field holds: it is stored as it is.
+// Times are whole seconds on every engine.
 bool holdsFieldValue(const FieldDefinition& definition, const QVariant& value)
 {
     switch (definition.type) {
@@ -115,7 +116,8 @@ bool holdsFieldValue(const FieldDefinition& definition, const QVariant& value)
     case FieldType::Date:
         return value.typeId() == QMetaType::QDate && static_cast<const QDate*>(value.constData())->isValid();
     case FieldType::Time:
-        return value.typeId() == QMetaType::QTime && static_cast<const QTime*>(value.constData())->isValid();
+        return value.typeId() == QMetaType::QTime && static_cast<const QTime*>(value.constData())->isValid()
+            && static_cast<const QTime*>(value.constData())->msec() == 0;
     case FieldType::Boolean:
         return value.typeId() == QMetaType::Bool;
     }
@@ -162,10 +164,12 @@ QVariant Field::convert(const FieldDefinition& definition, const QVariant& value
         if (!value.canConvert<QDate>() || !value.toDate().isValid())
             conversionError(definition, value, table);
         return value.toDate();
-    case FieldType::Time:
+    case FieldType::Time: {
         if (!value.canConvert<QTime>() || !value.toTime().isValid())
             conversionError(definition, value, table);
-        return value.toTime();
+        const QTime time = value.toTime();
+        return QTime(time.hour(), time.minute(), time.second());
+    }
     case FieldType::Boolean:
         return value.toBool();
     }

@@ -172,7 +172,10 @@ void PostgresDriver::useSchema(QSqlDatabase& db, bool createMissing) const
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Lo schema %1 dell'alias %2 non esiste: crearlo con orvane-admin init")
                 .arg(schema(), m_alias));
-    query.prepare(QStringLiteral("SELECT set_config('search_path', :schema, false)"));
+    // The server's notices ("schema ... already exists, skipping") are not
+    // the suite's words: only warnings and errors reach it.
+    query.prepare(QStringLiteral(
+        "SELECT set_config('search_path', :schema, false), set_config('client_min_messages', 'warning', false)"));
     query.bindValue(QStringLiteral(":schema"), schema());
     if (!query.exec())
         throw StorageError(StorageError::Kind::Connection,

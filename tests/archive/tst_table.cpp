@@ -393,7 +393,8 @@ private slots:
         movimenti.fieldByName("Cassa").setValue(1);
         movimenti.fieldByName("NumeroRegistrazione").setValue(5);
         movimenti.fieldByName("DataRegistrazione").setValue(QDate(2026, 12, 14));
-        movimenti.fieldByName("OraOperazione").setValue(QTime(9, 30, 15));
+        // A time is kept in whole seconds, on both engines.
+        movimenti.fieldByName("OraOperazione").setValue(QTime(9, 30, 15, 335));
         movimenti.fieldByName("Storno").setValue(false);
         movimenti.fieldByName("Stornato").setValue(true);
         movimenti.fieldByName("TotaleOperazione").setValue(1234.56);
@@ -402,6 +403,7 @@ private slots:
         again.open();
         QCOMPARE(again.fieldByName("DataRegistrazione").asDate(), QDate(2026, 12, 14));
         QCOMPARE(again.fieldByName("OraOperazione").asTime(), QTime(9, 30, 15));
+        QCOMPARE(movimenti.fieldByName("OraOperazione").asTime(), QTime(9, 30, 15));
         QCOMPARE(again.fieldByName("Storno").asBoolean(), false);
         QCOMPARE(again.fieldByName("Stornato").asBoolean(), true);
         QCOMPARE(again.fieldByName("TotaleOperazione").asFloat(), 1234.56);

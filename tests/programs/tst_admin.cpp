@@ -262,6 +262,11 @@ private slots:
         Session session(ArchiveConfiguration::load(configFile()));
         QCOMPARE(sumOf(session, aliasTelmar, "select ValoreEuro as N from IntestazioneAgenzia"), 1936.27);
         QCOMPARE(admin("demo").exitCode, 3);
+        // On an archive that has everything, only the suite's own lines.
+        const AdminRun again = admin("init");
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.err.isEmpty(), qPrintable(again.err));
+        QVERIFY(again.out.contains("Tutte le tabelle esistono già."));
     }
 };
 
