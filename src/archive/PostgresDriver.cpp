@@ -296,6 +296,13 @@ bool PostgresDriver::isMissingTable(const QSqlError& error) const
     return error.nativeErrorCode() == QLatin1String("42P01");
 }
 
+// The database's own character type may fold only ASCII (a "C" database):
+// the ICU root locale folds every letter, whatever the database.
+QString PostgresDriver::lowerCaseSql(const QString& column) const
+{
+    return QStringLiteral("lower(%1 COLLATE \"und-x-icu\")").arg(column);
+}
+
 // The server shutting down or restarting (57P01 to 57P03) and the
 // connection exceptions (class 08).
 bool PostgresDriver::isConnectionLost(const QSqlError& error) const

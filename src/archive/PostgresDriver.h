@@ -35,6 +35,7 @@ public:
     bool isKeyViolation(const QSqlError& error) const override;
     bool isMissingTable(const QSqlError& error) const override;
     bool isConnectionLost(const QSqlError& error) const override;
+    QString lowerCaseSql(const QString& column) const override;
 
 private:
     QString schema() const;

@@ -96,4 +96,9 @@ bool SqlDriver::isConnectionLost(const QSqlError&) const
     return false;
 }
 
+QString SqlDriver::lowerCaseSql(const QString& column) const
+{
+    return QStringLiteral("lower(%1)").arg(column);
+}
+
 } // namespace orvane

@@ -82,6 +82,9 @@ public:
 
     virtual bool isKeyViolation(const QSqlError& error) const = 0;
     virtual bool isMissingTable(const QSqlError& error) const = 0;
+    // A column's text in lower case, for the whole Latin alphabet (È and è,
+    // Ù and ù alike), as QString::toLower gives the typed text.
+    virtual QString lowerCaseSql(const QString& column) const;
     // Whether the error says the connection to the server is gone.
     virtual bool isConnectionLost(const QSqlError& error) const;
 

@@ -102,6 +102,8 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Impossibile aprire l'archivio dell'alias %1 (%2): %3")
                 .arg(m_alias, databaseFile(), db.lastError().text().simplified()));
+    // Before any statement runs: SQLite defines no function while one is active.
+    useUnicodeLower(db);
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -112,6 +114,32 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
     pragma.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(walSizeLimit));
     useDurability(db);
     return db;
+}
+
+namespace {
+
+// SQLite's own lower() folds ASCII letters only.
+void unicodeLower(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const QByteArray lower = QString::fromUtf8(text, sqlite3_value_bytes(arguments[0])).toLower().toUtf8();
+    sqlite3_result_text(context, lower.constData(), int(lower.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+// lower() of this connection folds every letter, as the typed text is folded.
+void SqliteDriver::useUnicodeLower(const QSqlDatabase& connection) const
+{
+    const QVariant handle = connection.driver()->handle();
+    sqlite3* native = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    if (native)
+        sqlite3_create_function_v2(native, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower,
+            nullptr, nullptr, nullptr);
 }
 
 void SqliteDriver::joinConnection(const QSqlDatabase& connection) const

@@ -40,6 +40,7 @@ private:
     QString folder() const;
     QString databaseFile() const;
     void useDurability(const QSqlDatabase& connection) const;
+    void useUnicodeLower(const QSqlDatabase& connection) const;
 };
 
 } // namespace orvane

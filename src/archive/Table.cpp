@@ -959,7 +959,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, bool caseIns
         statement.mark(caseInsensitive ? 'i' : 's');
         statement.mark(partial ? 'p' : 'e');
         if (caseInsensitive)
-            statement.sql(QLatin1String("lower("), target.name(), QLatin1Char(')'));
+            statement.sql(database().driver().lowerCaseSql(target.name()));
         else
             statement.sql(target.name());
         statement.sql(partial ? QLatin1String(" LIKE ") : QLatin1String(" = "));

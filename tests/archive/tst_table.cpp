@@ -385,6 +385,42 @@ private slots:
         QCOMPARE(cheques.fieldByName("DataAssegno").asDate(), QDate(2026, 2, 3));
     }
 
+    // A search that ignores case folds every letter, accented ones too,
+    // the same on both engines.
+    void caseInsensitiveSearchFoldsAccents_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("èr finds ÈRBA") << "èr"
+                                       << "E";
+        QTest::newRow("perù finds PERÙ") << "perù"
+                                         << "P";
+        QTest::newRow("Forlì finds FORLÌ") << "Forlì"
+                                           << "F";
+        QTest::newRow("CANTù finds Cantù") << "CANTù"
+                                           << "C";
+        QTest::newRow("an accent is a letter of its own") << "cantu"
+                                                          << "";
+    }
+
+    void caseInsensitiveSearchFoldsAccents()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        for (const auto& [code, name] : { std::pair { "E", "ÈRBA" }, std::pair { "P", "PERÙ" },
+                 std::pair { "F", "FORLÌ" }, std::pair { "C", "Cantù" } }) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.fieldByName("Descrizione").setValue(QString::fromUtf8(name));
+            zone.post();
+        }
+        QCOMPARE(zone.locate("Descrizione", typed, true, true), !found.isEmpty());
+        if (!found.isEmpty())
+            QCOMPARE(zone.fieldByName("CodiceZona").asString(), found);
+    }
+
     void valuesKeepTheirTypes()
     {
         Table movimenti(session(), aliasTelmar, "Movimenti.db");
