@@ -429,25 +429,46 @@ private slots:
         QCOMPARE(righeLette, 3000);
     }
 
-    void tabellaNonVuota_data() { motori(); }
+    // Each table the import writes is checked, whichever of them holds rows:
+    // nothing is written into the others.
+    void tabellaNonVuota_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("piena");
+        QTest::addColumn<QString>("vuota");
+        for (Engine engine : { Engine::Sqlite, Engine::Postgres }) {
+            for (const auto& [piena, vuota] : { std::pair { "Movimenti", "Titoli" }, { "Titoli", "Movimenti" } })
+                QTest::addRow("%s: %s", qPrintable(engineName(engine)), piena)
+                    << engine << QString(piena) << QString(vuota);
+        }
+    }
 
     void tabellaNonVuota()
     {
         QFETCH(Engine, engine);
+        QFETCH(QString, piena);
+        QFETCH(QString, vuota);
         ORVANE_REQUIRE_ENGINE(engine);
         TestArchive archivio(engine);
-        P::scrivi(file("Titoli.DB"), campiTitoli, { titolo(101, "00012345", "0000000001", "ROSSI") });
-        P::scrivi(file("Movimenti.DB"), campiMovimenti, { movimento(101, false) });
+        auto scriviFile = [this](const QString& tabella) {
+            if (tabella == "Titoli")
+                P::scrivi(file("Titoli.DB"), campiTitoli, { titolo(101, "00012345", "0000000001", "ROSSI") });
+            else
+                P::scrivi(file("Movimenti.DB"), campiMovimenti, { movimento(101, false) });
+        };
+        scriviFile(piena);
         QVERIFY(importa(archivio.session(), aliasTelmar).scritto);
+        scriviFile(vuota);
         try {
             importa(archivio.session(), aliasTelmar);
             QFAIL("imported into a table that holds rows");
         } catch (const ErroreImportazione& errore) {
             QCOMPARE(errore.tipo(), ErroreImportazione::Tipo::TabellaNonVuota);
             QCOMPARE(errore.messaggio(),
-                QStringLiteral("La tabella Movimenti di Telmar contiene già dati: importazione non eseguita"));
+                QStringLiteral("La tabella %1 di Telmar contiene già dati: importazione non eseguita").arg(piena));
         }
-        QCOMPARE(righe(archivio.session(), aliasTelmar, "Titoli"), 1);
+        QCOMPARE(righe(archivio.session(), aliasTelmar, piena), 1);
+        QCOMPARE(righe(archivio.session(), aliasTelmar, vuota), 0);
     }
 
     // The command as the administrator runs it: what it prints and its exit

@@ -33,9 +33,9 @@ void aggiungi(Session& session, const QString& tabella, const Valori& valori, co
     table.post();
 }
 
-void esegui(Session& session, const QString& sql)
+void esegui(Session& session, const QString& sql, const QString& alias = aliasTelmar)
 {
-    session.database(aliasTelmar).execute(sql);
+    session.database(alias).execute(sql);
 }
 
 // One registration as the posting writes it: two settled receipts and the
@@ -104,6 +104,10 @@ const QString indiceMancante = QStringLiteral(
     "Archivio %3: manca l'indice univoco %1 della tabella %2: due righe potrebbero avere la stessa chiave "
     "(ricrearlo con orvane-admin init)");
 
+// A table missing from an archive; the archive's description is %3 for the
+// archive, %4 for the historical one, filled in by the case.
+const QString tabellaMancante = QStringLiteral("Archivio %2: manca la tabella %1");
+
 // Each damage the check names, done to the whole registration, and the
 // lines that report it.
 const QList<Danno>& danni()
@@ -117,6 +121,10 @@ const QList<Danno>& danni()
             { "Cassa 1, registrazione 00007 del 14/12/2026: le righe di Colonne danno 200.05, il totale della "
               "registrazione è 300.10",
                 quietanzaSenzaColonna.arg("00000002") } },
+        { "column rows a cent short of the total",
+            [](Session& s) { esegui(s, "update Colonne set ColonnaEntrata = 100.04 where Polizza = '00000002'"); },
+            { "Cassa 1, registrazione 00007 del 14/12/2026: le righe di Colonne danno 300.09, il totale della "
+              "registrazione è 300.10" } },
         { "drawer row on another account",
             [](Session& s) { esegui(s, "update Finanziario set NumeroCC = '1' where ABICAB = '000000001'"); },
             { "Cassa 1, registrazione 00007 del 14/12/2026: la riga del cassetto in Finanziario ha il conto \"1\" "
@@ -164,6 +172,8 @@ const QList<Danno>& danni()
         { "counter behind the numbers booked",
             [](Session& s) { esegui(s, "update IntestazioneAgenzia set NumRegCassa1 = 6"); },
             { "Cassa 1: il contatore NumRegCassa1 vale 6, meno del numero più alto registrato, 7" } },
+        { "agency record missing", [](Session& s) { esegui(s, "delete from IntestazioneAgenzia"); },
+            { "Manca il record dell'agenzia in IntestazioneAgenzia" } },
         { "desk without a counter",
             [](Session& s) {
                 aggiungi(s, "Movimenti", altraChiave() + Valori { { "Cassa", 7 }, { "TotaleOperazione", 0.0 } });
@@ -179,6 +189,10 @@ const QList<Danno>& danni()
                 "Cassa 1, registrazione 00007 del 14/12/2026: 2 registrazioni con la stessa chiave in Movimenti" } },
         { "unique index dropped", [](Session& s) { esegui(s, "drop index Titoli_pk"); },
             { indiceMancante.arg("Titoli_pk", "Titoli") } },
+        { "table missing", [](Session& s) { esegui(s, "drop table Assegni"); },
+            { tabellaMancante.arg("Assegni", "%3") } },
+        { "historical table missing", [](Session& s) { esegui(s, "drop table Titoli", aliasTelmarStorico); },
+            { tabellaMancante.arg("Titoli", "%4") } },
         { "one number on two dates",
             [](Session& s) {
                 aggiungi(s, "Movimenti",
@@ -261,6 +275,7 @@ private slots:
         danni()[caso].danneggia(archivio.session());
         QStringList attesi = danni()[caso].problemi;
         attesi.replaceInStrings("%3", archivio.session().database(aliasTelmar).description());
+        attesi.replaceInStrings("%4", archivio.session().database(aliasTelmarStorico).description());
         QCOMPARE(VerificaArchivio(*archivio.otherSession()).Esegui(), attesi);
     }
 
