@@ -118,6 +118,12 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
 
 namespace {
 
+sqlite3* nativeHandle(const QSqlDatabase& connection)
+{
+    const QVariant handle = connection.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+
 // SQLite's own lower() folds ASCII letters only.
 void unicodeLower(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -135,9 +141,7 @@ void unicodeLower(sqlite3_context* context, int, sqlite3_value** arguments)
 // lower() of this connection folds every letter, as the typed text is folded.
 void SqliteDriver::useUnicodeLower(const QSqlDatabase& connection) const
 {
-    const QVariant handle = connection.driver()->handle();
-    sqlite3* native = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
-    if (native)
+    if (sqlite3* native = nativeHandle(connection))
         sqlite3_create_function_v2(native, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower,
             nullptr, nullptr, nullptr);
 }
@@ -159,9 +163,7 @@ void SqliteDriver::useDurability(const QSqlDatabase& connection) const
 
 std::unique_ptr<SqlStatement> SqliteDriver::prepare(const QSqlDatabase& connection, const QString& sql) const
 {
-    const QVariant handle = connection.driver()->handle();
-    sqlite3* native = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
-    return std::make_unique<SqliteStatement>(native, sql);
+    return std::make_unique<SqliteStatement>(nativeHandle(connection), sql);
 }
 
 QString SqliteDriver::beginTransactionSql() const

@@ -68,14 +68,15 @@ class PostgresNetworkTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
+    void initTestCase() { m_passwordFile = qgetenv("PGPASSFILE"); }
+
+    void init()
     {
         ORVANE_REQUIRE_ENGINE(Engine::Postgres);
         if (networkPort().isEmpty() && TestArchive::postgresRequired())
             QFAIL("PostgreSQL di prova: il server non ascolta in rete (pgcluster.sh start <cartella> rete)");
         if (networkPort().isEmpty())
             QSKIP("PostgreSQL di prova: il server non ascolta in rete (pgcluster.sh start <cartella> rete)");
-        m_passwordFile = qgetenv("PGPASSFILE");
     }
 
     void cleanup() { qputenv("PGPASSFILE", m_passwordFile); }
