@@ -21,10 +21,10 @@ function(orvane_test folder)
   list(TRANSFORM ARG_DEPENDS PREPEND orvane_ OUTPUT_VARIABLE deps)
   target_link_libraries(tst_${folder} PRIVATE orvane_testsupport ${deps} Qt6::Test)
   add_test(NAME ${folder} COMMAND tst_${folder})
-  # Under CTest the PostgreSQL server is required: its cases fail, never skip,
-  # when it is missing. A crashing test reports at once: Qt's stack dump
+  # Under CTest what a case needs (the PostgreSQL server, socat) is required:
+  # the case fails, never skips, when it is missing. A crashing test reports at once: Qt's stack dump
   # through gdb can hang until the test's timeout.
-  set(env "QT_QPA_PLATFORM=offscreen" "ORVANE_PG_SOCKET=${ORVANE_PG_DIR}" "ORVANE_PG_REQUIRED=1"
+  set(env "QT_QPA_PLATFORM=offscreen" "ORVANE_PG_SOCKET=${ORVANE_PG_DIR}" "ORVANE_REQUIRE_ALL=1"
     "QTEST_DISABLE_STACK_DUMP=1")
   set_tests_properties(${folder} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   if(ARG_NEEDS_POSTGRES)

@@ -5,9 +5,11 @@
 //     a desk posts Vellor registrations (two receipts, one of them held only
 //     in the historical archive, cash, two cheques, a bank transfer, and a
 //     ledger row for each receipt) in a child process, killed with SIGKILL
-//     at random moments; after every kill the registration in flight must be
-//     whole or absent, the archive check must find nothing, and the next
-//     start must complete what the killed one left pending and book again.
+//     at random moments inside a registration until that many kills landed
+//     in one (at most five times as many kills in all); after every kill the
+//     registration in flight must be whole or absent, the archive check must
+//     find nothing, and the next start must complete what the killed one left
+//     pending and book again.
 //   stress_archivio concorrenza <sqlite|postgres> <registrations>
 //     four desks, each a process with its own work tables, post that many
 //     registrations each on cash desk 1; each turn all four load the same
@@ -227,8 +229,10 @@ public:
     RecordingMessages& messaggi() { return m_messaggi; }
 
     // What the operator does for one policy: F2 with the policy, every
-    // advance marked, cash, two cheques and a transfer, F9.
-    Esito registra(const QString& polizza, const std::function<void()>& primaDiRegistrare)
+    // advance marked, cash, two cheques and a transfer, F9. `primaDiRegistrare`
+    // runs before F9, `inRegistrazione` once the posting has begun writing.
+    Esito registra(const QString& polizza, const std::function<void()>& primaDiRegistrare,
+        const std::function<void()>& inRegistrazione = [] {})
     {
         m_schermo.impostaPolizza(polizza);
         m_dm.CaricaAnticipi(polizza);
@@ -244,8 +248,13 @@ public:
             return Esito::NienteDaSaldare;
         inserisciDenaro();
         primaDiRegistrare();
+        // Said once the registration's header is written, inside its
+        // transaction: a kill soon after lands inside the posting.
+        m_dm.TbMovimenti().setBeforePost([&inRegistrazione](Table&) { inRegistrazione(); });
         const qsizetype prima = m_messaggi.messages().size();
-        if (m_dm.ScriviRegistrazione(TDmVellor::Quadrata, premio * segnate, 0))
+        const bool registrata = m_dm.ScriviRegistrazione(TDmVellor::Quadrata, premio * segnate, 0);
+        m_dm.TbMovimenti().setBeforePost({});
+        if (registrata)
             return Esito::Registrata;
         const QString errore = m_messaggi.messages().value(prima).text;
         if (!errore.contains(QStringLiteral("non è più un anticipo da saldare")))
@@ -313,7 +322,7 @@ int figlioCrash(const QString& configurazione)
             return 2;
         const QString numero = sportello.numeroMostrato();
         const Esito esito
-            = sportello.registra(polizza, [&] { riga(QStringLiteral("INIZIO %1 %2").arg(numero, polizza)); });
+            = sportello.registra(polizza, [] {}, [&] { riga(QStringLiteral("INIZIO %1 %2").arg(numero, polizza)); });
         if (esito != Esito::Registrata) {
             std::fprintf(stderr, "stress_archivio: polizza %s %s: %s\n", qPrintable(polizza),
                 esito == Esito::Rifiutata ? "rifiutata" : "senza anticipi",
@@ -516,6 +525,20 @@ struct Lettore {
     }
 };
 
+// Waits until the desk announces a registration it has not finished yet.
+bool attendiRegistrazioneInCorso(QProcess& figlio, Lettore& lettore)
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    while (lettore.ultimoInizio == lettore.ultimoFatto && attesa.elapsed() < 10000) {
+        if (figlio.state() == QProcess::NotRunning)
+            return false;
+        figlio.waitForReadyRead(5);
+        lettore.leggi(figlio);
+    }
+    return lettore.ultimoInizio != lettore.ultimoFatto;
+}
+
 bool attendiPrimaRegistrazione(QProcess& figlio, Lettore& lettore)
 {
     QElapsedTimer attesa;
@@ -546,7 +569,10 @@ int crash(const QString& motore, int uccisioni)
     int ripartenze = 0;
     QElapsedTimer tempo;
     tempo.start();
-    for (int giro = 0; giro < uccisioni; ++giro) {
+    // Kills that land between two registrations prove little: the run goes
+    // on until the kills asked for have landed inside one, within a bound.
+    const int massimoUccisioni = uccisioni * 5;
+    for (int giro = 0; inVolo < uccisioni && giro < massimoUccisioni; ++giro) {
         QProcess figlio;
         figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         figlio.start(QCoreApplication::applicationFilePath(), { QStringLiteral("figlio-crash"), configurazione });
@@ -562,8 +588,13 @@ int crash(const QString& motore, int uccisioni)
             break;
         }
         ++ripartenze;
+        // A random moment inside a registration: once the next one has begun
+        // writing, up to 0.3 ms later (the time the kill takes to arrive adds
+        // its own).
         QThread::msleep(QRandomGenerator::global()->bounded(1, 200));
         lettore.leggi(figlio);
+        attendiRegistrazioneInCorso(figlio, lettore);
+        QThread::usleep(QRandomGenerator::global()->bounded(0, 300));
         figlio.kill();
         figlio.waitForFinished();
         figlio.waitForReadyRead(0);
@@ -586,6 +617,11 @@ int crash(const QString& motore, int uccisioni)
         Sportello ripartito(configurazione);
     }
     const SaldiEAgganci saldi = verificaSaldiEAgganci(configurazione);
+    if (inVolo < uccisioni)
+        fallito(QStringLiteral("solo %1 uccisioni su %2 durante una registrazione, invece di %3")
+                    .arg(inVolo)
+                    .arg(ripartenze)
+                    .arg(uccisioni));
     std::printf("%s: %d kills in %.0f s, each after a restart that booked again (%d), %d with a registration in "
                 "flight: %d whole, %d absent, %d partial; archive check problems: %d; after the last restart: %d "
                 "receipts settled twice, %d historical receipts left unsettled, %d ledger postings lost or doubled\n",

@@ -10,11 +10,21 @@
 
 namespace orvane {
 
-QStringList createMissingTables(Session& session)
+namespace {
+
+QList<Location> sessionLocations(const Session& session)
 {
     QList<Location> locations { Location::Archive, Location::Local };
     if (session.findAlias(aliasTelmarStorico))
         locations.append(Location::Historical);
+    return locations;
+}
+
+} // namespace
+
+QStringList createMissingTables(Session& session)
+{
+    const QList<Location> locations = sessionLocations(session);
 
     // Every location is checked, then reached, before anything is created,
     // so that an unusable one leaves the others untouched: no folder, file
@@ -47,6 +57,25 @@ QStringList createMissingTables(Session& session)
     for (Transaction& transaction : transactions)
         transaction.commit();
     return created;
+}
+
+QStringList alignTextOrder(Session& session)
+{
+    QStringList changed;
+    for (Location location : sessionLocations(session)) {
+        Database& database = session.database(aliasOf(location));
+        Transaction transaction(database);
+        for (const TableDefinition& definition : tableDefinitions()) {
+            if (!definition.locations.contains(location) || !database.tableExists(definition.name))
+                continue;
+            const QStringList columns = database.alignTextOrder(definition);
+            if (!columns.isEmpty())
+                changed.append(QStringLiteral("%1: %2 (%3)")
+                                   .arg(aliasOf(location), definition.name, columns.join(QStringLiteral(", "))));
+        }
+        transaction.commit();
+    }
+    return changed;
 }
 
 } // namespace orvane

@@ -229,6 +229,32 @@ void Database::createTable(const TableDefinition& definition)
         execute(statement, table);
 }
 
+QStringList Database::alignTextOrder(const TableDefinition& definition)
+{
+    const QString sql = m_driver->columnsNotInByteOrderSql();
+    if (sql.isEmpty())
+        return {};
+    const QString table = checkedIdentifier(definition.name);
+    SqlStatement& query = run(sql, QVariantList { table });
+    QStringList outOfOrder;
+    while (query.next())
+        outOfOrder.append(query.value(0).toString().toLower());
+    check(query, table);
+    query.finish();
+    QStringList changed;
+    for (const FieldDefinition& field : definition.fields) {
+        if (field.type != FieldType::Text || !outOfOrder.contains(field.name.toLower()))
+            continue;
+        execute(m_driver->byteOrderColumnSql(table, field), table);
+        changed.append(field.name);
+    }
+    if (!changed.isEmpty()) {
+        m_statements.clear();
+        ++m_statementGeneration;
+    }
+    return changed;
+}
+
 void Database::dropTable(const QString& table)
 {
     m_statements.clear();

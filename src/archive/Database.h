@@ -54,6 +54,9 @@ public:
     bool indexExists(const QString& index);
     QStringList columnNames(const QString& table);
     void createTable(const TableDefinition& definition);
+    // Makes the text columns of an existing table compare byte by byte
+    // where they do not; the names of the columns changed.
+    QStringList alignTextOrder(const TableDefinition& definition);
     void dropTable(const QString& table);
 
     // Drops the connection and opens a new one under the same name, after

@@ -38,6 +38,16 @@ QStringList SqlDriver::createLocationSql() const
     return {};
 }
 
+QString SqlDriver::columnsNotInByteOrderSql() const
+{
+    return {};
+}
+
+QString SqlDriver::byteOrderColumnSql(const QString&, const FieldDefinition&) const
+{
+    return {};
+}
+
 void SqlDriver::joinConnection(const QSqlDatabase&) const { }
 
 QString SqlDriver::integrityCheckSql() const

@@ -65,6 +65,12 @@ public:
     virtual QString indexExistsSql() const = 0; // one bound value: the index name
     virtual QString columnNamesSql() const = 0; // one bound value: the table name, rows in field order
     virtual QString columnDefinition(const FieldDefinition& field) const = 0;
+    // The text columns of a table (one bound value: its name) that do not
+    // compare byte by byte, as tables made by earlier versions may; none
+    // when the engine always does (empty statement).
+    virtual QString columnsNotInByteOrderSql() const;
+    // Makes an existing text column compare byte by byte.
+    virtual QString byteOrderColumnSql(const QString& table, const FieldDefinition& field) const;
     virtual QString rowIdDefinition() const = 0;
     virtual QStringList indexSql(
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const = 0;

@@ -134,9 +134,11 @@ void SchermoCassa::legaCausaleEDescrizione()
 
 // What is due, less the bank transfers and the drawer's cash and cheques
 // (lire at the agency's rate), rounded to cents; a sum over no rows reads 0.
+// What is due is rounded to cents too: a sum of amounts in cents carries
+// binary noise (0,1 + 0,2), which the booked total must not.
 double SchermoCassa::CalcolaSquadratura()
 {
-    const double dovuto = SommaDovuta();
+    const double dovuto = Arrotonda(SommaDovuta());
     Session& session = m_dati.session();
     Query bonifici(session, aliasTelmarLocale);
     bonifici.setSql({ QStringLiteral("Select Sum(ContanteEuro) as FCE"), QStringLiteral("from FinanziarioTmp") });

@@ -73,10 +73,9 @@ private slots:
     void init()
     {
         ORVANE_REQUIRE_ENGINE(Engine::Postgres);
-        if (networkPort().isEmpty() && TestArchive::postgresRequired())
-            QFAIL("PostgreSQL di prova: il server non ascolta in rete (pgcluster.sh start <cartella> rete)");
-        if (networkPort().isEmpty())
-            QSKIP("PostgreSQL di prova: il server non ascolta in rete (pgcluster.sh start <cartella> rete)");
+        ORVANE_REQUIRE(networkPort().isEmpty()
+                ? QStringLiteral("PostgreSQL di prova: il server non ascolta in rete (pgcluster.sh start <cartella> rete)")
+                : QString());
     }
 
     void cleanup() { qputenv("PGPASSFILE", m_passwordFile); }

@@ -47,10 +47,7 @@ private slots:
     void init()
     {
         m_server = std::make_unique<ServerPrivato>();
-        if (!m_server->errore().isEmpty() && TestArchive::postgresRequired())
-            QFAIL(qPrintable(m_server->errore()));
-        if (!m_server->errore().isEmpty())
-            QSKIP(qPrintable(m_server->errore()));
+        ORVANE_REQUIRE(m_server->errore());
         m_archive = std::make_unique<TestArchive>(Engine::Postgres, false);
     }
 

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
 #include "archive/Database.h"
 #include "archive/Query.h"
 #include "archive/StorageError.h"
@@ -153,6 +154,45 @@ private slots:
         QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000050"));
         titoli.setRecNo(2);
         QCOMPARE(titoli.fieldByName("Polizza").asString(), QStringLiteral("00000020"));
+    }
+
+    // Text keys sort byte by byte on both engines, whatever the collation
+    // of the server's database: upper case before lower case, accented
+    // letters last, in the order SQLite gives.
+    void textKeysInByteOrder()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        appendZones(zone, { "b1", "\u00c91", "a1", "B1", "e1", "\u00e91", "Z1" });
+        const QStringList byteOrder { "B1", "Z1", "a1", "b1", "e1", QString::fromUtf8("\u00c91"),
+            QString::fromUtf8("\u00e91") };
+        QCOMPARE(walk(zone, "CodiceZona"), byteOrder);
+        QCOMPARE(walkBackwards(zone, "CodiceZona"), byteOrder);
+        Query after(session(), aliasTelmar,
+            QStringLiteral("select CodiceZona from Zone where CodiceZona > :Codice order by CodiceZona"));
+        after.setParam(QStringLiteral("Codice"), QStringLiteral("Z1"));
+        after.open();
+        QCOMPARE(after.asString(QStringLiteral("CodiceZona")), QStringLiteral("a1"));
+    }
+
+    // A server's archive made by an earlier version compares its text by
+    // the database's collation; bringing it to byte order keeps its rows.
+    void olderArchiveBroughtToByteOrder()
+    {
+        if (m_engine == Engine::Sqlite) {
+            QVERIFY(alignTextOrder(session()).isEmpty());
+            return;
+        }
+        session().database(aliasTelmar).execute(
+            QStringLiteral("ALTER TABLE Zone ALTER COLUMN CodiceZona TYPE varchar(4) COLLATE \"default\""));
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        appendZones(zone, { "b1", "a1", "B1" });
+        zone.close();
+        QCOMPARE(alignTextOrder(session()), QStringList { "Telmar: Zone (CodiceZona)" });
+        QVERIFY(alignTextOrder(session()).isEmpty());
+        zone.open();
+        QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "B1", "a1", "b1" }));
     }
 
     void longWalksCrossPages()

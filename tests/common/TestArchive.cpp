@@ -52,11 +52,6 @@ QString TestArchive::postgresUnavailable()
     return {};
 }
 
-bool TestArchive::postgresRequired()
-{
-    return qEnvironmentVariable("ORVANE_PG_REQUIRED") == QLatin1String("1");
-}
-
 AliasParams TestArchive::postgresParams(const QString& schema)
 {
     return { { QStringLiteral("DRIVER"), QStringLiteral("POSTGRES") }, { QStringLiteral("HOST"), postgresSocket() },

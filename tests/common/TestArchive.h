@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Requisiti.h"
 #include "archive/Session.h"
 
 #include <QTemporaryDir>
@@ -32,9 +33,6 @@ public:
     static QString postgresPort();
     // Why the test server cannot be used; empty when it can.
     static QString postgresUnavailable();
-    // The test command requires the server (ORVANE_PG_REQUIRED=1): a case
-    // on PostgreSQL then fails, never skips, when the server is missing.
-    static bool postgresRequired();
     // The alias parameters of a schema on the test server.
     static AliasParams postgresParams(const QString& schema);
 
@@ -49,14 +47,7 @@ private:
 // Makes the current test fail, or skip when the server is not required,
 // when it needs the PostgreSQL server and none can be used.
 #define ORVANE_REQUIRE_ENGINE(engine)                                                                                  \
-    do {                                                                                                               \
-        const QString unavailable = (engine) == orvane::test::Engine::Postgres                                         \
-            ? orvane::test::TestArchive::postgresUnavailable()                                                         \
-            : QString();                                                                                               \
-        if (!unavailable.isEmpty() && orvane::test::TestArchive::postgresRequired())                                   \
-            QFAIL(qPrintable(unavailable));                                                                            \
-        if (!unavailable.isEmpty())                                                                                    \
-            QSKIP(qPrintable(unavailable));                                                                            \
-    } while (false)
+    ORVANE_REQUIRE(                                                                                                    \
+        (engine) == orvane::test::Engine::Postgres ? orvane::test::TestArchive::postgresUnavailable() : QString())
 
 } // namespace orvane::test

@@ -155,8 +155,9 @@ private slots:
         m_messaggi = std::make_unique<RecordingMessages>();
         m_banco = std::make_unique<BancoDiProva>(m_engine);
         m_banco->chiamante.dovuto = 50;
-        if (!CoppiaPty::socatPresente())
-            QSKIP("socat manca: installarlo con scripts/install-deps.sh per provare il lettore di assegni");
+        ORVANE_REQUIRE(CoppiaPty::socatPresente()
+                ? QString()
+                : QStringLiteral("socat manca: installarlo con scripts/install-deps.sh per provare il lettore di assegni"));
         m_pty = std::make_unique<CoppiaPty>();
         QVERIFY2(m_pty->pronta(), "socat non ha creato la coppia di pseudo-terminali");
         mappaPorta(portaLettore, m_pty->dispositivo());

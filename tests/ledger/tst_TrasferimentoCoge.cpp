@@ -307,6 +307,24 @@ private slots:
         QVERIFY(righe().isEmpty());
     }
 
+    // After F5 the row booked keeps the registration key, the amounts and
+    // the transfer flag; the document date is among what F5 empties.
+    void clearThenBook()
+    {
+        esegui([&] {
+            vaiA("dbdoc");
+            scrivi("DOC1");
+            premi(Qt::Key_F5);
+            scrivi("020");
+            premi(Qt::Key_Return);
+            QCOMPARE(conferma().text, "Confermi la registrazione?");
+        });
+        QCOMPARE(righeCoge(m_archive->session(),
+                     { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Causale", "NumeroDocumento",
+                         "DataDocumento", "ImportoEntrata", "ImportoUscita", "Flag" }),
+            QStringList { "1 42 2026-12-14 020   100 0 0" });
+    }
+
     void keysOfTheLastAccountField_data()
     {
         QTest::addColumn<int>("tasto");

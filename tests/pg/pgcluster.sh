@@ -77,7 +77,10 @@ start)
     if [ "$(id -u)" = 0 ]; then
         chown postgres "$dir"
     fi
-    as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --locale=C -E UTF8 >"$dir/initdb.log"
+    # Text sorts in Italian, as an agency's server may, not byte by byte:
+    # the archive must give SQLite's order whatever the database's collation.
+    as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 \
+        --locale=C --locale-provider=icu --icu-locale=it-IT >"$dir/initdb.log"
     options="-c unix_socket_directories='$dir' -c fsync=off"
     port=5432
     if [ "$network" = rete ]; then

@@ -1,3 +1,4 @@
+#include "ImportiInteri.h"
 #include "Postazione.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
@@ -172,29 +173,32 @@ private slots:
     {
         QTest::addColumn<bool>("riga");
         QTest::addColumn<QVariant>("contante");
-        QTest::addColumn<double>("conResto");
-        QTest::newRow("cash entered") << true << QVariant(10.1) << 17.6;
-        QTest::newRow("cash never set") << true << QVariant() << 7.5;
-        QTest::newRow("no drawer row") << false << QVariant() << 7.5;
+        QTest::addColumn<double>("resto");
+        QTest::addColumn<qint64>("conResto"); // cents
+        QTest::newRow("cash entered") << true << QVariant(0.1) << 0.2 << qint64(30);
+        QTest::newRow("cash entered, larger") << true << QVariant(1.1) << 2.2 << qint64(330);
+        QTest::newRow("cash never set") << true << QVariant() << 7.5 << qint64(750);
+        QTest::newRow("no drawer row") << false << QVariant() << 7.5 << qint64(750);
     }
 
     void restoInTheDrawer()
     {
         QFETCH(bool, riga);
         QFETCH(QVariant, contante);
-        QFETCH(double, conResto);
+        QFETCH(double, resto);
+        QFETCH(qint64, conResto);
         avvia();
         if (riga)
             aggiungiRiga(
                 session(), aliasTelmarLocale, "CassettoTmp", { { "ContanteEuro", contante }, { "AssegnoEuro", 20.0 } });
         const Righe prima = leggiRighe(session(), aliasTelmarLocale, "CassettoTmp");
 
-        dm().AggiungiRestoAlCassetto(7.5);
-        dm().AggiungiRestoAlCassetto(7.5);
+        dm().AggiungiRestoAlCassetto(resto);
+        dm().AggiungiRestoAlCassetto(resto);
 
         const Righe conIlResto = leggiRighe(session(), aliasTelmarLocale, "CassettoTmp");
         QCOMPARE(conIlResto.size(), 1);
-        QCOMPARE(conIlResto.first().value("ContanteEuro").toDouble(), conResto);
+        QCOMPARE(centesimi(conIlResto.first().value("ContanteEuro")), Centesimi { conResto });
         QVERIFY(!dm().TbCassettoTmp().isOpen());
 
         dm().TogliRestoDalCassetto();

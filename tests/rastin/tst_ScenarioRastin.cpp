@@ -1,3 +1,4 @@
+#include "ImportiInteri.h"
 #include "Operatore.h"
 #include "Sportello.h"
 #include "TestRegistry.h"
@@ -61,6 +62,7 @@ private slots:
         QTest::addColumn<QStringList>("testata"); // reason, number, zone, agent ("=" keeps the zone's)
         QTest::addColumn<QStringList>("importi");
         QTest::addColumn<Passi>("pagamento"); // empty: no giro-conto
+        QTest::addColumn<QString>("squadratura"); // as the screen shows it after the giro-conto
         QTest::addColumn<QString>("conferma"); // the letter typed in the confirmation, empty without one
         QTest::addColumn<int>("si"); // questions answered Yes
         QTest::addColumn<QString>("movimento"); // empty: nothing booked
@@ -72,51 +74,67 @@ private slots:
         // In the archive's order: by column code.
         const QStringList premiEAgenti { "AGEN 50 0 " + d, "PREM 100 0 " + d };
         // The drawer row with the euro cash only: lire and cheques never typed.
-        const auto cassetto = [](const QString& contanti) { return "000000001 00000000000000000000  " + contanti + " "; };
+        const auto cassetto
+            = [](const QString& contanti) { return "000000001 00000000000000000000  " + contanti + " "; };
         const QString testataPiena = "0001 0010 MO25 50 10 " + d + " 150";
         const QStringList tutto { "", "7", "0001", "=" };
         const QStringList cento50 { "100/", "50/" };
 
-        QTest::newRow("squared in cash") << tutto << cento50 << Passi { "150", "F2", "F2" } << "" << 0 << testataPiena
-                                         << premiEAgenti << QStringList { cassetto("150") } << QStringList {};
+        QTest::newRow("squared in cash") << tutto << cento50 << Passi { "150", "F2", "F2" } << "0,00"
+                                         << "" << 0 << testataPiena << premiEAgenti << QStringList { cassetto("150") }
+                                         << QStringList {};
         QTest::newRow("cash, lire, cheques and a transfer")
-            << tutto << cento50 << Passi { "20", "Tab", "19363", "Tab", "Tab", "30", "Tab", "Tab", "000000012345", "Tab", "F2" }
+            << tutto << cento50
+            << Passi { "20", "Tab", "19363", "Tab", "Tab", "30", "Tab", "Tab", "000000012345", "Tab", "F2" } << "0,00"
             << "" << 0 << testataPiena << premiEAgenti
             << QStringList { "000000001 00000000000000000000 19363 20 30", "306901600 000000012345 0 90 0" }
             << QStringList {};
         QTest::newRow("Compensa: an agent exit row with the squaring")
-            << tutto << cento50 << Passi { "140", "F2", "F2" } << "c" << 0 << testataPiena
+            << tutto << cento50 << Passi { "140", "F2", "F2" } << "10,00"
+            << "c" << 0 << testataPiena
             << QStringList { "AGEN 50 0 " + d, "AGEN 0 10 " + NomeAccAdd(d), "PREM 100 0 " + d }
-            << QStringList { cassetto("140") }
-            << QStringList {};
-        QTest::newRow("Resto: the squaring taken as cash")
-            << tutto << cento50 << Passi { "140", "F2", "F2" } << "r" << 0 << testataPiena << premiEAgenti
-            << QStringList { cassetto("150") } << QStringList {};
-        QTest::newRow("Forza: booked with the squaring open")
-            << tutto << cento50 << Passi { "140", "F2", "F2" } << "f" << 0 << testataPiena << premiEAgenti
             << QStringList { cassetto("140") } << QStringList {};
-        QTest::newRow("Torna: nothing booked") << tutto << cento50 << Passi { "140", "F2", "F2" } << "t" << 0 << ""
-                                               << QStringList {} << QStringList {} << QStringList {};
+        QTest::newRow("Resto: the squaring taken as cash")
+            << tutto << cento50 << Passi { "140", "F2", "F2" } << "10,00"
+            << "r" << 0 << testataPiena << premiEAgenti << QStringList { cassetto("150") } << QStringList {};
+        // 154882 lire are 79,99 euro less a fraction: the rest is 10,00, and
+        // 60,01 + 10 is 70,00999… in binary until rounded to the cent.
+        QTest::newRow("Resto with lire, the drawer's cash rounded to the cent")
+            << tutto << cento50 << Passi { "60,01", "Tab", "154882", "F2", "F2" } << "10,00"
+            << "r" << 0 << testataPiena << premiEAgenti
+            << QStringList { "000000001 00000000000000000000 154882 70.01 " } << QStringList {};
+        // 0,1 + 0,2 is 0,30000000000000004 in binary until rounded to the cent.
+        QTest::newRow("columns whose sum has binary noise, squared")
+            << tutto << QStringList { "0,1/", "0,2/" } << Passi { "0,3", "F2", "F2" } << "0,00"
+            << "" << 0 << "0001 0010 MO25 50 10 " + d + " 0.3" << QStringList { "AGEN 0.2 0 " + d, "PREM 0.1 0 " + d }
+            << QStringList { cassetto("0.3") } << QStringList {};
+        QTest::newRow("Forza: booked with the squaring open")
+            << tutto << cento50 << Passi { "140", "F2", "F2" } << "10,00"
+            << "f" << 0 << testataPiena << premiEAgenti << QStringList { cassetto("140") } << QStringList {};
+        QTest::newRow("Torna: nothing booked") << tutto << cento50 << Passi { "140", "F2", "F2" } << "10,00"
+                                               << "t" << 0 << "" << QStringList {} << QStringList {} << QStringList {};
         QTest::newRow("an exit only, paid out")
-            << tutto << QStringList { "/", "/", "/25,5" } << Passi { "-25,5", "F2", "F2" } << "" << 0
-            << "0001 0010 MO25 50 10 " + d + " -25.5" << QStringList { "VARI 0 25.5 " + d }
+            << tutto << QStringList { "/", "/", "/25,5" } << Passi { "-25,5", "F2", "F2" } << "0,00"
+            << "" << 0 << "0001 0010 MO25 50 10 " + d + " -25.5" << QStringList { "VARI 0 25.5 " + d }
             << QStringList { cassetto("-25.5") } << QStringList {};
         QTest::newRow("all columns zero, booked when confirmed")
-            << tutto << QStringList {} << Passi {} << "" << 1 << "0001 0010 MO25 50 10 " + d + " 0" << QStringList {}
-            << QStringList {} << QStringList { nessunaColonna };
-        QTest::newRow("all columns zero, refused") << tutto << QStringList {} << Passi {} << "" << 0 << ""
-                                                   << QStringList {} << QStringList {} << QStringList { nessunaColonna };
+            << tutto << QStringList {} << Passi {} << ""
+            << "" << 1 << "0001 0010 MO25 50 10 " + d + " 0" << QStringList {} << QStringList {}
+            << QStringList { nessunaColonna };
+        QTest::newRow("all columns zero, refused")
+            << tutto << QStringList {} << Passi {} << ""
+            << "" << 0 << "" << QStringList {} << QStringList {} << QStringList { nessunaColonna };
         QTest::newRow("unknown zone: no agent, booked when confirmed")
-            << QStringList { "", "7", "9999", "" } << cento50 << Passi { "150", "F2", "F2" } << "" << 1
-            << "9999  MO25   R23 N. 7 CODICE AGENTE INESIST 150"
+            << QStringList { "", "7", "9999", "" } << cento50 << Passi { "150", "F2", "F2" } << "0,00"
+            << "" << 1 << "9999  MO25   R23 N. 7 CODICE AGENTE INESIST 150"
             << QStringList { "AGEN 50 0 R23 N. 7 CODICE AGENTE INESIST", "PREM 100 0 R23 N. 7 CODICE AGENTE INESIST" }
             << QStringList { cassetto("150") } << QStringList { senzaAgente };
         QTest::newRow("unknown agent, not booked without confirmation")
-            << QStringList { "", "7", "0001", "0099" } << cento50 << Passi { "150", "F2", "F2" } << "" << 0 << ""
-            << QStringList {} << QStringList {} << QStringList { senzaAgente };
+            << QStringList { "", "7", "0001", "0099" } << cento50 << Passi { "150", "F2", "F2" } << "0,00"
+            << "" << 0 << "" << QStringList {} << QStringList {} << QStringList { senzaAgente };
         QTest::newRow("another agent than the zone's, its own withholding")
-            << QStringList { "mo34", "", "0001", "0011" } << cento50 << Passi { "150", "F2", "F2" } << "" << 0
-            << "0001 0011 MO34 12,5 10 R23 N.     BIANCHI LUCIA 150"
+            << QStringList { "mo34", "", "0001", "0011" } << cento50 << Passi { "150", "F2", "F2" } << "0,00"
+            << "" << 0 << "0001 0011 MO34 12,5 10 R23 N.     BIANCHI LUCIA 150"
             << QStringList { "AGEN 50 0 R23 N.     BIANCHI LUCIA", "PREM 100 0 R23 N.     BIANCHI LUCIA" }
             << QStringList { cassetto("150") } << QStringList {};
     }
@@ -126,6 +144,7 @@ private slots:
         QFETCH(QStringList, testata);
         QFETCH(QStringList, importi);
         QFETCH(Passi, pagamento);
+        QFETCH(QString, squadratura);
         QFETCH(QString, conferma);
         QFETCH(int, si);
         QFETCH(QString, movimento);
@@ -145,6 +164,10 @@ private slots:
         premi(Qt::Key_F2);
         QTRY_COMPARE(sportello.schermo->fase(), TFrmRastin::Fase::Conferma);
         QTRY_COMPARE(focoSu(), "TF8");
+        if (!squadratura.isEmpty()) {
+            QCOMPARE(sportello.testo("edSquadratura"), squadratura);
+            QCOMPARE(centesimi(sportello.schermo->CalcolaSquadratura()), centesimi(QLocale().toDouble(squadratura)));
+        }
         if (!conferma.isEmpty())
             quandoAppare<TFrmConfermaReg>([conferma](TFrmConfermaReg& dialogo) {
                 QCOMPARE(dialogo.windowTitle(), "€uro 10");
@@ -154,12 +177,14 @@ private slots:
 
         QTRY_COMPARE(sportello.schermo->fase(), TFrmRastin::Fase::Immissione);
         QCOMPARE(sportello.messaggi->texts(), messaggi);
-        QCOMPARE(sportello.righe("Movimenti",
-                     { "Zona", "Agente", "CausaleMastrino", "ImpR", "AliR", "DescrizioneOperazione", "TotaleOperazione" }),
+        QCOMPARE(
+            sportello.righe("Movimenti",
+                { "Zona", "Agente", "CausaleMastrino", "ImpR", "AliR", "DescrizioneOperazione", "TotaleOperazione" }),
             movimento.isEmpty() ? QStringList {} : QStringList { movimento });
         QCOMPARE(sportello.righe("Colonne", { "Colonna", "ColonnaEntrata", "ColonnaUscita", "DescrizioneOperazione" }),
             colonne);
-        QCOMPARE(sportello.righe("Finanziario", { "ABICAB", "NumeroCC", "ContanteLire", "ContanteEuro", "AssegnoEuro" }),
+        QCOMPARE(
+            sportello.righe("Finanziario", { "ABICAB", "NumeroCC", "ContanteLire", "ContanteEuro", "AssegnoEuro" }),
             finanziario);
         const bool registrata = !movimento.isEmpty();
         QCOMPARE(contatore(sportello.session()), registrata ? contatoreIniziale + 1 : contatoreIniziale);
@@ -228,8 +253,8 @@ private slots:
         premi(Qt::Key_F9);
         QTRY_COMPARE(sportello.schermo->fase(), TFrmRastin::Fase::Immissione);
         QCOMPARE(importi, (QStringList { "50,00/0,00", "0,00/10,00" }));
-        QCOMPARE(righeCoge(sportello.session(), { "NumeroRegistrazione", "Causale", "Conto", "Contropartita",
-                                                    "ImportoEntrata", "ImportoUscita" }),
+        QCOMPARE(righeCoge(sportello.session(),
+                     { "NumeroRegistrazione", "Causale", "Conto", "Contropartita", "ImportoEntrata", "ImportoUscita" }),
             (QStringList { "42 001 20050010 10010001 50 0", "42 001 2005 10010001 0 10" }));
         QCOMPARE(sportello.messaggi->messages().size(), 2);
         QCOMPARE(contatore(sportello.session()), contatoreIniziale + 1);

@@ -1,3 +1,4 @@
+#include "ImportiInteri.h"
 #include "Operatore.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
@@ -150,6 +151,7 @@ private slots:
     void booking_data()
     {
         QTest::addColumn<Passi>("pagamento");
+        QTest::addColumn<QString>("squadratura"); // as the screen shows it after the giro-conto
         QTest::addColumn<QString>("conferma");
         QTest::addColumn<bool>("registrata");
         QTest::addColumn<QStringList>("colonne");
@@ -157,35 +159,53 @@ private slots:
 
         const QString quietanza = "AGEN 00000123 0000000001 100 ";
         const QString compensazione = "AGEN 99999999 9999999999  10";
-        const QString cassetto = "000000001 00000000000000000000 ";
+        const QString cassetto = "000000001 00000000000000000000  ";
         const Passi contanti100 { "100", "F2", "F2" };
         const Passi contanti90 { "90", "F2", "F2" };
         QTest::newRow("squared: no confirmation")
-            << contanti100 << "" << true << QStringList { quietanza } << QStringList { cassetto + "100" };
+            << contanti100 << "0,00"
+            << "" << true << QStringList { quietanza } << QStringList { cassetto + "100" };
         QTest::newRow("Resto: the change goes into the cash")
-            << contanti90 << "r" << true << QStringList { quietanza } << QStringList { cassetto + "100" };
+            << contanti90 << "10,00"
+            << "r" << true << QStringList { quietanza } << QStringList { cassetto + "100" };
         QTest::newRow("Resto on a blank cash amount")
-            << Passi { "F2", "000000012345", "Tab", "Tab", "Tab", "90", "F2" } << "R" << true
-            << QStringList { quietanza } << QStringList { cassetto + "10", "306901600 000000012345 90" };
+            << Passi { "F2", "000000012345", "Tab", "Tab", "Tab", "90", "F2" } << "10,00"
+            << "R" << true << QStringList { quietanza }
+            << QStringList { cassetto + "10", "306901600 000000012345 0 90" };
+        // 38725 lire are 19,99978 euro: squared once rounded to the cent.
+        QTest::newRow("euro and lire, squared at the cent")
+            << Passi { "80", "Tab", "38725", "F2", "F2" } << "0,00"
+            << "" << true << QStringList { quietanza } << QStringList { "000000001 00000000000000000000 38725 80" };
+        // 58069 lire are 29,99 euro less a fraction: the rest is 10,00, and
+        // 60,01 + 10 is 70,00999… in binary until rounded to the cent.
+        QTest::newRow("Resto with lire, the drawer's cash rounded to the cent")
+            << Passi { "60,01", "Tab", "58069", "F2", "F2" } << "10,00"
+            << "r" << true << QStringList { quietanza } << QStringList { "000000001 00000000000000000000 58069 70.01" };
         QTest::newRow("Compensa: the agent row carries the squaring")
-            << contanti90 << "C" << true << QStringList { quietanza, compensazione } << QStringList { cassetto + "90" };
+            << contanti90 << "10,00"
+            << "C" << true << QStringList { quietanza, compensazione } << QStringList { cassetto + "90" };
         QTest::newRow("Forza: booked with the squaring open")
-            << contanti90 << "f" << true << QStringList { quietanza } << QStringList { cassetto + "90" };
-        QTest::newRow("Torna: nothing is booked") << contanti90 << "t" << false << QStringList {} << QStringList {};
-        QTest::newRow("Esc in the confirm phase") << contanti100 << "esc" << false << QStringList {} << QStringList {};
+            << contanti90 << "10,00"
+            << "f" << true << QStringList { quietanza } << QStringList { cassetto + "90" };
+        QTest::newRow("Torna: nothing is booked") << contanti90 << "10,00"
+                                                  << "t" << false << QStringList {} << QStringList {};
+        QTest::newRow("Esc in the confirm phase") << contanti100 << "0,00"
+                                                  << "esc" << false << QStringList {} << QStringList {};
         QTest::newRow("F3 then F2 with a zero squaring reopens the giro-conto")
-            << contanti100 << "f3" << true << QStringList { quietanza } << QStringList { cassetto + "100" };
+            << contanti100 << "0,00"
+            << "f3" << true << QStringList { quietanza } << QStringList { cassetto + "100" };
         QTest::newRow("a transfer found by its number")
-            << Passi { "F2", "000000012345", "Tab", "F2" } << "" << true << QStringList { quietanza }
-            << QStringList { "306901600 000000012345 100" };
+            << Passi { "F2", "000000012345", "Tab", "F2" } << "0,00"
+            << "" << true << QStringList { quietanza } << QStringList { "306901600 000000012345 0 100" };
         QTest::newRow("a transfer chosen in the lookup")
-            << Passi { "F2", "scegli2", "F2" } << "" << true << QStringList { quietanza }
-            << QStringList { "306901601 000000067890 100" };
+            << Passi { "F2", "scegli2", "F2" } << "0,00"
+            << "" << true << QStringList { quietanza } << QStringList { "306901601 000000067890 0 100" };
     }
 
     void booking()
     {
         QFETCH(Passi, pagamento);
+        QFETCH(QString, squadratura);
         QFETCH(QString, conferma);
         QFETCH(bool, registrata);
         QFETCH(QStringList, colonne);
@@ -193,6 +213,8 @@ private slots:
         Session& session = m_archive->session();
 
         registraFinoAllaConferma(pagamento);
+        QCOMPARE(testo("edSquadratura"), squadratura);
+        QCOMPARE(centesimi(m_schermo->CalcolaSquadratura()), centesimi(QLocale().toDouble(squadratura)));
         if (conferma == "esc") {
             premi(Qt::Key_Escape);
         } else {
@@ -221,7 +243,7 @@ private slots:
         QCOMPARE(righe("Movimenti", { "CausaleMastrino", "DescrizioneOperazione", "TotaleOperazione" }),
             registrata ? QStringList { "MO34 SALDO ANTICIPI 100" } : QStringList {});
         QCOMPARE(righe("Colonne", { "Colonna", "Polizza", "Quietanza", "ColonnaEntrata", "ColonnaUscita" }), colonne);
-        QCOMPARE(righe("Finanziario", { "ABICAB", "NumeroCC", "ContanteEuro" }), finanziario);
+        QCOMPARE(righe("Finanziario", { "ABICAB", "NumeroCC", "ContanteLire", "ContanteEuro" }), finanziario);
         const QString esito = registrata ? "I" : "A";
         QCOMPARE(esitoTitolo(session, aliasTelmar, "00000123", "0000000001"), esito);
         QCOMPARE(esitoTitolo(session, aliasTelmarStorico, "00000123", "0000000001"), esito);
