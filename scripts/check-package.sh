@@ -27,7 +27,7 @@ for path in \
     grep -qxF "$path" <<<"$contents" || fail "$path manca nel pacchetto"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libqt6serialport6; do
+for package in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libqt6serialport6 qt6-translations-l10n; do
     grep -q "$package" <<<"$depends" || fail "la dipendenza $package manca: $depends"
 done
 

@@ -128,7 +128,8 @@ StorageError PostgresDriver::connectionRefused(const QString& detail) const
                      .arg(serverName());
     else
         reason = QStringLiteral("Impossibile collegarsi al server PostgreSQL %1").arg(serverName());
-    return StorageError(StorageError::Kind::Connection, QStringLiteral("%1 (alias %2: %3)").arg(reason, m_alias, detail));
+    return StorageError(
+        StorageError::Kind::Connection, QStringLiteral("%1 (alias %2: %3)").arg(reason, m_alias, detail));
 }
 
 QSqlDatabase PostgresDriver::connect(const QString& connectionName, bool createMissing) const

@@ -7,6 +7,7 @@
 #include "fields/TZrVersionCaptionForm.h"
 #include "suite/BarraDiStato.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,8 +89,15 @@ TZrColorBtn* FinestraPrincipale::AggiungiPulsante(const QString& testo)
 
 void FinestraPrincipale::Uscita()
 {
+    close();
+}
+
+void FinestraPrincipale::closeEvent(QCloseEvent* event)
+{
     if (UscitaConsentita())
-        close();
+        event->accept();
+    else
+        event->ignore();
 }
 
 void FinestraPrincipale::disponi(QLabel* banner)

@@ -53,8 +53,9 @@ public:
     TZrColorBtn& PulsanteUscita() const { return *m_uscita; }
 
 protected:
-    // "&Uscita" pressed: true closes the window. By default it always does;
-    // a screen with changes to lose asks first.
+    // "&Uscita" pressed, or the window closed by the window manager (Alt+F4):
+    // true closes the window. By default it always does; a screen with
+    // changes to lose asks first.
     virtual bool UscitaConsentita() { return true; }
 
     // After a dialog the window takes the keyboard back at once. While
@@ -65,6 +66,7 @@ protected:
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* creaBanner(const QString& titolo);

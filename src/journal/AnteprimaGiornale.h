@@ -9,7 +9,8 @@ namespace orvane {
 class Session;
 
 // The print preview of a journal: its pages as they will be printed, the
-// printer's dialog behind the print button, and "Salva PDF" beside it.
+// printer's dialog behind the print button (Ctrl+P), and "Salva PDF" beside
+// it (Ctrl+S); every button is reached with Tab.
 class AnteprimaGiornale : public QPrintPreviewDialog {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
 
 private:
     void scegliFilePdf();
+    void stampa();
+    void adattaAlloSchermo();
 
     GiornaleCassa m_giornale;
 };

@@ -344,7 +344,7 @@ void TFrmQuenbo::Annulla()
 
 void TFrmQuenbo::Elimina()
 {
-    if (!m_dm.HaRighe() || !ChiediConferma(QString::fromUtf8(domandaCancellazione)))
+    if (!m_dm.HaRighe() || !ChiediConfermaNo(QString::fromUtf8(domandaCancellazione)))
         return;
     lasciaCampi();
     EseguiPasso([this] { m_dm.EliminaCoge(); });
@@ -372,7 +372,7 @@ bool TFrmQuenbo::UscitaConsentita()
 {
     if (!modificheInCorso())
         return true;
-    if (!ChiediConferma(QString::fromUtf8(domandaUscita)))
+    if (!ChiediConfermaNo(QString::fromUtf8(domandaUscita)))
         return false;
     EseguiPasso([this] { m_dm.AnnullaCoge(); });
     return true;

@@ -535,7 +535,7 @@ bool TFrmRastin::confermaSenzaColonne()
         const ListaColonne::Somme somme = m_colonne->somme();
         vuote = somme.entrate == 0 && somme.uscite == 0;
     });
-    if (!vuote || ChiediConferma(QString::fromUtf8(nessunaColonna)))
+    if (!vuote || ChiediConfermaNo(QString::fromUtf8(nessunaColonna)))
         return true;
     FaseImmissione();
     tornaAllaCausale();

@@ -204,7 +204,6 @@ bool TFrmTitoliDaVellor::tasto(const QKeyEvent& evento)
         return true;
     }
     if (evento.key() == Qt::Key_Escape) {
-        m_abbandonato = true;
         reject();
         return true;
     }
@@ -254,6 +253,14 @@ void TFrmTitoliDaVellor::esitoLasciato(DBEntryEdit* esito)
     if (!esito->text().isEmpty() || !isVisible())
         return;
     QTimer::singleShot(0, esito, [esito] { esito->setFocus(Qt::OtherFocusReason); });
+}
+
+// Esc, and the window closed by the window manager (Alt+F4), abandon the
+// list; only F2 keeps the marks.
+void TFrmTitoliDaVellor::reject()
+{
+    m_abbandonato = true;
+    QDialog::reject();
 }
 
 void TFrmTitoliDaVellor::done(int risultato)

@@ -30,6 +30,7 @@ public:
     TSWDBCtrlGrid* griglia() const { return m_griglia; }
 
     void done(int risultato) override;
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

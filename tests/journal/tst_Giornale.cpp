@@ -18,13 +18,19 @@
 #include "programs/admin/AdminCommands.h"
 #include "programs/menu/FinestraMenu.h"
 #include "suite/RecordingMessages.h"
+#include "suite/TraduzioniQt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -431,6 +437,73 @@ private slots:
         const QStringList testo = pagineDelPdf(pdf);
         QCOMPARE(testo.size(), 1);
         QVERIFY2(testo.first().simplified().contains(nelPdf), qPrintable(testo.first()));
+    }
+
+    // The preview without a mouse, its Qt texts in Italian: Tab reaches
+    // every tool button, Ctrl+S proposes the PDF by desk and day in a folder
+    // that exists, Ctrl+P opens the printer's dialog.
+    void thePreviewWorksFromTheKeyboard()
+    {
+        installaTraduzioniQt(*QCoreApplication::instance());
+        preparaGiornata(session());
+        FinestraMenu menu(
+            [](const QString&) { return true; }, [this](QWidget* parent) { MostraGiornaleDiCassa(session(), parent); });
+        QVERIFY(mostraAttiva(menu));
+        QStringList pulsanti;
+        QStringList raggiunti;
+        QString proposto;
+        QStringList testiSalva;
+        QString titoloStampa;
+        QSize dimensioni;
+        QSize schermo;
+        quandoAppare<TFrmGiornale>([&](TFrmGiornale&) {
+            quandoAppare<AnteprimaGiornale>([&](AnteprimaGiornale& anteprima) {
+                dimensioni = anteprima.size();
+                schermo = anteprima.screen()->availableGeometry().size();
+                for (QToolButton* pulsante : anteprima.findChildren<QToolButton*>())
+                    if (pulsante->isVisibleTo(&anteprima) && pulsante->isEnabled() && pulsante->defaultAction())
+                        pulsanti << pulsante->defaultAction()->toolTip();
+                for (int i = 0; i < 3 * pulsanti.size() && raggiunti.size() < pulsanti.size(); ++i) {
+                    auto* pulsante = qobject_cast<QToolButton*>(QApplication::focusWidget());
+                    if (pulsante && pulsante->defaultAction()
+                        && !raggiunti.contains(pulsante->defaultAction()->toolTip()))
+                        raggiunti << pulsante->defaultAction()->toolTip();
+                    premi(Qt::Key_Tab);
+                }
+                quandoAppare<QFileDialog>([&](QFileDialog& dialogo) {
+                    proposto = dialogo.directory().filePath(dialogo.findChild<QLineEdit*>("fileNameEdit")->text());
+                    for (QPushButton* pulsante : dialogo.findChildren<QPushButton*>())
+                        testiSalva << pulsante->text();
+                    dialogo.reject();
+                });
+                premi(Qt::Key_S, Qt::ControlModifier);
+                riattivaModale();
+                quandoAppare<QPrintDialog>([&](QPrintDialog& dialogo) {
+                    titoloStampa = dialogo.windowTitle();
+                    dialogo.reject();
+                });
+                premi(Qt::Key_P, Qt::ControlModifier);
+                anteprima.reject();
+            });
+            premi(Qt::Key_Return);
+            premi(Qt::Key_Return);
+        });
+        premi(Qt::Key_G);
+        raggiunti.sort();
+        pulsanti.sort();
+        QCOMPARE(raggiunti, pulsanti);
+        const QString giorno = QDate::currentDate().toString("yyyy-MM-dd");
+        QCOMPARE(QFileInfo(proposto).fileName(), "Giornale cassa 1 " + giorno + ".pdf");
+        QVERIFY2(QFileInfo(proposto).dir().exists(), qPrintable(proposto));
+        QVERIFY2(testiSalva.contains("&Salva") || testiSalva.contains("Salva"), qPrintable(testiSalva.join('|')));
+        QVERIFY2(testiSalva.contains("Annulla"), qPrintable(testiSalva.join('|')));
+        QCOMPARE(titoloStampa, "Stampa");
+        QVERIFY2(dimensioni.width() < schermo.width() && dimensioni.height() < schermo.height(),
+            qPrintable(QStringLiteral("%1x%2 su %3x%4")
+                           .arg(dimensioni.width())
+                           .arg(dimensioni.height())
+                           .arg(schermo.width())
+                           .arg(schermo.height())));
     }
 };
 

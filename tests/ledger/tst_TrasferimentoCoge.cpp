@@ -312,6 +312,7 @@ private slots:
     void clearThenBook()
     {
         esegui([&] {
+            scrivi("020");
             vaiA("dbdoc");
             scrivi("DOC1");
             premi(Qt::Key_F5);

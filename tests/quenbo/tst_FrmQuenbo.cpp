@@ -443,6 +443,7 @@ private slots:
         tasto(Qt::Key_E, Qt::AltModifier);
         QCOMPARE(m_messaggi->texts(), QStringList { domandaCancellazione });
         QCOMPARE(m_messaggi->messages().value(0).caption, "Quenbo");
+        QCOMPARE(m_messaggi->messages().value(0).buttons, MessageButtons::YesNoDefaultNo);
         QCOMPARE(chiaviCoge(session()).contains("2/10/2026-12-02"), !si);
         QCOMPARE(azioniRegistrate(), si ? QStringList { "CANCELLAZIONE 2/10/2026-12-02" } : QStringList {});
         if (si) {
@@ -702,11 +703,18 @@ private slots:
         QTest::addColumn<QList<MessageAnswer>>("risposte");
         QTest::addColumn<QStringList>("domande");
         QTest::addColumn<bool>("chiusa");
-        QTest::newRow("no change: closes at once") << "" << QList<MessageAnswer> {} << QStringList {} << true;
-        QTest::newRow("a change, No: stays")
-            << "3" << QList<MessageAnswer> { MessageAnswer::No } << QStringList { domandaUscita } << false;
-        QTest::newRow("a change, Yes: closes")
-            << "3" << QList<MessageAnswer> { MessageAnswer::Yes } << QStringList { domandaUscita } << true;
+        QTest::addColumn<bool>("daFinestra"); // closed by the window manager (Alt+F4) instead of Alt+U
+        for (const bool daFinestra : { false, true }) {
+            const char* come = daFinestra ? "Alt+F4" : "Alt+U";
+            QTest::addRow("%s, no change: closes at once", come)
+                << "" << QList<MessageAnswer> {} << QStringList {} << true << daFinestra;
+            QTest::addRow("%s, a change, No: stays", come)
+                << "3" << QList<MessageAnswer> { MessageAnswer::No } << QStringList { domandaUscita } << false
+                << daFinestra;
+            QTest::addRow("%s, a change, Yes: closes", come)
+                << "3" << QList<MessageAnswer> { MessageAnswer::Yes } << QStringList { domandaUscita } << true
+                << daFinestra;
+        }
     }
     void uscitaAsksOnlyWhenSomethingChanged()
     {
@@ -714,6 +722,7 @@ private slots:
         QFETCH(QList<MessageAnswer>, risposte);
         QFETCH(QStringList, domande);
         QFETCH(bool, chiusa);
+        QFETCH(bool, daFinestra);
         scegli("1", "10");
         if (!scritto.isEmpty()) {
             premi(Qt::Key_Backspace);
@@ -721,8 +730,13 @@ private slots:
         }
         for (MessageAnswer risposta : risposte)
             m_messaggi->queueAnswer(risposta);
-        tasto(Qt::Key_U, Qt::AltModifier);
+        if (daFinestra)
+            m_editor->close();
+        else
+            tasto(Qt::Key_U, Qt::AltModifier);
         QCOMPARE(m_messaggi->texts(), domande);
+        for (const Message& domanda : m_messaggi->messages())
+            QCOMPARE(domanda.buttons, MessageButtons::YesNoDefaultNo);
         QCOMPARE(m_editor->isVisible(), !chiusa);
         if (!chiusa)
             verificaStato("MODIFICA", colors::white, true);

@@ -141,13 +141,25 @@ private slots:
         QCOMPARE(this->esiti(), esiti);
     }
 
+    // Esc, and Alt+F4 (the window manager closing the dialog), abandon it.
+    void escEmptiesTheList_data()
+    {
+        QTest::addColumn<bool>("daFinestra");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("Alt+F4") << true;
+    }
+
     void escEmptiesTheList()
     {
-        const bool abbandonato = esegui([](TFrmTitoliDaVellor&) {
+        QFETCH(bool, daFinestra);
+        const bool abbandonato = esegui([daFinestra](TFrmTitoliDaVellor& dialogo) {
             scrivi("s");
             premi(Qt::Key_Down);
             scrivi("s");
-            premi(Qt::Key_Escape);
+            if (daFinestra)
+                dialogo.close();
+            else
+                premi(Qt::Key_Escape);
         });
         QVERIFY(abbandonato);
         QCOMPARE(esiti(), QStringList {});

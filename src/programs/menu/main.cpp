@@ -7,6 +7,7 @@
 #include "suite/Messaggi.h"
 #include "suite/ProgramRegistry.h"
 #include "suite/PublishedTitle.h"
+#include "suite/TraduzioniQt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ bool chiedeAiuto(const QStringList& argomenti)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    orvane::installaTraduzioniQt(app);
     QApplication::setApplicationName(QStringLiteral("Orvane - Menu Generale"));
     const QStringList argomenti = app.arguments().mid(1);
     if (chiedeAiuto(argomenti)) {
@@ -53,9 +55,8 @@ int main(int argc, char** argv)
     // The archive is opened for the journal only, and closed after it: the
     // configuration may change while the menu stays open all day.
     orvane::FinestraMenu menu(
-        [&folder](const QString& executable) {
-            return QProcess::startDetached(folder.absoluteFilePath(executable), {});
-        },
+        [&folder](
+            const QString& executable) { return QProcess::startDetached(folder.absoluteFilePath(executable), {}); },
         [](QWidget* parent) {
             try {
                 orvane::Session session;

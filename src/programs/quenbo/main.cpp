@@ -3,12 +3,14 @@
 #include "programs/avvio/RequisitiProgrammi.h"
 #include "quenbo/TDmQuenbo.h"
 #include "quenbo/TFrmQuenbo.h"
+#include "suite/TraduzioniQt.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    orvane::installaTraduzioniQt(app);
     orvane::AvvioProgramma avvio(QStringLiteral("Quenbo"), orvane::ControlliSuite::Nessuno, orvane::RequisitiQuenbo());
     if (!avvio.avvia())
         return avvio.codiceUscita();

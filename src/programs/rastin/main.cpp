@@ -3,12 +3,14 @@
 #include "programs/avvio/RequisitiProgrammi.h"
 #include "rastin/TDmRendiconti.h"
 #include "rastin/TFrmRastin.h"
+#include "suite/TraduzioniQt.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    orvane::installaTraduzioniQt(app);
     orvane::AvvioProgramma avvio(
         QStringLiteral("Rastin"), orvane::ControlliSuite::MenuEGuardia, orvane::RequisitiRastin());
     if (!avvio.avvia())
