@@ -128,7 +128,8 @@ StorageError PostgresDriver::connectionRefused(const QString& detail) const
                      .arg(serverName());
     else
         reason = QStringLiteral("Impossibile collegarsi al server PostgreSQL %1").arg(serverName());
-    return StorageError(StorageError::Kind::Connection, QStringLiteral("%1 (alias %2: %3)").arg(reason, m_alias, detail));
+    return StorageError(
+        StorageError::Kind::Connection, QStringLiteral("%1 (alias %2: %3)").arg(reason, m_alias, detail));
 }
 
 QSqlDatabase PostgresDriver::connect(const QString& connectionName, bool createMissing) const
@@ -152,6 +153,16 @@ void PostgresDriver::checkLocation(bool createMissing) const
         throw;
     }
     QSqlDatabase::removeDatabase(probe);
+}
+
+QString PostgresDriver::asideLocation(const QString& stamp) const
+{
+    return schema() + QLatin1Char('_') + QString(stamp).replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+QStringList PostgresDriver::setAsideSql(const QString& stamp) const
+{
+    return { QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schema(), checkedIdentifier(asideLocation(stamp))) };
 }
 
 QStringList PostgresDriver::createLocationSql() const

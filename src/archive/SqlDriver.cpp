@@ -40,6 +40,16 @@ QStringList SqlDriver::createLocationSql() const
 
 void SqlDriver::joinConnection(const QSqlDatabase&) const { }
 
+QStringList SqlDriver::setAsideSql(const QString&) const
+{
+    return {};
+}
+
+bool SqlDriver::setLocationAside(const QString&, bool) const
+{
+    return true;
+}
+
 QString SqlDriver::integrityCheckSql() const
 {
     return {};
