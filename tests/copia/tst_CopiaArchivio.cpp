@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -402,9 +403,9 @@ private slots:
         QCOMPARE(righe(*nuovo, aliasTelmar), righe(origine.session(), aliasTelmar));
     }
 
-    // Copies taken while two desks post are each one state of the archive:
-    // the copy checks clean, each desk's counter is its last registration's
-    // number, every registration has its column row.
+    // Copies taken while four desks post are each one state of the archive:
+    // the copy checks clean, the desks' counters add up to the registrations,
+    // every registration has its column row.
     void copiaMentreLeCasseRegistrano_data() { engines(); }
     void copiaMentreLeCasseRegistrano()
     {
@@ -412,8 +413,10 @@ private slots:
         ORVANE_REQUIRE_ENGINE(engine);
         TestArchive archivio(engine, false);
         aggiungi(archivio.session(), "IntestazioneAgenzia",
-            { { "CassaOperativa", 1 }, { "NumRegCassa1", 0 }, { "NumRegCassa2", 0 }, { "DataDiLavoro", giorno } });
-        constexpr int registrazioni = 60;
+            { { "CassaOperativa", 1 }, { "NumRegCassa1", 0 }, { "NumRegCassa2", 0 }, { "NumRegCassa3", 0 },
+                { "NumRegCassa4", 0 }, { "DataDiLavoro", giorno } });
+        const QList<int> casse { 1, 2, 3, 4 };
+        constexpr int registrazioni = 30;
         std::atomic<int> finite = 0;
         auto cassa = [&](int numeroCassa) {
             std::unique_ptr<Session> postazione = archivio.otherSession();
@@ -430,14 +433,15 @@ private slots:
             }
             ++finite;
         };
-        std::thread prima(cassa, 1);
-        std::thread seconda(cassa, 2);
+        std::vector<std::thread> postazioni;
+        for (int numeroCassa : casse)
+            postazioni.emplace_back(cassa, numeroCassa);
         QTemporaryDir copie;
         QStringList copiate;
-        for (int i = 0; finite < 2 || i == 0; ++i)
+        for (int i = 0; finite < casse.size() || i == 0; ++i)
             copiate.append(copiaArchivio(archivio.session(), copie.path(), momento.addSecs(i)));
-        prima.join();
-        seconda.join();
+        for (std::thread& postazione : postazioni)
+            postazione.join();
 
         for (const QString& copia : std::as_const(copiate)) {
             RipristinoArchivio ripristino(configurazioneDi(archivio), copia);
@@ -445,9 +449,11 @@ private slots:
             auto letta = sessioneSqlite(aliasTelmar, copia + "/Telmar");
             Table agenzia(*letta, aliasTelmar, "IntestazioneAgenzia");
             agenzia.open();
+            int contatori = 0;
+            for (int numeroCassa : casse)
+                contatori += agenzia.fieldByName(QStringLiteral("NumRegCassa%1").arg(numeroCassa)).asInteger();
             const int movimenti = contaRighe(*letta, aliasTelmar, "Movimenti");
-            QCOMPARE(agenzia.fieldByName("NumRegCassa1").asInteger() + agenzia.fieldByName("NumRegCassa2").asInteger(),
-                movimenti);
+            QCOMPARE(contatori, movimenti);
             QCOMPARE(contaRighe(*letta, aliasTelmar, "Colonne"), movimenti);
         }
     }

@@ -22,7 +22,7 @@ namespace {
 
 const char* const testoSenzaConfigurazione
     = "orvane-admin: nessuna configurazione degli archivi (orvane/archivi.ini): nessun archivio in cui ripristinare\n";
-const char* const testoCopiaDanneggiata = "orvane-admin: copia non valida, nulla è stato scritto:\n";
+const char* const testoCopiaDanneggiata = "orvane-admin: la copia non si può ripristinare, nulla è stato scritto:\n";
 const char* const testoConDati
     = "orvane-admin: l'archivio contiene già dati (%1): nulla è stato scritto (--sostituisci lo mette da parte)\n";
 const char* const testoFatto = "Copia %1 ripristinata negli archivi di %2.\n";
