@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 #include <memory>
@@ -34,6 +35,7 @@ const char* testoRighe = "La tabella %1 di %2 ha %3 righe nella copia, il manife
 const char* testoImpronta = "Le righe della tabella %1 di %2 non corrispondono all'impronta del manifesto";
 const char* testoIllegibile = "La copia non si può leggere: %1";
 const char* testoNonSpostato = "Impossibile mettere da parte l'archivio %1 in %2";
+const char* testoInterrotto = "Ripristino interrotto: %1 ripristinato, il resto no: %2";
 const char* testoMessoDaParte = "L'archivio precedente di %1 è stato messo da parte in %2";
 
 QString fileArchivio(const QString& cartellaCopia, const Manifesto::Archivio& archivio)
@@ -173,30 +175,39 @@ QStringList RipristinoArchivio::ArchivioConDati()
 }
 
 // SQLite folders are set aside before any connection opens them, and put
-// back when the load fails; PostgreSQL schemas are renamed inside the load's
-// own transaction, which undoes the rename by itself.
+// back when their alias's load fails; PostgreSQL schemas are renamed inside
+// the load's own transaction, which undoes the rename by itself. Each alias
+// is one transaction: when a later one fails, those already loaded stay, and
+// the error says which.
 QStringList RipristinoArchivio::Carica(bool sostituisci, const QDateTime& momento)
 {
     if (!m_aliasConDati.isEmpty() && !sostituisci)
         throw ErroreCopia(ErroreCopia::Tipo::ArchivioConDati,
             QStringLiteral("L'archivio %1 contiene già dati").arg(m_aliasConDati.join(QStringLiteral(", "))));
     const QString data = momento.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QStringList messi;
-    std::vector<std::unique_ptr<SqlDriver>> cartelleSpostate;
+    QMap<QString, QString> messi; // by alias, where its archive was set aside
+    std::vector<std::pair<QString, std::unique_ptr<SqlDriver>>> cartelleSpostate;
     QSet<QString> luoghi;
     for (const QString& alias : std::as_const(m_aliasConDati)) {
         std::unique_ptr<SqlDriver> driver = SqlDriver::forAlias(alias, m_configurazione.params(alias));
         if (luoghi.contains(driver->connectionKey()))
             continue;
         luoghi.insert(driver->connectionKey());
-        messi.append(QString::fromUtf8(testoMessoDaParte).arg(alias, driver->asideLocation(data)));
+        messi.insert(alias, QString::fromUtf8(testoMessoDaParte).arg(alias, driver->asideLocation(data)));
         if (!driver->setAsideSql(data).isEmpty())
             continue;
         if (!driver->setLocationAside(data, false))
             throw ErroreCopia(ErroreCopia::Tipo::Cartella,
                 QString::fromUtf8(testoNonSpostato).arg(alias, driver->asideLocation(data)));
-        cartelleSpostate.push_back(std::move(driver));
+        cartelleSpostate.emplace_back(alias, std::move(driver));
     }
+    QStringList caricati;
+    const auto rimettiAlPosto = [&] {
+        for (const auto& [alias, driver] : cartelleSpostate) {
+            if (!caricati.contains(alias))
+                driver->setLocationAside(data, true);
+        }
+    };
     try {
         std::unique_ptr<Session> copia = sessioneCopia(m_cartellaCopia, m_manifesto);
         Session archivio(m_configurazione);
@@ -216,13 +227,25 @@ QStringList RipristinoArchivio::Carica(bool sostituisci, const QDateTime& moment
             for (const QString& alias : std::as_const(gruppi[i]))
                 accantona = accantona || m_aliasConDati.contains(alias);
             caricaDatabase(*databases[i], gruppi[i], *copia, accantona, data);
+            caricati += gruppi[i];
         }
+    } catch (const StorageError& errore) {
+        rimettiAlPosto();
+        if (caricati.isEmpty())
+            throw;
+        QStringList fatto {
+            QString::fromUtf8(testoInterrotto).arg(caricati.join(QStringLiteral(", ")), errore.message())
+        };
+        for (const QString& alias : std::as_const(caricati)) {
+            if (messi.contains(alias))
+                fatto.append(messi.value(alias));
+        }
+        throw ErroreCopia(ErroreCopia::Tipo::Cartella, fatto.join(QStringLiteral("; ")));
     } catch (...) {
-        for (const std::unique_ptr<SqlDriver>& driver : cartelleSpostate)
-            driver->setLocationAside(data, true);
+        rimettiAlPosto();
         throw;
     }
-    return messi;
+    return messi.values();
 }
 
 // Aliases sharing one location share its tables: each is filled once.

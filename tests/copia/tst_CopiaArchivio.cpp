@@ -403,6 +403,52 @@ private slots:
         QCOMPARE(righe(*nuovo, aliasTelmar), righe(origine.session(), aliasTelmar));
     }
 
+    // A load that fails leaves its alias as it was, the archive set aside
+    // back in its place; an alias loaded before it stays loaded, and the
+    // error says so and where its old archive went.
+    void caricamentoNonRiuscito_data() { engines(); }
+    void caricamentoNonRiuscito()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        QTemporaryDir copie;
+        TestArchive origine(Engine::Sqlite);
+        riempiArchivio(origine.session());
+        const QString guasta = copiaDi(origine.session(), copie.path());
+        const QString integra = copiaArchivio(origine.session(), copie.path(), momento.addSecs(1));
+        TestArchive destinazione(engine);
+        aggiungi(destinazione.session(), "Produttori", { { "Codice", 99 }, { "Nominativo", "PRIMA" } });
+        const auto prima = righe(destinazione.session(), aliasTelmar);
+
+        RipristinoArchivio perso(configurazioneDi(destinazione), guasta);
+        QCOMPARE(perso.Controlla(), QStringList());
+        QCOMPARE(perso.ArchivioConDati().size(), 1);
+        QVERIFY(QFile::remove(guasta + "/Telmar/tabelle.sqlite"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, perso.Carica(true, momento));
+        QCOMPARE(righe(*destinazione.otherSession(), aliasTelmar), prima);
+        if (engine == Engine::Sqlite)
+            QVERIFY(!QFileInfo::exists(destinazione.params(aliasTelmar)["PATH"] + "-20261215-213005"));
+
+        Database& storico = destinazione.session().database(aliasTelmarStorico);
+        storico.dropTable("Titoli");
+        storico.execute("CREATE TABLE Titoli (Polizza varchar(8))");
+        RipristinoArchivio ripristino(configurazioneDi(destinazione), integra);
+        QCOMPARE(ripristino.Controlla(), QStringList());
+        QCOMPARE(ripristino.ArchivioConDati().size(), 1);
+        try {
+            ripristino.Carica(true, momento);
+            QFAIL("loaded into a malformed table");
+        } catch (const ErroreCopia& errore) {
+            QVERIFY2(errore.messaggio().startsWith("Ripristino interrotto: Telmar ripristinato, il resto no"),
+                qPrintable(errore.messaggio()));
+            QVERIFY2(errore.messaggio().contains("L'archivio precedente di Telmar è stato messo da parte in "),
+                qPrintable(errore.messaggio()));
+        }
+        auto dopo = destinazione.otherSession();
+        QCOMPARE(righe(*dopo, aliasTelmar), righe(origine.session(), aliasTelmar));
+        QCOMPARE(dopo->database(aliasTelmarStorico).columnNames("Titoli").size(), 1);
+    }
+
     // Copies taken while four desks post are each one state of the archive:
     // the copy checks clean, the desks' counters add up to the registrations,
     // every registration has its column row.
