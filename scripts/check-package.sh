@@ -23,6 +23,7 @@ for path in \
     ./usr/share/icons/hicolor/scalable/apps/orvane-menu.svg \
     ./usr/share/man/man1/orvane-menu.1.gz ./usr/share/man/man1/orvane-admin.1.gz ./usr/share/man/man1/vellor.1.gz \
     ./usr/share/doc/orvane/copyright ./usr/share/doc/orvane/changelog.gz \
+    ./usr/share/doc/orvane/examples/orvane-copia.timer ./usr/share/doc/orvane/examples/orvane-copia.service \
     ./etc/xdg/orvane/archivi.ini.example; do
     grep -qxF "$path" <<<"$contents" || fail "$path manca nel pacchetto"
 done

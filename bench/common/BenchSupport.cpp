@@ -4,6 +4,7 @@
 #include "archive/ArchiveSetup.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +34,25 @@ void preferOffscreen()
 int scaleArgument(int argc, char** argv)
 {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+}
+
+long peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 std::unique_ptr<Session> freshArchive(const QString& folder)

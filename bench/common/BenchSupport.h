@@ -22,6 +22,11 @@ void preferOffscreen();
 // a quick run; 1 without it.
 int scaleArgument(int argc, char** argv);
 
+// The process's peak resident memory in kB (-1 when unknown), and its reset,
+// so that the next phase is measured alone.
+long peakMemoryKb();
+void resetPeakMemory();
+
 // A session on a new SQLite archive and work-table folder under the given
 // folder, every table created.
 std::unique_ptr<Session> freshArchive(const QString& folder);

@@ -89,27 +89,6 @@ void scriviConBulk(Session& session, int righe)
     transazione.commit();
 }
 
-// Peak resident memory in kB, and its reset so that the next phase is
-// measured alone.
-long picco()
-{
-    QFile stato(QStringLiteral("/proc/self/status"));
-    if (!stato.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& riga : stato.readAll().split('\n')) {
-        if (riga.startsWith("VmHWM:"))
-            return riga.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-void azzeraPicco()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,14 +107,14 @@ int main(int argc, char** argv)
 
     QTemporaryDir importDir;
     auto session = freshArchive(importDir.path());
-    azzeraPicco();
-    const long prima = picco();
+    orvane::bench::resetPeakMemory();
+    const long prima = orvane::bench::peakMemoryKb();
     qint64 scritte = 0;
     const double tempoImport = seconds([&] {
         ImportazioneArchivio importazione(*session, aliasTelmar, cartella, {});
         scritte = importazione.esegui().accettate();
     });
-    const long dopo = picco();
+    const long dopo = orvane::bench::peakMemoryKb();
 
     std::printf("%d Titoli rows\n", righe);
     std::printf("  bulk path      %8.2f s\n", tempoBulk);

@@ -155,6 +155,16 @@ void PostgresDriver::checkLocation(bool createMissing) const
     QSqlDatabase::removeDatabase(probe);
 }
 
+QString PostgresDriver::asideLocation(const QString& stamp) const
+{
+    return schema() + QLatin1Char('_') + QString(stamp).replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+QStringList PostgresDriver::setAsideSql(const QString& stamp) const
+{
+    return { QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schema(), checkedIdentifier(asideLocation(stamp))) };
+}
+
 QStringList PostgresDriver::createLocationSql() const
 {
     return { QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema() };

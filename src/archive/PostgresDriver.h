@@ -17,6 +17,8 @@ public:
     void checkLocation(bool createMissing) const override;
     QStringList createLocationSql() const override;
     QString description() const override;
+    QString asideLocation(const QString& stamp) const override;
+    QStringList setAsideSql(const QString& stamp) const override;
     QString beginTransactionSql() const override;
     QString beginSnapshotSql() const override;
     QString lockRowsSuffix() const override;

@@ -50,6 +50,16 @@ QString SqlDriver::byteOrderColumnSql(const QString&, const FieldDefinition&) co
 
 void SqlDriver::joinConnection(const QSqlDatabase&) const { }
 
+QStringList SqlDriver::setAsideSql(const QString&) const
+{
+    return {};
+}
+
+bool SqlDriver::setLocationAside(const QString&, bool) const
+{
+    return true;
+}
+
 QString SqlDriver::integrityCheckSql() const
 {
     return {};

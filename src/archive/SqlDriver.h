@@ -40,6 +40,17 @@ public:
     virtual void joinConnection(const QSqlDatabase& connection) const;
     virtual QString description() const = 0;
 
+    // Setting the location aside, so that an empty one takes its place: it
+    // keeps its name followed by the stamp. asideLocation says where it goes.
+    // SQLite moves the folder on the file system (setLocationAside, with no
+    // connection open on it); PostgreSQL renames the schema with the
+    // statements of setAsideSql, inside the caller's transaction.
+    virtual QString asideLocation(const QString& stamp) const = 0;
+    virtual QStringList setAsideSql(const QString& stamp) const;
+    // Moves the location aside (or, with back, from aside to its place);
+    // false when it does not exist or cannot be moved.
+    virtual bool setLocationAside(const QString& stamp, bool back) const;
+
     // Prepares a statement on the connection; a failure shows in its error().
     virtual std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const;
 

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -40,6 +41,28 @@ QString SqliteDriver::connectionKey() const
 QString SqliteDriver::description() const
 {
     return QStringLiteral("%1 (SQLite, %2)").arg(m_alias, folder());
+}
+
+QString SqliteDriver::asideLocation(const QString& stamp) const
+{
+    return QDir::cleanPath(QDir(folder()).absolutePath()) + QLatin1Char('-') + stamp;
+}
+
+// Putting a folder back first removes the archive made in its place, when
+// the folder holds nothing else.
+bool SqliteDriver::setLocationAside(const QString& stamp, bool back) const
+{
+    const QString place = QDir::cleanPath(QDir(folder()).absolutePath());
+    const QString aside = asideLocation(stamp);
+    if (!back)
+        return !QFileInfo::exists(aside) && QDir().rename(place, aside);
+    if (QFileInfo::exists(place)) {
+        for (const char* suffix : { "", "-wal", "-shm", "-journal" })
+            QFile::remove(databaseFile() + QLatin1String(suffix));
+        if (!QDir().rmdir(place))
+            return false;
+    }
+    return QDir().rename(aside, place);
 }
 
 namespace {
@@ -142,8 +165,8 @@ void unicodeLower(sqlite3_context* context, int, sqlite3_value** arguments)
 void SqliteDriver::useUnicodeLower(const QSqlDatabase& connection) const
 {
     if (sqlite3* native = nativeHandle(connection))
-        sqlite3_create_function_v2(native, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower,
-            nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(
+            native, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
 }
 
 void SqliteDriver::joinConnection(const QSqlDatabase& connection) const

@@ -14,6 +14,8 @@ public:
     void checkLocation(bool createMissing) const override;
     void joinConnection(const QSqlDatabase& connection) const override;
     QString description() const override;
+    QString asideLocation(const QString& stamp) const override;
+    bool setLocationAside(const QString& stamp, bool back) const override;
     std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const override;
     QString beginTransactionSql() const override;
     QString beginSnapshotSql() const override;

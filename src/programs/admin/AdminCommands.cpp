@@ -1,7 +1,9 @@
 #include "AdminCommands.h"
 
+#include "ComandoCopia.h"
 #include "ComandoGiornale.h"
 #include "ComandoImport.h"
+#include "ComandoRipristina.h"
 #include "ComandoVerifica.h"
 
 #include "archive/ArchiveConfiguration.h"
@@ -15,7 +17,7 @@ namespace orvane {
 
 namespace {
 
-const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import\n"
+const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina\n"
                     "  init      crea le tabelle mancanti negli archivi configurati\n"
                     "  demo      crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n"
                     "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n"
@@ -24,7 +26,12 @@ const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | impor
                     "  import ALIAS CARTELLA [--prova] [--salta-errori]\n"
                     "            copia nell'archivio ALIAS le tabelle Paradox (.DB) della CARTELLA;\n"
                     "            --prova legge e controlla senza scrivere, --salta-errori scrive le\n"
-                    "            righe valide ed elenca le altre (esito 3: tabella non vuota)\n";
+                    "            righe valide ed elenca le altre (esito 3: tabella non vuota)\n"
+                    "  copia CARTELLA\n"
+                    "            copia gli archivi in CARTELLA/orvane-AAAAMMGG-HHMMSS, anche mentre\n"
+                    "            le casse registrano\n"
+                    "  ripristina COPIA [--sostituisci]\n"
+                    "            carica una copia nell'archivio configurato (esito 3: archivio non vuoto)\n";
 
 // The installed configuration; on a machine without one, a configuration
 // pointing at folders under the user's data folder is written first.
@@ -94,13 +101,17 @@ const char* usageOf(const QString& command)
         return usoGiornale;
     if (command == QLatin1String("import"))
         return usoImport;
+    if (command == QLatin1String("copia"))
+        return usoCopia;
+    if (command == QLatin1String("ripristina"))
+        return usoRipristina;
     return usage;
 }
 
 bool isCommand(const QString& command)
 {
     static const QStringList commands { QStringLiteral("init"), QStringLiteral("demo"), QStringLiteral("verifica"),
-        QStringLiteral("giornale"), QStringLiteral("import") };
+        QStringLiteral("giornale"), QStringLiteral("import"), QStringLiteral("copia"), QStringLiteral("ripristina") };
     return commands.contains(command);
 }
 
@@ -131,6 +142,10 @@ int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStre
         return eseguiGiornale(arguments.mid(1), out, err);
     if (command == QLatin1String("import"))
         return eseguiImport(arguments.mid(1), out, err);
+    if (command == QLatin1String("copia"))
+        return eseguiCopia(arguments.mid(1), out, err);
+    if (command == QLatin1String("ripristina"))
+        return eseguiRipristina(arguments.mid(1), out, err);
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;

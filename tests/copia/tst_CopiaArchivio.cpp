@@ -1,0 +1,525 @@
+#include "TestArchive.h"
+#include "TestRegistry.h"
+
+#include "archive/Aliases.h"
+#include "archive/Database.h"
+#include "archive/Session.h"
+#include "archive/StorageError.h"
+#include "archive/Table.h"
+#include "archive/Transaction.h"
+#include "copia/CopiaArchivio.h"
+#include "copia/ErroreCopia.h"
+#include "copia/ImprontaRighe.h"
+#include "copia/Manifesto.h"
+#include "copia/RigheTabella.h"
+#include "copia/RipristinoArchivio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+const QDate giorno(2026, 12, 14);
+const QDateTime momento(QDate(2026, 12, 15), QTime(21, 30, 5));
+
+// Text that a careless canonical form or a lossy engine would change:
+// accents, the separators and escapes of the row text, quotes, a NULL marker.
+const QString testoScomodo = QStringLiteral("È\tà \\N \"q\"\n'x' ");
+
+using Valori = QList<QPair<const char*, QVariant>>;
+
+void aggiungi(Session& session, const QString& tabella, const Valori& valori, const QString& alias = aliasTelmar)
+{
+    Table table(session, alias, tabella);
+    table.open();
+    table.append();
+    for (const auto& [campo, valore] : valori)
+        table.fieldByName(QLatin1String(campo)).setValue(valore);
+    table.post();
+}
+
+Valori chiave(int cassa, int numero)
+{
+    return { { "Cassa", cassa }, { "NumeroRegistrazione", numero }, { "DataRegistrazione", giorno } };
+}
+
+// A whole archive with rows in every table of the archive and of the
+// historical archive: one registration as the posting writes it, with its
+// ledger row, its settled receipts (the historical archive updated too) and
+// its records, and one row in each lookup table.
+void riempiArchivio(Session& s)
+{
+    aggiungi(s, "IntestazioneAgenzia",
+        { { "CassaOperativa", 1 }, { "NumRegCassa1", 7 }, { "NumRegCassa2", 0 }, { "DataDiLavoro", giorno },
+            { "DescrizioneAG", testoScomodo }, { "FlagCoge", "SI" }, { "ValoreEuro", 1936.27 } });
+    aggiungi(s, "Movimenti",
+        chiave(1, 7)
+            + Valori { { "CausaleMastrino", "MO34" }, { "TotaleOperazione", 0.1 + 0.2 },
+                { "DescrizioneOperazione", testoScomodo }, { "OraOperazione", QTime(23, 59, 58) },
+                { "DataOperazione", giorno }, { "Storno", false }, { "Stornato", true } });
+    aggiungi(s, "Colonne",
+        chiave(1, 7)
+            + Valori { { "Colonna", "AGEN" }, { "Polizza", "00000001" }, { "Quietanza", "0000000001" },
+                { "ColonnaEntrata", 0.1 } });
+    aggiungi(s, "Colonne",
+        chiave(1, 7)
+            + Valori { { "Colonna", "AGEN" }, { "Polizza", "00000002" }, { "Quietanza", "0000000001" },
+                { "ColonnaEntrata", 0.2 } });
+    for (const char* polizza : { "00000001", "00000002", "00000003" }) {
+        const Valori titolo { { "Cassa", 1 }, { "NumeroRegistrazione", 3 }, { "DataRegistrazione", giorno.addDays(-9) },
+            { "Polizza", polizza }, { "Quietanza", "0000000001" }, { "Premio", 1e15 }, { "Mora", -0.01 },
+            { "Cognome", testoScomodo }, { "Esito", QByteArray(polizza) == "00000003" ? "A" : "I" } };
+        aggiungi(s, "Titoli", titolo);
+        aggiungi(s, "Titoli", titolo, aliasTelmarStorico);
+    }
+    aggiungi(s, "SaldiStorico",
+        { { "Cassa", 1 }, { "NumeroRegistrazione", 3 }, { "DataRegistrazione", giorno.addDays(-9) },
+            { "Polizza", "00000001" }, { "Quietanza", "0000000001" }, { "CassaSaldo", 1 }, { "NumeroSaldo", 7 },
+            { "DataSaldo", giorno }, { "Aggiornato", true } });
+    aggiungi(s, "Finanziario",
+        chiave(1, 7)
+            + Valori { { "ABICAB", "000000001" }, { "NumeroCC", "00000000000000000000" }, { "Ragioneria", 1 },
+                { "ContanteEuro", 0.2 }, { "AssegnoEuro", 0.1 } });
+    aggiungi(s, "Assegni",
+        chiave(1, 7)
+            + Valori { { "ABI", "3069" }, { "CAB", "01600" }, { "NumeroAssegno", "1" }, { "FlagDistinta", "0" },
+                { "ImportoEuro", 0.1 } });
+    aggiungi(s, "Coge", chiave(1, 7) + Valori { { "Conto", "20050000" }, { "ImportoEntrata", 0.1 + 0.2 } });
+    aggiungi(s, "AgganciInSospeso",
+        chiave(1, 7) + Valori { { "Progressivo", 1 }, { "Entrata", 0.3 }, { "Agente", "0010" }, { "Stato", "R" } });
+    aggiungi(s, "TokenRegistrazioni", chiave(1, 7) + Valori { { "Token", "7f0c2a4e-0000-4000-8000-000000000007" } });
+    aggiungi(s, "CogeVariazioni",
+        { { "Data", giorno }, { "Ora", QTime(9, 0, 1) }, { "Utente", "cassa" }, { "Azione", "modifica" },
+            { "Cassa", 1 }, { "NumeroRegistrazione", 7 }, { "DataRegistrazione", giorno }, { "Riga", 1 },
+            { "Prima", QStringLiteral("Conto=20050000\nDescrizione=%1").arg(testoScomodo) }, { "Dopo", QVariant() } });
+    aggiungi(s, "DsColonne", { { "Colonna", "AGEN" }, { "Descrizione", "CONTO AGENTI" }, { "Visualizzazione", 1 } });
+    aggiungi(s, "Zone", { { "CodiceZona", "0001" }, { "Descrizione", "BOLOGNA" }, { "CodiceProduttore", "0010" } });
+    aggiungi(s, "Produttori", { { "Codice", 10 }, { "Nominativo", "ROSSI MARIO" }, { "Ritenuta", 50.0 } });
+    aggiungi(s, "CausaliMastrino", { { "Causale", "MO34" }, { "Descrizione", "SALDO ANTICIPI" } });
+    aggiungi(s, "Abi", { { "ABI", "3069" }, { "CAB", "01600" }, { "Banca", "BANCA DEL RENO" } });
+    aggiungi(s, "ContiCorrentiBancari",
+        { { "NumeroCC", "000000000001" }, { "ABI", "3069" }, { "CAB", "01600" }, { "Ragioneria", 1 } });
+    aggiungi(s, "CausaliCoge", { { "Codice", "001" }, { "Classe", "AG" }, { "Descrizione", "VERSAMENTO" } });
+    aggiungi(s, "PianoConti", { { "Mastro", "20" }, { "Conto", "050000" }, { "Descrizione", "AGENTI" } });
+}
+
+// Every row of every table an alias's copy holds, as canonical text, in
+// the order the rows were added.
+QMap<QString, QList<QByteArray>> righe(Session& session, const QString& alias)
+{
+    QMap<QString, QList<QByteArray>> tutte;
+    Database& database = session.database(alias);
+    for (const TableDefinition* definizione : Manifesto::tabelleDi(*Manifesto::luogo(alias))) {
+        RigheTabella lette(database, *definizione);
+        QList<QByteArray>& tabella = tutte[definizione->name];
+        while (lette.prossima())
+            tabella.append(ImprontaRighe::testoCanonico(definizione->fields, lette.valori()));
+    }
+    return tutte;
+}
+
+int contaRighe(Session& session, const QString& alias, const QString& tabella)
+{
+    Table table(session, alias, tabella);
+    table.open();
+    return table.recordCount();
+}
+
+ArchiveConfiguration configurazioneDi(const TestArchive& archivio)
+{
+    ArchiveConfiguration configurazione;
+    for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
+        configurazione.setAlias(alias, archivio.params(alias));
+    return configurazione;
+}
+
+// A session on the archive of an SQLite folder (a copy, or one set aside).
+std::unique_ptr<Session> sessioneSqlite(const QString& alias, const QString& cartella)
+{
+    auto session = std::make_unique<Session>(ArchiveConfiguration());
+    session->addSessionAlias(
+        alias, { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") }, { QStringLiteral("PATH"), cartella } });
+    return session;
+}
+
+void engines()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("sqlite") << Engine::Sqlite;
+    QTest::newRow("postgres") << Engine::Postgres;
+}
+
+struct Danno {
+    const char* nome;
+    std::function<void(const QString& copia)> danneggia;
+    const char* problema;
+};
+
+void sqlNellaCopia(const QString& copia, const QString& sql)
+{
+    auto session = sessioneSqlite(aliasTelmar, copia + QStringLiteral("/Telmar"));
+    session->database(aliasTelmar).execute(sql);
+}
+
+void cambiaManifesto(const QString& copia, const std::function<void(QJsonObject&)>& cambia)
+{
+    QFile file(copia + QStringLiteral("/manifesto.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject radice = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    cambia(radice);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(radice).toJson());
+}
+
+// The manifest rewritten to agree with the copy's rows, as a careless hand
+// would leave it after editing them.
+void manifestoRicalcolato(const QString& copia)
+{
+    auto session = sessioneSqlite(aliasTelmar, copia + QStringLiteral("/Telmar"));
+    Manifesto manifesto = Manifesto::leggi(copia);
+    Manifesto::Archivio& archivio = manifesto.archivi[0];
+    for (Manifesto::Tabella& tabella : archivio.tabelle) {
+        ImprontaRighe impronta;
+        const TableDefinition& definizione = *findTableDefinition(tabella.nome);
+        RigheTabella lette(session->database(aliasTelmar), definizione);
+        while (lette.prossima())
+            impronta.aggiungi(definizione.fields, lette.valori());
+        tabella.righe = impronta.righe();
+        tabella.impronta = impronta.esadecimale();
+    }
+    QFile::remove(copia + QStringLiteral("/manifesto.json"));
+    manifesto.scrivi(copia);
+}
+
+const QList<Danno>& danni()
+{
+    static const QList<Danno> elenco {
+        { "manifest missing", [](const QString& c) { QFile::remove(c + "/manifesto.json"); }, "manifesto.json" },
+        { "a row changed", [](const QString& c) { sqlNellaCopia(c, "update Movimenti set TotaleOperazione = 0.31"); },
+            "Le righe della tabella Movimenti di Telmar non corrispondono all'impronta del manifesto" },
+        { "a row lost", [](const QString& c) { sqlNellaCopia(c, "delete from Assegni"); },
+            "La tabella Assegni di Telmar ha 0 righe nella copia, il manifesto ne indica 1" },
+        { "a table lost", [](const QString& c) { sqlNellaCopia(c, "drop table Coge"); },
+            "Manca la tabella Coge di Telmar nella copia" },
+        { "a count changed in the manifest",
+            [](const QString& c) {
+                cambiaManifesto(c, [](QJsonObject& radice) {
+                    QJsonArray archivi = radice["archivi"].toArray();
+                    QJsonObject telmar = archivi[0].toObject();
+                    QJsonArray tabelle = telmar["tabelle"].toArray();
+                    QJsonObject prima = tabelle[0].toObject();
+                    prima["righe"] = 2;
+                    tabelle[0] = prima;
+                    telmar["tabelle"] = tabelle;
+                    archivi[0] = telmar;
+                    radice["archivi"] = archivi;
+                });
+            },
+            "La tabella IntestazioneAgenzia di Telmar ha 1 righe nella copia, il manifesto ne indica 2" },
+        { "the archive file lost", [](const QString& c) { QFile::remove(c + "/TelmarStorico/tabelle.sqlite"); },
+            "Manca il file" },
+        { "rows that fail the archive check, manifest made to agree",
+            [](const QString& c) {
+                sqlNellaCopia(c, "delete from Colonne where Polizza = '00000002'");
+                manifestoRicalcolato(c);
+            },
+            "le righe di Colonne danno 0.10, il totale della registrazione è 0.30" },
+    };
+    return elenco;
+}
+
+QString copiaDi(Session& session, const QString& cartella)
+{
+    return copiaArchivio(session, cartella, momento);
+}
+
+} // namespace
+
+// Copies of an archive and their restore, on both engines and between them.
+class CopiaArchivioTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Programs that other tests start must not stop these restores.
+        static QTemporaryDir registro;
+        qputenv("XDG_RUNTIME_DIR", registro.path().toUtf8());
+    }
+
+    // Every row of every table comes back byte for byte, whichever engine
+    // the archive was copied from and is restored into; the copy of the
+    // restored archive has the same manifest.
+    void andataERitorno_data()
+    {
+        QTest::addColumn<Engine>("da");
+        QTest::addColumn<Engine>("a");
+        for (Engine da : { Engine::Sqlite, Engine::Postgres })
+            for (Engine a : { Engine::Sqlite, Engine::Postgres })
+                QTest::addRow("%s to %s", qPrintable(engineName(da)), qPrintable(engineName(a))) << da << a;
+    }
+    void andataERitorno()
+    {
+        QFETCH(Engine, da);
+        QFETCH(Engine, a);
+        ORVANE_REQUIRE_ENGINE(da);
+        ORVANE_REQUIRE_ENGINE(a);
+        QTemporaryDir copie;
+        TestArchive origine(da);
+        riempiArchivio(origine.session());
+        const QString copia = copiaDi(origine.session(), copie.path());
+        QCOMPARE(copia, copie.path() + "/orvane-20261215-213005");
+        QCOMPARE(QDir(copie.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { "orvane-20261215-213005" });
+        const Manifesto manifesto = Manifesto::leggi(copia);
+        for (const Manifesto::Archivio& archivio : manifesto.archivi)
+            for (const Manifesto::Tabella& tabella : archivio.tabelle)
+                QVERIFY2(tabella.righe > 0, qPrintable(archivio.alias + ": " + tabella.nome));
+
+        TestArchive destinazione(a);
+        RipristinoArchivio ripristino(configurazioneDi(destinazione), copia);
+        QCOMPARE(ripristino.Controlla(), QStringList());
+        QCOMPARE(ripristino.ArchivioConDati(), QStringList());
+        QCOMPARE(ripristino.Carica(false, momento), QStringList());
+
+        for (const QString& alias : { aliasTelmar, aliasTelmarStorico })
+            QCOMPARE(righe(destinazione.session(), alias), righe(origine.session(), alias));
+        QTemporaryDir ancora;
+        const Manifesto seconda = Manifesto::leggi(copiaDi(destinazione.session(), ancora.path()));
+        for (const Manifesto::Archivio& archivio : manifesto.archivi)
+            for (const Manifesto::Tabella& tabella : archivio.tabelle) {
+                QCOMPARE(seconda.archivio(archivio.alias)->tabella(tabella.nome)->impronta, tabella.impronta);
+                QCOMPARE(seconda.archivio(archivio.alias)->tabella(tabella.nome)->righe, tabella.righe);
+            }
+    }
+
+    // A restored archive numbers its next rows after the copy's: the desk
+    // counters are the copy's and an auto-increment field goes on past it.
+    void contatoriComeNellaCopia_data() { engines(); }
+    void contatoriComeNellaCopia()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        QTemporaryDir copie;
+        TestArchive origine(Engine::Sqlite);
+        riempiArchivio(origine.session());
+        const QString copia = copiaDi(origine.session(), copie.path());
+        TestArchive destinazione(engine);
+        RipristinoArchivio ripristino(configurazioneDi(destinazione), copia);
+        QCOMPARE(ripristino.Controlla(), QStringList());
+        ripristino.ArchivioConDati();
+        ripristino.Carica(false, momento);
+        Table agenzia(destinazione.session(), aliasTelmar, "IntestazioneAgenzia");
+        agenzia.open();
+        QCOMPARE(agenzia.fieldByName("NumRegCassa1").asInteger(), 7);
+        aggiungi(destinazione.session(), "Colonne", chiave(1, 8) + Valori { { "Colonna", "AGEN" } });
+        Table colonne(destinazione.session(), aliasTelmar, "Colonne");
+        colonne.open();
+        colonne.last();
+        QCOMPARE(colonne.fieldByName("Riga").asInteger(), 3);
+    }
+
+    // A damaged copy is refused with the reason, and nothing is written.
+    void copiaDanneggiataRifiutata_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("danno");
+        for (Engine engine : { Engine::Sqlite, Engine::Postgres })
+            for (int i = 0; i < danni().size(); ++i)
+                QTest::addRow("%s: %s", qPrintable(engineName(engine)), danni()[i].nome) << engine << i;
+    }
+    void copiaDanneggiataRifiutata()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(int, danno);
+        ORVANE_REQUIRE_ENGINE(engine);
+        QTemporaryDir copie;
+        TestArchive origine(Engine::Sqlite);
+        riempiArchivio(origine.session());
+        const QString copia = copiaDi(origine.session(), copie.path());
+        danni()[danno].danneggia(copia);
+
+        TestArchive destinazione(engine);
+        RipristinoArchivio ripristino(configurazioneDi(destinazione), copia);
+        const QStringList problemi = ripristino.Controlla();
+        QVERIFY2(
+            problemi.join('\n').contains(QString::fromUtf8(danni()[danno].problema)), qPrintable(problemi.join('\n')));
+        for (const QString& alias : { aliasTelmar, aliasTelmarStorico })
+            for (const TableDefinition* definizione : Manifesto::tabelleDi(*Manifesto::luogo(alias)))
+                QCOMPARE(contaRighe(destinazione.session(), alias, definizione->name), 0);
+    }
+
+    // An archive holding rows is refused; --sostituisci sets it aside where
+    // it says (the SQLite folder or the PostgreSQL schema, renamed with the
+    // date and time), whole, and loads the copy in its place.
+    void archivioPienoMessoDaParte_data() { engines(); }
+    void archivioPienoMessoDaParte()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        QTemporaryDir copie;
+        TestArchive origine(Engine::Sqlite);
+        riempiArchivio(origine.session());
+        const QString copia = copiaDi(origine.session(), copie.path());
+        TestArchive destinazione(engine);
+        aggiungi(destinazione.session(), "Produttori", { { "Codice", 99 }, { "Nominativo", "PRIMA DEL RIPRISTINO" } });
+        const auto prima = righe(destinazione.session(), aliasTelmar);
+
+        RipristinoArchivio rifiuto(configurazioneDi(destinazione), copia);
+        QCOMPARE(rifiuto.Controlla(), QStringList());
+        QCOMPARE(rifiuto.ArchivioConDati().size(), 1);
+        QVERIFY_THROWS_EXCEPTION(ErroreCopia, rifiuto.Carica(false, momento));
+        QCOMPARE(righe(destinazione.session(), aliasTelmar), prima);
+
+        RipristinoArchivio ripristino(configurazioneDi(destinazione), copia);
+        QCOMPARE(ripristino.Controlla(), QStringList());
+        QCOMPARE(ripristino.ArchivioConDati().size(), 1);
+        const AliasParams params = destinazione.params(aliasTelmar);
+        const QString daParte = engine == Engine::Sqlite ? params["PATH"] + "-20261215-213005"
+                                                         : params["SCHEMA"].toLower() + "_20261215_213005";
+        QCOMPARE(ripristino.Carica(true, momento),
+            QStringList { "L'archivio precedente di Telmar è stato messo da parte in " + daParte });
+
+        Session vecchio { ArchiveConfiguration() };
+        AliasParams vecchi = params;
+        vecchi[engine == Engine::Sqlite ? "PATH" : "SCHEMA"] = daParte;
+        vecchio.addSessionAlias(aliasTelmar, vecchi);
+        QCOMPARE(righe(vecchio, aliasTelmar), prima);
+        auto nuovo = destinazione.otherSession();
+        QCOMPARE(righe(*nuovo, aliasTelmar), righe(origine.session(), aliasTelmar));
+    }
+
+    // A load that fails leaves its alias as it was, the archive set aside
+    // back in its place; an alias loaded before it stays loaded, and the
+    // error says so and where its old archive went.
+    void caricamentoNonRiuscito_data() { engines(); }
+    void caricamentoNonRiuscito()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        QTemporaryDir copie;
+        TestArchive origine(Engine::Sqlite);
+        riempiArchivio(origine.session());
+        const QString guasta = copiaDi(origine.session(), copie.path());
+        const QString integra = copiaArchivio(origine.session(), copie.path(), momento.addSecs(1));
+        TestArchive destinazione(engine);
+        aggiungi(destinazione.session(), "Produttori", { { "Codice", 99 }, { "Nominativo", "PRIMA" } });
+        const auto prima = righe(destinazione.session(), aliasTelmar);
+
+        RipristinoArchivio perso(configurazioneDi(destinazione), guasta);
+        QCOMPARE(perso.Controlla(), QStringList());
+        QCOMPARE(perso.ArchivioConDati().size(), 1);
+        QVERIFY(QFile::remove(guasta + "/Telmar/tabelle.sqlite"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, perso.Carica(true, momento));
+        QCOMPARE(righe(*destinazione.otherSession(), aliasTelmar), prima);
+        if (engine == Engine::Sqlite)
+            QVERIFY(!QFileInfo::exists(destinazione.params(aliasTelmar)["PATH"] + "-20261215-213005"));
+
+        Database& storico = destinazione.session().database(aliasTelmarStorico);
+        storico.dropTable("Titoli");
+        storico.execute("CREATE TABLE Titoli (Polizza varchar(8))");
+        RipristinoArchivio ripristino(configurazioneDi(destinazione), integra);
+        QCOMPARE(ripristino.Controlla(), QStringList());
+        QCOMPARE(ripristino.ArchivioConDati().size(), 1);
+        try {
+            ripristino.Carica(true, momento);
+            QFAIL("loaded into a malformed table");
+        } catch (const ErroreCopia& errore) {
+            QVERIFY2(errore.messaggio().startsWith("Ripristino interrotto: Telmar ripristinato, il resto no"),
+                qPrintable(errore.messaggio()));
+            QVERIFY2(errore.messaggio().contains("L'archivio precedente di Telmar è stato messo da parte in "),
+                qPrintable(errore.messaggio()));
+        }
+        auto dopo = destinazione.otherSession();
+        QCOMPARE(righe(*dopo, aliasTelmar), righe(origine.session(), aliasTelmar));
+        QCOMPARE(dopo->database(aliasTelmarStorico).columnNames("Titoli").size(), 1);
+    }
+
+    // Copies taken while four desks post are each one state of the archive:
+    // the copy checks clean, the desks' counters add up to the registrations,
+    // every registration has its column row.
+    void copiaMentreLeCasseRegistrano_data() { engines(); }
+    void copiaMentreLeCasseRegistrano()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        TestArchive archivio(engine, false);
+        aggiungi(archivio.session(), "IntestazioneAgenzia",
+            { { "CassaOperativa", 1 }, { "NumRegCassa1", 0 }, { "NumRegCassa2", 0 }, { "NumRegCassa3", 0 },
+                { "NumRegCassa4", 0 }, { "DataDiLavoro", giorno } });
+        const QList<int> casse { 1, 2, 3, 4 };
+        constexpr int registrazioni = 30;
+        std::atomic<int> finite = 0;
+        auto cassa = [&](int numeroCassa) {
+            std::unique_ptr<Session> postazione = archivio.otherSession();
+            const QString contatore = QStringLiteral("NumRegCassa%1").arg(numeroCassa);
+            for (int numero = 1; numero <= registrazioni; ++numero) {
+                Database& database = postazione->database(aliasTelmar);
+                Transaction registrazione(database);
+                database.execute(QStringLiteral("update IntestazioneAgenzia set %1 = %1 + 1").arg(contatore));
+                aggiungi(*postazione, "Movimenti",
+                    chiave(numeroCassa, numero) + Valori { { "TotaleOperazione", numero * 1.1 } });
+                aggiungi(*postazione, "Colonne",
+                    chiave(numeroCassa, numero) + Valori { { "Colonna", "PREM" }, { "ColonnaEntrata", numero * 1.1 } });
+                registrazione.commit();
+            }
+            ++finite;
+        };
+        std::vector<std::thread> postazioni;
+        for (int numeroCassa : casse)
+            postazioni.emplace_back(cassa, numeroCassa);
+        QTemporaryDir copie;
+        QStringList copiate;
+        for (int i = 0; finite < casse.size() || i == 0; ++i)
+            copiate.append(copiaArchivio(archivio.session(), copie.path(), momento.addSecs(i)));
+        for (std::thread& postazione : postazioni)
+            postazione.join();
+
+        for (const QString& copia : std::as_const(copiate)) {
+            RipristinoArchivio ripristino(configurazioneDi(archivio), copia);
+            QCOMPARE(ripristino.Controlla(), QStringList());
+            auto letta = sessioneSqlite(aliasTelmar, copia + "/Telmar");
+            Table agenzia(*letta, aliasTelmar, "IntestazioneAgenzia");
+            agenzia.open();
+            int contatori = 0;
+            for (int numeroCassa : casse)
+                contatori += agenzia.fieldByName(QStringLiteral("NumRegCassa%1").arg(numeroCassa)).asInteger();
+            const int movimenti = contaRighe(*letta, aliasTelmar, "Movimenti");
+            QCOMPARE(contatori, movimenti);
+            QCOMPARE(contaRighe(*letta, aliasTelmar, "Colonne"), movimenti);
+        }
+    }
+
+    // A copy into a missing folder is refused; one whose second alias
+    // cannot be read leaves nothing behind, not even the first alias's part.
+    void copiaNonRiuscitaNonLasciaNulla()
+    {
+        TestArchive archivio(Engine::Sqlite);
+        QTemporaryDir copie;
+        QVERIFY_THROWS_EXCEPTION(ErroreCopia, copiaDi(archivio.session(), copie.path() + "/manca"));
+        std::unique_ptr<Session> guasta = archivio.otherSession();
+        guasta->addSessionAlias(aliasTelmarStorico,
+            { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+                { QStringLiteral("PATH"), copie.path() + "/manca" } });
+        QVERIFY_THROWS_EXCEPTION(StorageError, copiaDi(*guasta, copie.path()));
+        QCOMPARE(QDir(copie.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+ORVANE_TEST(CopiaArchivioTest)
+
+#include "tst_CopiaArchivio.moc"
