@@ -2,6 +2,7 @@
 
 #include "ComandoGiornale.h"
 #include "ComandoImport.h"
+#include "ComandoStorno.h"
 #include "ComandoVerifica.h"
 
 #include "archive/ArchiveConfiguration.h"
@@ -15,7 +16,7 @@ namespace orvane {
 
 namespace {
 
-const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import\n"
+const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import | storno\n"
                     "  init      crea le tabelle mancanti negli archivi configurati\n"
                     "  demo      crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n"
                     "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n"
@@ -24,7 +25,9 @@ const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | impor
                     "  import ALIAS CARTELLA [--prova] [--salta-errori]\n"
                     "            copia nell'archivio ALIAS le tabelle Paradox (.DB) della CARTELLA;\n"
                     "            --prova legge e controlla senza scrivere, --salta-errori scrive le\n"
-                    "            righe valide ed elenca le altre (esito 3: tabella non vuota)\n";
+                    "            righe valide ed elenca le altre (esito 3: tabella non vuota)\n"
+                    "  storno --cassa N --numero M --data GG/MM/AAAA [--si]\n"
+                    "            storna una registrazione (senza --si chiede conferma; esito 3: rifiutato)\n";
 
 // The installed configuration; on a machine without one, a configuration
 // pointing at folders under the user's data folder is written first.
@@ -92,13 +95,15 @@ const char* usageOf(const QString& command)
         return usoGiornale;
     if (command == QLatin1String("import"))
         return usoImport;
+    if (command == QLatin1String("storno"))
+        return usoStorno;
     return usage;
 }
 
 bool isCommand(const QString& command)
 {
     static const QStringList commands { QStringLiteral("init"), QStringLiteral("demo"), QStringLiteral("verifica"),
-        QStringLiteral("giornale"), QStringLiteral("import") };
+        QStringLiteral("giornale"), QStringLiteral("import"), QStringLiteral("storno") };
     return commands.contains(command);
 }
 
@@ -129,6 +134,10 @@ int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStre
         return eseguiGiornale(arguments.mid(1), out, err);
     if (command == QLatin1String("import"))
         return eseguiImport(arguments.mid(1), out, err);
+    if (command == QLatin1String("storno")) {
+        QTextStream terminale(stdin);
+        return eseguiStorno(arguments.mid(1), terminale, out, err);
+    }
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;
