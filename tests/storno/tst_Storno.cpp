@@ -3,12 +3,17 @@
 #include "TestRegistry.h"
 
 #include "archive/Aliases.h"
+#include "archive/StorageError.h"
 #include "archive/Table.h"
 #include "storno/StornoRegistrazione.h"
 #include "suite/RecordingMessages.h"
 #include "verifica/VerificaArchivio.h"
 
 #include <QTest>
+
+#include <array>
+#include <latch>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -217,30 +222,42 @@ private slots:
         QVERIFY(istantanea(session()) == prima);
     }
 
-    // Both desks show the registration as one to reverse; the first books
-    // the reversal, the second is told and writes nothing.
+    // Two desks, each with its own connections, have shown the registration
+    // as one to reverse and confirm it at the same moment: whichever order
+    // the archive gives them, one books the reversal and the other is told.
     void twoDesksReverseTheSameRegistration()
     {
         avvia();
         registraSaldoVellor(session());
-        const std::unique_ptr<Session> altra = m_archive->otherSession();
-        StornoRegistrazione primo(session());
-        StornoRegistrazione secondo(*altra);
-        for (StornoRegistrazione* cassa : { &primo, &secondo }) {
-            const std::optional<RegistrazioneArchiviata> mostrata = cassa->Leggi(1, originale, dataDiLavoro());
-            QVERIFY(mostrata);
-            QCOMPARE(cassa->MotivoRifiuto(*mostrata), QString());
-        }
+        std::latch insieme(2);
+        std::array<EsitoStorno, 2> esiti;
+        std::array<QString, 2> errori;
+        const auto cassa = [&](int i) {
+            try {
+                const std::unique_ptr<Session> postazione = m_archive->otherSession();
+                StornoRegistrazione storno(*postazione);
+                const std::optional<RegistrazioneArchiviata> mostrata = storno.Leggi(1, originale, dataDiLavoro());
+                if (!mostrata || !storno.MotivoRifiuto(*mostrata).isEmpty())
+                    errori[i] = QStringLiteral("non mostrata come da stornare");
+                insieme.arrive_and_wait();
+                if (errori[i].isEmpty())
+                    esiti[i] = storno.Esegui(1, originale, dataDiLavoro());
+            } catch (const StorageError& errore) {
+                errori[i] = errore.message();
+            }
+        };
+        std::thread prima(cassa, 0);
+        std::thread seconda(cassa, 1);
+        prima.join();
+        seconda.join();
 
-        const EsitoStorno vince = primo.Esegui(1, originale, dataDiLavoro());
-        const QList<Righe> dopoIlPrimo = istantanea(session());
-        const EsitoStorno perde = secondo.Esegui(1, originale, dataDiLavoro());
-
-        QVERIFY(vince.eseguito);
-        QVERIFY(!perde.eseguito);
-        QVERIFY2(perde.motivo.contains("è già stata stornata"), qPrintable(perde.motivo));
-        QVERIFY(istantanea(session()) == dopoIlPrimo);
+        QCOMPARE(errori, (std::array<QString, 2> {}));
+        QCOMPARE(int(esiti[0].eseguito) + int(esiti[1].eseguito), 1);
+        const EsitoStorno& avvisata = esiti[0].eseguito ? esiti[1] : esiti[0];
+        QVERIFY2(avvisata.motivo.contains("è già stata stornata"), qPrintable(avvisata.motivo));
         QCOMPARE(leggiRighe(session(), aliasTelmar, "Storni").size(), 1);
+        QCOMPARE(righeDellaRegistrazione(session(), "Movimenti", originale + 2).size(), 0);
+        QCOMPARE(contatore(session()), originale + 1);
     }
 };
 
