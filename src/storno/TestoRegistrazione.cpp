@@ -15,6 +15,12 @@ QString importo(const QVariant& valore)
     return QLocale(QLocale::Italian, QLocale::Italy).toString(valore.toDouble(), 'f', 2);
 }
 
+// Lire are whole.
+QString lire(const QVariant& valore)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(valore.toDouble(), 'f', 0);
+}
+
 QString campo(const QVariantMap& riga, const char* nome)
 {
     return riga.value(QLatin1String(nome)).toString().trimmed();
@@ -49,8 +55,8 @@ void aggiungiDenaro(QStringList& righe, const RegistrazioneArchiviata& registraz
     for (const QVariantMap& denaro : registrazione.finanziario) {
         if (campo(denaro, "ABICAB") == QLatin1String(abicabCassetto))
             righe.append(QStringLiteral("  Cassetto: contanti euro %1, lire %2; assegni euro %3, lire %4")
-                             .arg(importo(denaro.value("ContanteEuro")), importo(denaro.value("ContanteLire")),
-                                 importo(denaro.value("AssegnoEuro")), importo(denaro.value("AssegnoLire"))));
+                             .arg(importo(denaro.value("ContanteEuro")), lire(denaro.value("ContanteLire")),
+                                 importo(denaro.value("AssegnoEuro")), lire(denaro.value("AssegnoLire"))));
         else
             righe.append(QStringLiteral("  Bonifico %1 conto %2: euro %3")
                              .arg(campo(denaro, "ABICAB"), campo(denaro, "NumeroCC"),
@@ -60,7 +66,7 @@ void aggiungiDenaro(QStringList& righe, const RegistrazioneArchiviata& registraz
         righe.append(QStringLiteral("  Assegno %1 %2/%3 %4: euro %5, lire %6")
                          .arg(campo(assegno, "NumeroAssegno"), campo(assegno, "ABI"), campo(assegno, "CAB"),
                              campo(assegno, "Banca"), importo(assegno.value("ImportoEuro")),
-                             importo(assegno.value("ImportoLire"))));
+                             lire(assegno.value("ImportoLire"))));
 }
 
 void aggiungiQuietanze(QStringList& righe, const RegistrazioneArchiviata& registrazione)

@@ -190,7 +190,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
-        const QString general = "Uso: orvane-admin init | demo | verifica | giornale | import";
+        const QString general = "Uso: orvane-admin init | demo | verifica | giornale | import | storno";
         QTest::newRow("--help") << QStringList { "--help" } << general;
         QTest::newRow("-h") << QStringList { "-h" } << general;
         QTest::newRow("init --help") << QStringList { "init", "--help" } << general;
@@ -199,6 +199,8 @@ private slots:
             "--help" } << "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]";
         QTest::newRow("import -h") << QStringList { "import", "-h" }
                                    << "Uso: orvane-admin import ALIAS CARTELLA [--prova] [--salta-errori]";
+        QTest::newRow("storno --help") << QStringList { "storno", "--help" }
+                                       << "Uso: orvane-admin storno --cassa N --numero M --data GG/MM/AAAA [--si]";
     }
     void helpPrintsTheUsageAndSucceeds()
     {
@@ -217,10 +219,13 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("drop --help") << QStringList { "drop", "--help" }
-                                     << "Uso: orvane-admin init | demo | verifica | giornale | import";
+                                     << "Uso: orvane-admin init | demo | verifica | giornale | import | storno";
         QTest::newRow("verifica with more") << QStringList { "verifica", "tutto" } << "Uso: orvane-admin verifica";
         QTest::newRow("giornale --help with more") << QStringList { "giornale", "--cassa", "1",
             "--help" } << "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]";
+        QTest::newRow("storno --help with more")
+            << QStringList { "storno", "--cassa", "1", "--help" }
+            << "Uso: orvane-admin storno --cassa N --numero M --data GG/MM/AAAA [--si]";
     }
     void aWrongCallPrintsTheCommandsUsage()
     {

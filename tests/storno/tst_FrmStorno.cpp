@@ -92,6 +92,7 @@ private slots:
         QVERIFY2(mostrato.contains("Totale 125,00"), qPrintable(mostrato));
         QVERIFY2(mostrato.contains("Polizza 00000001 quietanza 0000000001"), qPrintable(mostrato));
         QVERIFY2(mostrato.contains("Assegno 123456"), qPrintable(mostrato));
+        QVERIFY2(mostrato.contains("assegni euro 0,00, lire 30.000"), qPrintable(mostrato));
         QCOMPARE(allaPrimaDomanda.size(), 1);
         QCOMPARE(allaPrimaDomanda.first().text, QString("Confermi lo storno della registrazione 00042 del 14/12/2026?"));
         QCOMPARE(allaPrimaDomanda.first().buttons, MessageButtons::YesNoDefaultNo);
