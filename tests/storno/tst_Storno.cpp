@@ -5,6 +5,8 @@
 #include "archive/Aliases.h"
 #include "archive/StorageError.h"
 #include "archive/Table.h"
+#include "journal/CsvGiornale.h"
+#include "journal/LetturaGiornale.h"
 #include "storno/StornoRegistrazione.h"
 #include "suite/RecordingMessages.h"
 #include "verifica/VerificaArchivio.h"
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <latch>
 #include <thread>
 
@@ -178,6 +181,78 @@ private slots:
                 compensazione = centesimi({ riga }, "ColonnaUscita") == -750;
         }
         QVERIFY(compensazione);
+    }
+
+    // The day's journal lists the reversal with its negative amounts and
+    // marks the original; the day's totals net to zero.
+    void journalListsThePair()
+    {
+        avvia();
+        registraSaldoVellor(session());
+        QVERIFY(storna(originale).eseguito);
+
+        const GiornaleCassa giornale = LetturaGiornale(session()).leggi(1, dataDiLavoro());
+
+        QCOMPARE(giornale.registrazioni.size(), 2);
+        const RegistrazioneGiornale& stornata = giornale.registrazioni.at(0);
+        const RegistrazioneGiornale& storno = giornale.registrazioni.at(1);
+        QVERIFY(stornata.stornata);
+        QCOMPARE(stornata.descrizioneConStato(), QString("SALDO ROSSI - STORNATA"));
+        QVERIFY(!storno.stornata);
+        QCOMPARE(storno.descrizioneConStato(), QString("STORNO REG. 00042 DEL 14/12/2026"));
+        QCOMPARE(std::llround(storno.totale * 100), -12500);
+        QCOMPARE(std::llround(storno.denaro.contanteEuro * 100), -5000);
+        QCOMPARE(std::llround(storno.denaro.assegniLire), -30000);
+        QCOMPARE(std::llround(storno.differenza(giornale.intestazione.valoreEuro) * 100),
+            -std::llround(stornata.differenza(giornale.intestazione.valoreEuro) * 100));
+        for (const TotaleColonna& colonna : giornale.totali.colonne)
+            QCOMPARE(std::llround((colonna.entrata - colonna.uscita) * 100), 0);
+        QCOMPARE(std::llround(giornale.totali.contanteEuro * 100), 0);
+        QVERIFY(QString::fromUtf8(csvGiornale(giornale)).contains("SALDO ROSSI - STORNATA"));
+    }
+
+    // The archive check names a pair that no longer nets to zero or has
+    // lost a flag or its record.
+    void archiveCheckFindsABrokenPair_data()
+    {
+        QTest::addColumn<QString>("danno");
+        QTest::addColumn<QString>("problema");
+        QTest::newRow("original no longer flagged") << "Stornato" << "non ha entrambi i segni";
+        QTest::newRow("a column row a cent short") << "Colonne" << "ColonnaEntrata in Colonne dà 0.01";
+        QTest::newRow("a cheque changed") << "Assegni" << "ImportoEuro in Assegni dà 1.00";
+        QTest::newRow("record of the pair lost") << "Storni" << "segnata come storno ma senza la sua coppia";
+    }
+
+    void archiveCheckFindsABrokenPair()
+    {
+        QFETCH(QString, danno);
+        QFETCH(QString, problema);
+        avvia();
+        registraSaldoVellor(session());
+        QVERIFY(storna(originale).eseguito);
+        const QVariantList chiaveStorno { 1, originale + 1, dataDiLavoro() };
+        if (danno == "Stornato") {
+            Table movimenti(session(), aliasTelmar, "Movimenti");
+            movimenti.open();
+            QVERIFY(movimenti.updateKey({ 1, originale, dataDiLavoro() }, { { "Stornato", false } }));
+        } else if (danno == "Storni") {
+            Table storni(session(), aliasTelmar, "Storni");
+            storni.open();
+            storni.remove();
+        } else {
+            const QString importo = danno == "Colonne" ? "ColonnaEntrata" : "ImportoEuro";
+            Table righe(session(), aliasTelmar, danno);
+            righe.setIndexName(danno == "Colonne" ? QString() : QString("IdxRegistrazione"));
+            righe.setRange(chiaveStorno);
+            righe.open();
+            righe.edit();
+            righe.fieldByName(importo).setValue(righe.fieldByName(importo).asFloat() + (danno == "Colonne" ? 0.01 : 1));
+            righe.post();
+        }
+
+        const QStringList problemi = VerificaArchivio(session()).Esegui();
+
+        QVERIFY2(problemi.join('\n').contains(problema), qPrintable(problemi.join('\n')));
     }
 
     void refusals_data()
