@@ -43,7 +43,7 @@ const char* const testoSaldataDueVolte
     = "Quietanza %1 della polizza %2: saldata da %3 registrazioni (righe AGEN in Colonne)";
 const char* const testoStoricoNonAggiornato = "Quietanza %1 della polizza %2 (registrazione %3): saldata in archivio, "
                                               "ma nell'archivio storico ha ancora esito \"A\"";
-const char* const testoSaldoInSospeso = "Quietanza %1 della polizza %2 (registrazione %3): saldata, aggiornamento "
+const char* const testoSaldoInSospeso = "Quietanza %1 della polizza %2 (registrazione %3): %4, aggiornamento "
                                         "dell'archivio storico in sospeso";
 const char* const testoStornoNonNetto
     = "%1: con il suo storno, registrazione %2, non si annulla: %3 dà %4 invece di zero";
@@ -496,12 +496,15 @@ void VerificaArchivio::verificaNetto(const Query& coppia, const QString& cosa, d
 void VerificaArchivio::verificaInSospeso()
 {
     Query saldi(m_session, aliasTelmar,
-        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from SaldiStorico "
-                       "where not Aggiornato"));
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Esito from "
+                       "SaldiStorico where not Aggiornato"));
     for (saldi.open(); !saldi.eof(); saldi.next())
         m_avvisi.append(testo(testoSaldoInSospeso)
                             .arg(saldi.asString(QStringLiteral("Quietanza")), saldi.asString(QStringLiteral("Polizza")),
-                                registrazione(saldi)));
+                                registrazione(saldi),
+                                saldi.asString(QStringLiteral("Esito")) == QLatin1String("A")
+                                    ? QStringLiteral("riaperta da uno storno")
+                                    : QStringLiteral("saldata")));
     Query agganci(m_session, aliasTelmar,
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Descrizione from "
                        "AgganciInSospeso where Stato = :InSospeso"));
