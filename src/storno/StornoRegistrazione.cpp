@@ -1,6 +1,7 @@
 #include "storno/StornoRegistrazione.h"
 
 #include "archive/Aliases.h"
+#include "archive/Database.h"
 #include "archive/Query.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
@@ -35,6 +36,11 @@ const char* const testoSaldataDiNuovo
       "stornare prima quella.";
 const char* const testoQuietanzaCambiata
     = "La quietanza %1 della polizza %2 è cambiata nel frattempo in archivio: riprovare lo storno.";
+const char* const testoNonEseguito = "Storno non eseguito: nulla è stato scritto in archivio.\n%1";
+const char* const testoEsitoIgnoto
+    = "Non è stato possibile sapere se lo storno è stato scritto: il collegamento con l'archivio si è interrotto "
+      "durante la conferma (%1) e l'archivio non risponde (%2).\nMostrare di nuovo la registrazione: se risulta "
+      "stornata lo storno è stato scritto, altrimenti ripeterlo.";
 const char* const testoStoricoNonAggiornato = "Lo storno è stato registrato, ma l'archivio storico non è stato "
                                               "aggiornato: %1\nL'aggiornamento resta in sospeso e sarà ripetuto.";
 
@@ -293,6 +299,7 @@ QString StornoRegistrazione::saldataDiNuovo(
 EsitoStorno StornoRegistrazione::Esegui(int cassa, int numero, const QDate& data)
 {
     EsitoStorno esito;
+    std::optional<TestataRegistrazione> inviato; // the reversal whose commit was sent
     try {
         if (!cassaConContatore(cassa))
             throw Rifiuto { testo(testoCassaSconosciuta).arg(cassa).arg(elencoCasseConContatore()) };
@@ -319,15 +326,35 @@ EsitoStorno StornoRegistrazione::Esegui(int cassa, int numero, const QDate& data
         segnaStornata(*originale, storno);
         abbandonaAgganci(*originale);
         AvanzaNumeroRegistrazione(agenzia, cassa, numeroStorno);
+        inviato = storno;
         transazione.commit();
-        esito.eseguito = true;
-        esito.storno = storno;
     } catch (const Rifiuto& rifiuto) {
         esito.motivo = rifiuto.motivo;
         return esito;
+    } catch (const StorageError& errore) {
+        if (!inviato || !stornoScritto(*inviato, { cassa, numero, data }, errore))
+            throw StorageError(errore.kind(), testo(testoNonEseguito).arg(errore.message()));
     }
+    esito.eseguito = true;
+    esito.storno = *inviato;
     esito.avviso = aggiornaStorico();
     return esito;
+}
+
+// The commit was sent but its answer did not arrive: on a new connection
+// the record of the pair tells whether this reversal was booked.
+bool StornoRegistrazione::stornoScritto(
+    const TestataRegistrazione& storno, const QVariantList& originale, const StorageError& errore)
+{
+    QList<QVariantMap> coppia;
+    try {
+        m_session.database(aliasTelmar).reconnect();
+        coppia = righe(QStringLiteral("Storni"), {}, originale);
+    } catch (const StorageError& altro) {
+        throw StorageError(errore.kind(), testo(testoEsitoIgnoto).arg(errore.message(), altro.message()));
+    }
+    return !coppia.isEmpty() && coppia.first().value(QStringLiteral("NumeroStorno")).toInt() == storno.numero
+        && coppia.first().value(QStringLiteral("DataStorno")).toDate() == storno.data;
 }
 
 TestataRegistrazione StornoRegistrazione::scriviMovimento(

@@ -8,6 +8,7 @@
 namespace orvane {
 
 class Session;
+class StorageError;
 class Table;
 
 // The reversal (storno) of a booked registration, for the window and for
@@ -33,8 +34,10 @@ public:
     std::optional<RegistrazioneArchiviata> Leggi(int cassa, int numero, const QDate& data);
     // Why it cannot be reversed; empty when it can.
     QString MotivoRifiuto(const RegistrazioneArchiviata& registrazione);
-    // Books the reversal or refuses it. An archive failure raises the
-    // storage error, with nothing written.
+    // Books the reversal or refuses it. An archive failure raises a storage
+    // error that tells the operator nothing was written or, when the answer
+    // to the commit was lost and the archive cannot be asked again, that it
+    // is not known. A lost answer of a commit that was stored is a booking.
     EsitoStorno Esegui(int cassa, int numero, const QDate& data);
 
     // "STORNO REG. 00042 DEL 14/12/2026"
@@ -48,6 +51,7 @@ private:
     QList<QVariantMap> righe(const QString& tabella, const QString& indice, const QVariantList& chiave);
     QList<QuietanzaSaldata> quietanzeSaldate(const RegistrazioneArchiviata& registrazione);
     QString saldataDiNuovo(const RegistrazioneArchiviata& registrazione, const QuietanzaSaldata& quietanza);
+    bool stornoScritto(const TestataRegistrazione& storno, const QVariantList& originale, const StorageError& errore);
     TestataRegistrazione scriviMovimento(const RegistrazioneArchiviata& originale, int numero, const QDate& data);
     void copiaRighe(const QString& tabella, const QList<QVariantMap>& righe, const TestataRegistrazione& storno,
         const QStringList& importi);

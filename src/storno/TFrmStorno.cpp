@@ -42,7 +42,6 @@ const QString avvisoData = QStringLiteral("Data non valida: correggerla");
 const QString avvisoNessunaRegistrazione
     = QStringLiteral("Indicare cassa, numero e data e premere INVIO sulla data per vedere la registrazione da stornare");
 const QString testoEseguito = QStringLiteral("Storno registrato con il numero %1 del %2 sulla cassa %3.");
-const QString erroreStorno = QStringLiteral("Storno non eseguito: nulla è stato scritto in archivio.\n%1");
 
 constexpr int larghezzaCassa = 50;
 constexpr int larghezzaNumero = 80;
@@ -246,7 +245,7 @@ void TFrmStorno::confermaStorno()
         if (!esito.avviso.isEmpty())
             MostraAvviso(esito.avviso);
     } catch (const StorageError& errore) {
-        MostraErrore(erroreStorno.arg(errore.message()));
+        MostraErrore(errore.message());
     }
     mostraRegistrazione();
 }
