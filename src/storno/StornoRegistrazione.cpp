@@ -51,8 +51,7 @@ constexpr int cogeTrasferita = 1;
 
 const QStringList campiRegistrazione { QStringLiteral("Cassa"), QStringLiteral("NumeroRegistrazione"),
     QStringLiteral("DataRegistrazione") };
-constexpr const char* campiQuietanza[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza",
-    "Quietanza" };
+constexpr const char* campiQuietanza[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
 
 // A refusal found inside the transaction: it is rolled back.
 struct Rifiuto {
@@ -239,13 +238,13 @@ QString StornoRegistrazione::MotivoRifiuto(const RegistrazioneArchiviata& regist
     if (registrazione.storno())
         return testo(testoEUnoStorno).arg(numero, data);
     if (registrazione.stornato()) {
-        const QList<QVariantMap> storni = righe(QStringLiteral("Storni"), {},
-            { registrazione.cassa(), registrazione.numero(), registrazione.data() });
-        const QString da = storni.isEmpty() ? QString()
-                                            : testo(testoDalloStorno)
-                                                  .arg(FormattaNumeroRegistrazione(
-                                                           storni.first().value(QStringLiteral("NumeroStorno")).toInt()),
-                                                      dataItaliana(storni.first().value(QStringLiteral("DataStorno")).toDate()));
+        const QList<QVariantMap> storni = righe(
+            QStringLiteral("Storni"), {}, { registrazione.cassa(), registrazione.numero(), registrazione.data() });
+        const QString da = storni.isEmpty()
+            ? QString()
+            : testo(testoDalloStorno)
+                  .arg(FormattaNumeroRegistrazione(storni.first().value(QStringLiteral("NumeroStorno")).toInt()),
+                      dataItaliana(storni.first().value(QStringLiteral("DataStorno")).toDate()));
         return testo(testoGiaStornata).arg(numero, data, da);
     }
     for (const QVariantMap& riga : registrazione.coge) {

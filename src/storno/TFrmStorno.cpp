@@ -33,14 +33,13 @@ const QString testoBanner = QStringLiteral("STORNO REGISTRAZIONE");
 const QString etichettaCassa = QStringLiteral("Cassa");
 const QString etichettaNumero = QStringLiteral("Numero");
 const QString etichettaData = QStringLiteral("Data");
-const QString testoLegenda
-    = QStringLiteral("INVIO = Mostra registrazione - F9 = Storna - F1 = Aiuto - ESC = Esci");
+const QString testoLegenda = QStringLiteral("INVIO = Mostra registrazione - F9 = Storna - F1 = Aiuto - ESC = Esci");
 const QString avvisoCassa = QStringLiteral("Indicare il numero della cassa");
 const QString avvisoCassaSconosciuta = QStringLiteral("La cassa %1 non esiste: le casse dell'agenzia sono %2");
 const QString avvisoNumero = QStringLiteral("Indicare il numero della registrazione");
 const QString avvisoData = QStringLiteral("Data non valida: correggerla");
-const QString avvisoNessunaRegistrazione
-    = QStringLiteral("Indicare cassa, numero e data e premere INVIO sulla data per vedere la registrazione da stornare");
+const QString avvisoNessunaRegistrazione = QStringLiteral(
+    "Indicare cassa, numero e data e premere INVIO sulla data per vedere la registrazione da stornare");
 const QString testoEseguito = QStringLiteral("Storno registrato con il numero %1 del %2 sulla cassa %3.");
 
 constexpr int larghezzaCassa = 50;
@@ -145,7 +144,6 @@ QString TFrmStorno::MotivoMostrato() const
     return m_motivo->isVisible() ? m_motivo->text() : QString();
 }
 
-
 bool TFrmStorno::cassaAccettata()
 {
     const int cassa = m_cassa->text().toInt();
@@ -239,9 +237,10 @@ void TFrmStorno::confermaStorno()
         if (!esito.eseguito)
             MostraAvviso(esito.motivo);
         else
-            MostraInformazione(testoEseguito.arg(FormattaNumeroRegistrazione(esito.storno.numero),
-                esito.storno.data.toString(QStringLiteral("dd/MM/yyyy")))
-                    .arg(esito.storno.cassa));
+            MostraInformazione(testoEseguito
+                                   .arg(FormattaNumeroRegistrazione(esito.storno.numero),
+                                       esito.storno.data.toString(QStringLiteral("dd/MM/yyyy")))
+                                   .arg(esito.storno.cassa));
         if (!esito.avviso.isEmpty())
             MostraAvviso(esito.avviso);
     } catch (const StorageError& errore) {

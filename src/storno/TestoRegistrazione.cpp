@@ -58,9 +58,9 @@ void aggiungiDenaro(QStringList& righe, const RegistrazioneArchiviata& registraz
                              .arg(importo(denaro.value("ContanteEuro")), lire(denaro.value("ContanteLire")),
                                  importo(denaro.value("AssegnoEuro")), lire(denaro.value("AssegnoLire"))));
         else
-            righe.append(QStringLiteral("  Bonifico %1 conto %2: euro %3")
-                             .arg(campo(denaro, "ABICAB"), campo(denaro, "NumeroCC"),
-                                 importo(denaro.value("ContanteEuro"))));
+            righe.append(
+                QStringLiteral("  Bonifico %1 conto %2: euro %3")
+                    .arg(campo(denaro, "ABICAB"), campo(denaro, "NumeroCC"), importo(denaro.value("ContanteEuro"))));
     }
     for (const QVariantMap& assegno : registrazione.assegni)
         righe.append(QStringLiteral("  Assegno %1 %2/%3 %4: euro %5, lire %6")
@@ -105,7 +105,8 @@ QStringList TestoRegistrazione(const RegistrazioneArchiviata& registrazione)
                 registrazione.data().toString(QStringLiteral("dd/MM/yyyy")))
             .arg(registrazione.cassa())
             .arg(stato(registrazione)),
-        QStringLiteral("Causale %1 - %2").arg(campo(movimento, "CausaleMastrino"), campo(movimento, "DescrizioneOperazione")),
+        QStringLiteral("Causale %1 - %2")
+            .arg(campo(movimento, "CausaleMastrino"), campo(movimento, "DescrizioneOperazione")),
         QStringLiteral("Totale %1").arg(importo(movimento.value(QStringLiteral("TotaleOperazione")))),
     };
     aggiungiColonne(righe, registrazione);

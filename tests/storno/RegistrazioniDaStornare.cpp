@@ -49,8 +49,8 @@ void aggiungiCoge(Session& session, int numero, const QString& daAv, double entr
 QList<Righe> istantanea(Session& session)
 {
     QList<Righe> tabelle;
-    for (const char* tabella : { "Movimenti", "Colonne", "Finanziario", "Assegni", "Coge", "CogeVariazioni",
-             "Titoli", "SaldiStorico", "Storni", "AgganciInSospeso", "IntestazioneAgenzia" })
+    for (const char* tabella : { "Movimenti", "Colonne", "Finanziario", "Assegni", "Coge", "CogeVariazioni", "Titoli",
+             "SaldiStorico", "Storni", "AgganciInSospeso", "IntestazioneAgenzia" })
         tabelle.append(leggiRighe(session, aliasTelmar, tabella));
     tabelle.append(leggiRighe(session, aliasTelmarStorico, "Titoli"));
     return tabelle;

@@ -1,6 +1,6 @@
-#include "storno/RegistrazioniDaStornare.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
+#include "storno/RegistrazioniDaStornare.h"
 
 #include "archive/Aliases.h"
 #include "archive/ArchiveConfiguration.h"
@@ -29,19 +29,17 @@ private slots:
         for (Engine engine : { Engine::Sqlite, Engine::Postgres }) {
             const char* nome = engine == Engine::Sqlite ? "sqlite" : "postgres";
             QTest::addRow("%s: confirmed on the terminal", nome)
-                << engine << registrazione << "s\n" << 0 << "Storno registrato con il numero 00043 del 14/12/2026";
+                << engine << registrazione << "s\n"
+                << 0 << "Storno registrato con il numero 00043 del 14/12/2026";
             QTest::addRow("%s: --si", nome)
                 << engine << registrazione + QStringList { "--si" } << "" << 0 << "Storno registrato con il numero";
-            QTest::addRow("%s: not confirmed", nome)
-                << engine << registrazione << "\n" << 3 << "storno non confermato";
-            QTest::addRow("%s: not found", nome) << engine
-                                                 << QStringList { "--cassa", "1", "--numero", "7", "--data",
-                                                        "14/12/2026", "--si" }
-                                                 << "" << 3 << "non esiste in archivio";
-            QTest::addRow("%s: unknown desk", nome) << engine
-                                                    << QStringList { "--cassa", "5", "--numero", "42", "--data",
-                                                           "14/12/2026" }
-                                                    << "" << 2 << "cassa non valida";
+            QTest::addRow("%s: not confirmed", nome) << engine << registrazione << "\n" << 3 << "storno non confermato";
+            QTest::addRow("%s: not found", nome)
+                << engine << QStringList { "--cassa", "1", "--numero", "7", "--data", "14/12/2026", "--si" } << "" << 3
+                << "non esiste in archivio";
+            QTest::addRow("%s: unknown desk", nome)
+                << engine << QStringList { "--cassa", "5", "--numero", "42", "--data", "14/12/2026" } << "" << 2
+                << "cassa non valida";
             QTest::addRow("%s: bad date", nome)
                 << engine << QStringList { "--cassa", "1", "--numero", "42", "--data", "31/02/2026" } << "" << 2
                 << "data non valida";
@@ -81,7 +79,8 @@ private slots:
         QVERIFY2((out + err).contains(atteso), qPrintable(out + err));
         QCOMPARE(contatore(archivio.session()), contatorePrima + (codice == 0 ? 1 : 0));
         if (!risposta.isEmpty())
-            QVERIFY2(out.contains("Confermi lo storno della registrazione 00042 del 14/12/2026? [s/N]"), qPrintable(out));
+            QVERIFY2(
+                out.contains("Confermi lo storno della registrazione 00042 del 14/12/2026? [s/N]"), qPrintable(out));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "Operatore.h"
-#include "storno/RegistrazioniDaStornare.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
+#include "storno/RegistrazioniDaStornare.h"
 
 #include "fields/FinestraAiuto.h"
 #include "programs/menu/FinestraMenu.h"
@@ -94,7 +94,8 @@ private slots:
         QVERIFY2(mostrato.contains("Assegno 123456"), qPrintable(mostrato));
         QVERIFY2(mostrato.contains("assegni euro 0,00, lire 30.000"), qPrintable(mostrato));
         QCOMPARE(allaPrimaDomanda.size(), 1);
-        QCOMPARE(allaPrimaDomanda.first().text, QString("Confermi lo storno della registrazione 00042 del 14/12/2026?"));
+        QCOMPARE(
+            allaPrimaDomanda.first().text, QString("Confermi lo storno della registrazione 00042 del 14/12/2026?"));
         QCOMPARE(allaPrimaDomanda.first().buttons, MessageButtons::YesNoDefaultNo);
         QCOMPARE(contatoreDopoNo, contatoreIniziale + 1);
         QCOMPARE(m_messaggi->texts().mid(1),

@@ -1,6 +1,6 @@
-#include "storno/RegistrazioniDaStornare.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
+#include "storno/RegistrazioniDaStornare.h"
 
 #include "archive/Aliases.h"
 #include "archive/StorageError.h"
@@ -72,8 +72,8 @@ private:
             const Righe dopo = righeDellaRegistrazione(session(), tabella, storno);
             QCOMPARE(dopo.size(), prima.size());
             for (const QString& importo : importi)
-                QVERIFY2(centesimi(prima, importo) + centesimi(dopo, importo) == 0,
-                    qPrintable(tabella + " " + importo));
+                QVERIFY2(
+                    centesimi(prima, importo) + centesimi(dopo, importo) == 0, qPrintable(tabella + " " + importo));
         }
         const QVariantMap movimento = righeDellaRegistrazione(session(), "Movimenti", numero).value(0);
         const QVariantMap movimentoStorno = righeDellaRegistrazione(session(), "Movimenti", storno).value(0);
@@ -138,10 +138,29 @@ private slots:
         }
         QStringList variazioni;
         for (const QVariantMap& variazione : leggiRighe(session(), aliasTelmar, "CogeVariazioni"))
-            variazioni.append(variazione.value("Azione").toString() + " "
-                + variazione.value("NumeroRegistrazione").toString());
+            variazioni.append(
+                variazione.value("Azione").toString() + " " + variazione.value("NumeroRegistrazione").toString());
         const QString attesa = QStringLiteral("STORNO %1").arg(originale + 1);
         QCOMPARE(variazioni, QStringList({ attesa, attesa }));
+    }
+
+    // A ledger posting the original still owed is abandoned with it, one
+    // already done stays as it was.
+    void pendingLedgerPostingsAreAbandoned()
+    {
+        avvia();
+        registraSaldoVellor(session());
+        for (const auto& [progressivo, stato] : { std::pair { 1, "S" }, { 2, "R" } })
+            aggiungiRiga(session(), aliasTelmar, "AgganciInSospeso",
+                { { "Cassa", 1 }, { "NumeroRegistrazione", originale }, { "DataRegistrazione", dataDiLavoro() },
+                    { "Progressivo", progressivo }, { "Entrata", 100.0 }, { "Stato", stato } });
+
+        QVERIFY(storna(originale).eseguito);
+
+        QStringList stati;
+        for (const QVariantMap& aggancio : leggiRighe(session(), aliasTelmar, "AgganciInSospeso"))
+            stati.append(aggancio.value("Stato").toString());
+        QCOMPARE(stati, QStringList({ "A", "R" }));
     }
 
     // The receipt reopened by the reversal is settled again by Vellor, in
@@ -217,10 +236,14 @@ private slots:
     {
         QTest::addColumn<QString>("danno");
         QTest::addColumn<QString>("problema");
-        QTest::newRow("original no longer flagged") << "Stornato" << "non ha entrambi i segni";
-        QTest::newRow("a column row a cent short") << "Colonne" << "ColonnaEntrata in Colonne dà 0.01";
-        QTest::newRow("a cheque changed") << "Assegni" << "ImportoEuro in Assegni dà 1.00";
-        QTest::newRow("record of the pair lost") << "Storni" << "segnata come storno ma senza la sua coppia";
+        QTest::newRow("original no longer flagged") << "Stornato"
+                                                    << "non ha entrambi i segni";
+        QTest::newRow("a column row a cent short") << "Colonne"
+                                                   << "ColonnaEntrata in Colonne dà 0.01";
+        QTest::newRow("a cheque changed") << "Assegni"
+                                          << "ImportoEuro in Assegni dà 1.00";
+        QTest::newRow("record of the pair lost") << "Storni"
+                                                 << "segnata come storno ma senza la sua coppia";
     }
 
     void archiveCheckFindsABrokenPair()
@@ -261,10 +284,11 @@ private slots:
         QTest::addColumn<int>("numero");
         QTest::addColumn<QString>("motivo");
         QTest::newRow("not found") << "" << 99 << "non esiste in archivio";
-        QTest::newRow("already reversed") << "stornata" << originale << "è già stata stornata dalla registrazione 00043";
+        QTest::newRow("already reversed")
+            << "stornata" << originale << "è già stata stornata dalla registrazione 00043";
         QTest::newRow("a reversal") << "stornata" << originale + 1 << "è a sua volta uno storno";
-        QTest::newRow("receipt settled again") << "saldata di nuovo" << originale
-                                               << "è stata saldata di nuovo dalla registrazione 00050";
+        QTest::newRow("receipt settled again")
+            << "saldata di nuovo" << originale << "è stata saldata di nuovo dalla registrazione 00050";
         QTest::newRow("ledger row transferred") << "trasferita" << originale << "già stata trasferita";
     }
 

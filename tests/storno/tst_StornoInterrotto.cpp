@@ -1,7 +1,7 @@
-#include "posting/ProxyInterrotto.h"
-#include "storno/RegistrazioniDaStornare.h"
 #include "TestArchive.h"
 #include "TestRegistry.h"
+#include "posting/ProxyInterrotto.h"
+#include "storno/RegistrazioniDaStornare.h"
 
 #include "archive/Aliases.h"
 #include "archive/StorageError.h"

@@ -141,8 +141,9 @@ int eseguiStorno(const QStringList& argomenti, QTextStream& in, QTextStream& out
             err << rifiutato.arg(esito.motivo);
             return AdminRefused;
         }
-        out << eseguito.arg(FormattaNumeroRegistrazione(esito.storno.numero),
-            esito.storno.data.toString(QStringLiteral("dd/MM/yyyy")))
+        out << eseguito
+                   .arg(FormattaNumeroRegistrazione(esito.storno.numero),
+                       esito.storno.data.toString(QStringLiteral("dd/MM/yyyy")))
                    .arg(esito.storno.cassa);
         if (!esito.avviso.isEmpty())
             err << "orvane-admin: " << esito.avviso << "\n";
