@@ -2,9 +2,11 @@
 
 #include "AdminCommands.h"
 
+#include "archive/Aliases.h"
 #include "archive/ArchiveConfiguration.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
+#include "archive/Table.h"
 #include "posting/TestiTestata.h"
 #include "storno/StornoRegistrazione.h"
 #include "storno/TestoRegistrazione.h"
@@ -29,7 +31,7 @@ const QString erroreData = QStringLiteral("orvane-admin: data non valida (GG/MM/
 const QString rifiutato = QStringLiteral("orvane-admin: storno rifiutato: %1\n");
 const QString nonConfermato = QStringLiteral("orvane-admin: storno non confermato: nulla è stato scritto\n");
 const QString anteprima = QStringLiteral("Sarà registrato lo storno sulla cassa %1 con il numero successivo e la data "
-                                         "di lavoro della cassa, descrizione \"%2\", totale %3.\n");
+                                         "di lavoro della cassa (ora %2 del %3), descrizione \"%4\", totale %5.\n");
 const QString risposta = QStringLiteral(" [s/N] ");
 const QString eseguito = QStringLiteral("Storno registrato con il numero %1 del %2 sulla cassa %3\n");
 
@@ -88,13 +90,18 @@ QString importo(const QVariant& valore)
     return QLocale(QLocale::Italian, QLocale::Italy).toString(-valore.toDouble(), 'f', 2);
 }
 
-// The registration, what would be booked and the question; true on "s" or "si".
-bool confermato(const RegistrazioneArchiviata& registrazione, QTextStream& in, QTextStream& out)
+// The registration, what would be booked (the desk's next number and date
+// as they are now) and the question; true on "s" or "si".
+bool confermato(Session& session, const RegistrazioneArchiviata& registrazione, QTextStream& in, QTextStream& out)
 {
+    Table agenzia(session, aliasTelmar, QStringLiteral("IntestazioneAgenzia"));
+    const int prossimo = LeggiNumRegCassa(agenzia, registrazione.cassa());
+    const QDate dataCassa = DataDiCassa(agenzia, registrazione.cassa());
     for (const QString& riga : TestoRegistrazione(registrazione))
         out << riga << "\n";
     out << anteprima.arg(registrazione.cassa())
-               .arg(StornoRegistrazione::Descrizione(registrazione.numero(), registrazione.data()),
+               .arg(FormattaNumeroRegistrazione(prossimo), dataCassa.toString(QStringLiteral("dd/MM/yyyy")),
+                   StornoRegistrazione::Descrizione(registrazione.numero(), registrazione.data()),
                    importo(registrazione.movimento.value(QStringLiteral("TotaleOperazione"))));
     out << StornoRegistrazione::Domanda(registrazione.numero(), registrazione.data()) << risposta;
     out.flush();
@@ -131,7 +138,7 @@ int eseguiStorno(const QStringList& argomenti, QTextStream& in, QTextStream& out
                 err << rifiutato.arg(motivo);
                 return AdminRefused;
             }
-            if (!confermato(*registrazione, in, out)) {
+            if (!confermato(session, *registrazione, in, out)) {
                 err << nonConfermato;
                 return AdminRefused;
             }
