@@ -6,8 +6,6 @@
 #include "archive/Aliases.h"
 #include "archive/StorageError.h"
 #include "storno/StornoRegistrazione.h"
-#include "suite/RecordingMessages.h"
-
 #include <QTest>
 
 using namespace orvane;
