@@ -6,6 +6,7 @@
 #include "archive/Aliases.h"
 #include "archive/StorageError.h"
 #include "storno/StornoRegistrazione.h"
+
 #include <QTest>
 
 using namespace orvane;
