@@ -97,7 +97,7 @@ QList<TableDefinition> buildDefinitions()
         registrationKey()
             + QList<FieldDefinition> { text("Agente", 4), text("Zona", 4), text("CausaleMastrino", 4),
                 text("CausaleC", 4), real("TotaleOperazione"), text("ImpR", 10), text("AliR", 10),
-                date("DataOperazione"), time("OraOperazione"), text("DescrizioneOperazione", 30), boolean("Storno"),
+                date("DataOperazione"), time("OraOperazione"), text("DescrizioneOperazione", 40), boolean("Storno"),
                 boolean("Stornato") },
         registrationKeyFields,
         // The registrations of one desk and day, for the cash journal.
@@ -125,13 +125,23 @@ QList<TableDefinition> buildDefinitions()
 
     // The receipts a registration settled while a historical archive is
     // configured, one row per receipt key, so that no receipt is settled by
-    // two registrations; Aggiornato tells that the historical archive shows
-    // it settled too (until then the update is repeated).
+    // two registrations. Esito is the state the historical archive must show:
+    // "I" settled by the registration of the Saldo fields, "A" open again
+    // because that registration, a reversal, reopened it (a later settlement
+    // may then take the row). Aggiornato tells that the historical archive
+    // shows it (until then the update is repeated).
     tables.append({ "SaldiStorico", archive,
         registrationKey()
             + QList<FieldDefinition> { text("Polizza", 8), text("Quietanza", 10), integer("CassaSaldo"),
-                integer("NumeroSaldo"), date("DataSaldo"), boolean("Aggiornato") },
+                integer("NumeroSaldo"), date("DataSaldo"), boolean("Aggiornato"), text("Esito", 1) },
         receiptKey, { { "IdxAggiornato", { "Aggiornato" } } } });
+
+    // Each reversed registration (the key) and the reversal that booked it,
+    // on the same desk, written in the reversal's transaction: the key lets
+    // the database refuse a second reversal of one registration.
+    tables.append({ "Storni", archive,
+        registrationKey() + QList<FieldDefinition> { integer("NumeroStorno"), date("DataStorno") },
+        registrationKeyFields, { { "IdxStorno", { "Cassa", "NumeroStorno", "DataStorno" } } } });
 
     // The ledger postings a booked registration still owes, one per agent
     // amount, written with the registration: Stato "S" while its dialog is

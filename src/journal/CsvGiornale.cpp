@@ -95,7 +95,7 @@ void registrazione(Righe& righe, const RegistrazioneGiornale& registrazione)
     testata[Numero] = numero;
     testata[Causale] = campoTesto(registrazione.causale);
     testata[DescrizioneCausale] = campoTesto(registrazione.descrizioneCausale);
-    testata[Descrizione] = campoTesto(registrazione.descrizione);
+    testata[Descrizione] = campoTesto(registrazione.descrizioneConStato());
     testata[Riferimento] = campoTesto(registrazione.riferimento());
     testata[Euro] = numeroEuroCsv(registrazione.totale);
     righe.aggiungi(testata);

@@ -51,6 +51,11 @@ double DenaroRegistrazione::totaleEuro(double valoreEuro) const
     return Arrotonda(contanteEuro + assegniEuro + bonificiEuro() + lireInEuro(contanteLire + assegniLire, valoreEuro));
 }
 
+QString RegistrazioneGiornale::descrizioneConStato() const
+{
+    return stornata ? descrizione + QStringLiteral(" - STORNATA") : descrizione;
+}
+
 QString RegistrazioneGiornale::riferimento() const
 {
     if (!agente.isEmpty())

@@ -56,9 +56,12 @@ struct RegistrazioneGiornale {
     QString agente;
     QString nominativoAgente; // from Produttori
     double totale = 0; // TotaleOperazione
+    bool stornata = false; // Stornato: a later reversal nets it to zero
     QList<RigaGiornale> colonne;
     DenaroRegistrazione denaro;
 
+    // The description, followed by " - STORNATA" for a reversed registration.
+    QString descrizioneConStato() const;
     // "Agente 0010 ROSSI MARIO", or "Polizza 00012345" for the settled
     // receipts of one policy ("e altre" when there are more), or empty.
     QString riferimento() const;

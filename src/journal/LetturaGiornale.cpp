@@ -74,8 +74,8 @@ void LetturaGiornale::leggiIntestazione(GiornaleCassa& giornale)
 void LetturaGiornale::leggiMovimenti(GiornaleCassa& giornale)
 {
     Query movimenti(m_session, aliasTelmar,
-        QStringLiteral("SELECT NumeroRegistrazione, CausaleMastrino, DescrizioneOperazione, Agente, TotaleOperazione "
-                       "FROM Movimenti WHERE Cassa = :Cassa AND DataRegistrazione = :Data "
+        QStringLiteral("SELECT NumeroRegistrazione, CausaleMastrino, DescrizioneOperazione, Agente, TotaleOperazione, "
+                       "Stornato FROM Movimenti WHERE Cassa = :Cassa AND DataRegistrazione = :Data "
                        "ORDER BY NumeroRegistrazione"));
     movimenti.setParam("Cassa", giornale.cassa);
     movimenti.setParam("Data", giornale.data);
@@ -86,6 +86,7 @@ void LetturaGiornale::leggiMovimenti(GiornaleCassa& giornale)
         registrazione.descrizione = movimenti.asString("DescrizioneOperazione").trimmed();
         registrazione.agente = movimenti.asString("Agente").trimmed();
         registrazione.totale = movimenti.asFloat("TotaleOperazione");
+        registrazione.stornata = movimenti.value("Stornato").toBool();
         m_posizioni.insert(registrazione.numero, giornale.registrazioni.size());
         giornale.registrazioni.append(registrazione);
     }

@@ -95,7 +95,8 @@ void StampaGiornale::preparaRegistrazioni()
         nuovoGruppo();
         aggiungi(t,
             { numeroRegistrazione(registrazione.numero), registrazione.causale, registrazione.descrizioneCausale,
-                registrazione.descrizione, registrazione.riferimento(), {}, {}, {}, importoEuro(registrazione.totale) },
+                registrazione.descrizioneConStato(), registrazione.riferimento(), {}, {}, {},
+                importoEuro(registrazione.totale) },
             Stile::Evidenziata);
         for (const RigaGiornale& colonna : registrazione.colonne)
             aggiungi(t,

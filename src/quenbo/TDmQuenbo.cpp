@@ -5,7 +5,7 @@
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "archive/Transaction.h"
-#include "quenbo/RegistroVariazioni.h"
+#include "ledger/RegistroVariazioni.h"
 
 namespace orvane {
 

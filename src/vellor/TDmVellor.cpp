@@ -5,6 +5,7 @@
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "archive/Transaction.h"
+#include "posting/AggiornamentoStorico.h"
 #include "posting/ScritturaArchivio.h"
 #include "posting/TestiTestata.h"
 #include "suite/Messaggi.h"
@@ -322,26 +323,45 @@ void TDmVellor::chiudiTabelleProgramma()
 // Each settled receipt is recorded under its key in the archive, in the
 // posting's transaction: a receipt that a registration already settled is
 // refused there, whichever archive holds it, and its historical update is
-// queued until it is done.
+// queued until it is done. A receipt that a reversal reopened takes its
+// record again, only while it is still as read.
 void TDmVellor::registraSaldiStorico(const TestataRegistrazione& testata, const QList<Quietanza>& quietanze)
 {
     m_tbSaldiStorico.setIndexName(QString());
     m_tbSaldiStorico.open();
     for (const Quietanza& quietanza : quietanze) {
-        if (m_tbSaldiStorico.findKey(quietanza.chiave))
-            throw StorageError(StorageError::Kind::State,
-                QString::fromUtf8(testoQuietanzaGiaSaldata)
-                    .arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
+        const QVariantMap saldo { { QStringLiteral("CassaSaldo"), testata.cassa },
+            { QStringLiteral("NumeroSaldo"), testata.numero }, { QStringLiteral("DataSaldo"), testata.data },
+            { QStringLiteral("Aggiornato"), false },
+            { QStringLiteral("Esito"), QLatin1String(AggiornamentoStorico::saldata) } };
+        if (m_tbSaldiStorico.findKey(quietanza.chiave)) {
+            if (!saldoRiaperto(quietanza, saldo))
+                throw StorageError(StorageError::Kind::State,
+                    QString::fromUtf8(testoQuietanzaGiaSaldata)
+                        .arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
+            continue;
+        }
         m_tbSaldiStorico.append();
         for (int i = 0; i < quietanza.chiave.size(); ++i)
             m_tbSaldiStorico.fieldByName(QLatin1String(campiChiave[i])).setValue(quietanza.chiave.at(i));
-        m_tbSaldiStorico.fieldByName(QStringLiteral("CassaSaldo")).setValue(testata.cassa);
-        m_tbSaldiStorico.fieldByName(QStringLiteral("NumeroSaldo")).setValue(testata.numero);
-        m_tbSaldiStorico.fieldByName(QStringLiteral("DataSaldo")).setValue(testata.data);
-        m_tbSaldiStorico.fieldByName(QStringLiteral("Aggiornato")).setValue(false);
+        for (auto campo = saldo.cbegin(); campo != saldo.cend(); ++campo)
+            m_tbSaldiStorico.fieldByName(campo.key()).setValue(campo.value());
         m_tbSaldiStorico.post();
     }
     m_tbSaldiStorico.close();
+}
+
+// The record found for the receipt, when a reversal reopened it, now says
+// this settlement; false when it records a settlement.
+bool TDmVellor::saldoRiaperto(const Quietanza& quietanza, const QVariantMap& saldo)
+{
+    if (m_tbSaldiStorico.fieldByName(QStringLiteral("Esito")).asString()
+        != QLatin1String(AggiornamentoStorico::riaperta))
+        return false;
+    return m_tbSaldiStorico.updateKey(quietanza.chiave, saldo,
+        { { QStringLiteral("Esito"), QLatin1String(AggiornamentoStorico::riaperta) },
+            { QStringLiteral("NumeroSaldo"), m_tbSaldiStorico.fieldByName(QStringLiteral("NumeroSaldo")).value() },
+            { QStringLiteral("DataSaldo"), m_tbSaldiStorico.fieldByName(QStringLiteral("DataSaldo")).value() } });
 }
 
 // The historical archive is updated after the archive has committed, for
@@ -372,43 +392,18 @@ void TDmVellor::ripetiAggiornamentoStorico()
     }
 }
 
-// The queued receipts turn to "I" in the historical archive in one
-// transaction there, then are marked done in the archive. A crash between
-// the two repeats the first, which changes nothing the second time.
 void TDmVellor::AggiornaArchivioStorico()
 {
     if (!AliasEd().AliasExists(aliasTelmarStorico))
         return;
-    const QList<QVariantList> chiavi = saldiDaAggiornare();
-    if (chiavi.isEmpty())
-        return;
-    {
-        Transaction transazione(session().database(aliasTelmarStorico));
-        m_tbTitoliStorico.open();
-        for (const QVariantList& chiave : chiavi)
-            m_tbTitoliStorico.updateKey(chiave, { { QStringLiteral("Esito"), QStringLiteral("I") } });
-        m_tbTitoliStorico.close();
-        transazione.commit();
-    }
-    Transaction transazione(session().database(aliasTelmar));
-    m_tbSaldiStorico.setIndexName(QString());
-    m_tbSaldiStorico.open();
-    for (const QVariantList& chiave : chiavi)
-        m_tbSaldiStorico.updateKey(chiave, { { QStringLiteral("Aggiornato"), true } });
-    m_tbSaldiStorico.close();
-    transazione.commit();
+    AggiornamentoStorico(session()).Esegui(m_tbTitoliStorico);
 }
 
 QList<QVariantList> TDmVellor::saldiDaAggiornare()
 {
-    m_tbSaldiStorico.setIndexName(QStringLiteral("IdxAggiornato"));
-    m_tbSaldiStorico.setRange({ false });
-    m_tbSaldiStorico.open();
     QList<QVariantList> chiavi;
-    for (m_tbSaldiStorico.first(); !m_tbSaldiStorico.eof(); m_tbSaldiStorico.next())
-        chiavi.append(chiaveDi(m_tbSaldiStorico));
-    m_tbSaldiStorico.close();
-    m_tbSaldiStorico.cancelRange();
+    for (const SaldoDaAggiornare& saldo : AggiornamentoStorico(session()).DaAggiornare())
+        chiavi.append(saldo.chiave);
     return chiavi;
 }
 

@@ -34,8 +34,8 @@ public:
     // Compensa. Returns false, with the error shown, when nothing was stored:
     // also when a marked receipt is no longer at "A" in the archive.
     bool ScriviRegistrazione(int esito, double totale, double squadratura);
-    // Turns to "I" in the historical archive the receipts that booked
-    // registrations settled and that it does not show settled yet.
+    // Gives the historical archive the state of the receipts that booked
+    // registrations settled or reversals reopened, where it does not show it yet.
     void AggiornaArchivioStorico();
 
     Table& TbVellor() { return m_tbVellor; }
@@ -66,6 +66,7 @@ private:
     static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
     static void rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza);
     void registraSaldiStorico(const TestataRegistrazione& testata, const QList<Quietanza>& quietanze);
+    bool saldoRiaperto(const Quietanza& quietanza, const QVariantMap& saldo);
     void ripetiAggiornamentoStorico();
     QList<QVariantList> saldiDaAggiornare();
 

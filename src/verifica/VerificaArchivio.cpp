@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <tuple>
 
 namespace orvane {
 
@@ -42,8 +43,13 @@ const char* const testoSaldataDueVolte
     = "Quietanza %1 della polizza %2: saldata da %3 registrazioni (righe AGEN in Colonne)";
 const char* const testoStoricoNonAggiornato = "Quietanza %1 della polizza %2 (registrazione %3): saldata in archivio, "
                                               "ma nell'archivio storico ha ancora esito \"A\"";
-const char* const testoSaldoInSospeso = "Quietanza %1 della polizza %2 (registrazione %3): saldata, aggiornamento "
+const char* const testoSaldoInSospeso = "Quietanza %1 della polizza %2 (registrazione %3): %4, aggiornamento "
                                         "dell'archivio storico in sospeso";
+const char* const testoStornoNonNetto
+    = "%1: con il suo storno, registrazione %2, non si annulla: %3 dà %4 invece di zero";
+const char* const testoStornoSenzaSegni = "%1: il suo storno, registrazione %2, non ha entrambi i segni "
+                                          "(Stornato sull'originale, Storno sullo storno)";
+const char* const testoStornoSenzaCoppia = "%1: segnata come %2 ma senza la sua coppia in Storni";
 const char* const testoAggancioInSospeso
     = "%1: aggancio contabile %2 (\"%3\") in sospeso, sarà riproposto all'avvio della cassa";
 
@@ -58,7 +64,8 @@ constexpr char nessunaPolizza[] = "00000000";
 
 const QStringList tabelleRegistrazione { QStringLiteral("Movimenti"), QStringLiteral("Colonne"),
     QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("Coge"), QStringLiteral("Titoli"),
-    QStringLiteral("IntestazioneAgenzia"), QStringLiteral("SaldiStorico"), QStringLiteral("AgganciInSospeso") };
+    QStringLiteral("IntestazioneAgenzia"), QStringLiteral("SaldiStorico"), QStringLiteral("AgganciInSospeso"),
+    QStringLiteral("Storni") };
 
 QString testo(const char* modello)
 {
@@ -106,6 +113,21 @@ QString registrazione(const Query& riga)
 // The condition that ties a row of another table (x) to its Movimenti row (m).
 const QString stessaChiave = QStringLiteral("m.Cassa = x.Cassa and m.NumeroRegistrazione = x.NumeroRegistrazione "
                                             "and m.DataRegistrazione = x.DataRegistrazione");
+
+// The rows (x) of either registration of a reversal pair (s).
+const QString dellaCoppia = QStringLiteral(
+    "x.Cassa = s.Cassa and ((x.NumeroRegistrazione = s.NumeroRegistrazione and x.DataRegistrazione = "
+    "s.DataRegistrazione) or (x.NumeroRegistrazione = s.NumeroStorno and x.DataRegistrazione = s.DataStorno))");
+const QString chiaveCoppia = QStringLiteral("s.Cassa, s.NumeroRegistrazione, s.DataRegistrazione, s.NumeroStorno, "
+                                            "s.DataStorno");
+
+// "00043 del 15/12/2026": the reversal of the current pair.
+QString storno(const Query& coppia)
+{
+    return QStringLiteral("%1 del %2")
+        .arg(coppia.asInteger(QStringLiteral("NumeroStorno")), 5, 10, QLatin1Char('0'))
+        .arg(coppia.asDate(QStringLiteral("DataStorno")).toString(QStringLiteral("dd/MM/yyyy")));
+}
 
 // A read-only transaction over the checks of the registrations, ended
 // however they end.
@@ -196,6 +218,7 @@ bool VerificaArchivio::verificaRegistrazioni(Database& archivio)
     verificaContatori();
     verificaQuietanzeIncassate();
     verificaSaldateDueVolte();
+    verificaStorni();
     verificaInSospeso();
     return true;
 }
@@ -384,13 +407,16 @@ void VerificaArchivio::verificaQuietanzeIncassate()
 }
 
 // A receipt is settled by one registration: its policy and receipt number
-// stand on the AGEN rows of one registration only.
+// stand on the AGEN rows of one registration only, among those that stand
+// (a reversed registration and its reversal net to nothing).
 void VerificaArchivio::verificaSaldateDueVolte()
 {
     Query doppie(m_session, aliasTelmar);
     doppie.setSql(QStringList { QStringLiteral("select Polizza, Quietanza, count(*) as Quante from (select distinct"),
-        QStringLiteral("Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from Colonne"),
-        QStringLiteral("where Colonna = :Colonna and Polizza <> :Nessuna and Polizza <> :Compensazione) r"),
+        QStringLiteral("x.Cassa, x.NumeroRegistrazione, x.DataRegistrazione, x.Polizza, x.Quietanza"),
+        QStringLiteral("from Colonne x, Movimenti m where %1 and x.Colonna = :Colonna").arg(stessaChiave),
+        QStringLiteral("and x.Polizza <> :Nessuna and x.Polizza <> :Compensazione"),
+        QStringLiteral("and not coalesce(m.Storno, false) and not coalesce(m.Stornato, false)) r"),
         QStringLiteral("group by Polizza, Quietanza having count(*) > 1") });
     doppie.setParam(QStringLiteral("Colonna"), QLatin1String(colonnaAgenti));
     doppie.setParam(QStringLiteral("Nessuna"), QLatin1String(nessunaPolizza));
@@ -401,17 +427,84 @@ void VerificaArchivio::verificaSaldateDueVolte()
                     .arg(doppie.asInteger(QStringLiteral("Quante"))));
 }
 
+// Each reversal pair: both flags set, and the two registrations net to zero
+// in the total, in every column and in every money field. A registration
+// flagged as a reversal or as reversed has its pair.
+void VerificaArchivio::verificaStorni()
+{
+    Query coppie(m_session, aliasTelmar);
+    coppie.setSql(QStringList { QStringLiteral("select %1, o.Stornato as Stornato, r.Storno as Storno,").arg(chiaveCoppia),
+        QStringLiteral("coalesce(o.TotaleOperazione, 0) + coalesce(r.TotaleOperazione, 0) as Totale from Storni s"),
+        QStringLiteral("left join Movimenti o on o.Cassa = s.Cassa and o.NumeroRegistrazione = s.NumeroRegistrazione"),
+        QStringLiteral("and o.DataRegistrazione = s.DataRegistrazione left join Movimenti r on r.Cassa = s.Cassa"),
+        QStringLiteral("and r.NumeroRegistrazione = s.NumeroStorno and r.DataRegistrazione = s.DataStorno") });
+    for (coppie.open(); !coppie.eof(); coppie.next()) {
+        if (!coppie.value(QStringLiteral("Stornato")).toBool() || !coppie.value(QStringLiteral("Storno")).toBool())
+            segnala(testo(testoStornoSenzaSegni).arg(registrazione(coppie), storno(coppie)));
+        verificaNetto(coppie, QStringLiteral("il totale"), coppie.asFloat(QStringLiteral("Totale")));
+    }
+    verificaCoppiaNetta(QStringLiteral("Colonne"), QStringLiteral("x.Colonna"),
+        { QStringLiteral("ColonnaEntrata"), QStringLiteral("ColonnaUscita") });
+    verificaCoppiaNetta(QStringLiteral("Finanziario"), QStringLiteral("x.ABICAB, x.NumeroCC"),
+        { QStringLiteral("ContanteLire"), QStringLiteral("ContanteEuro"), QStringLiteral("AssegnoLire"),
+            QStringLiteral("AssegnoEuro") });
+    verificaCoppiaNetta(QStringLiteral("Assegni"), QStringLiteral("x.ABI, x.CAB, x.NumeroAssegno"),
+        { QStringLiteral("ImportoLire"), QStringLiteral("ImportoEuro") });
+    for (const auto& [segno, chiave, parola] :
+        { std::tuple { QStringLiteral("Storno"), QStringLiteral("s.Cassa = m.Cassa and s.NumeroStorno = "
+                                                                "m.NumeroRegistrazione and s.DataStorno = "
+                                                                "m.DataRegistrazione"),
+              QStringLiteral("storno") },
+            { QStringLiteral("Stornato"), QStringLiteral("s.Cassa = m.Cassa and s.NumeroRegistrazione = "
+                                                         "m.NumeroRegistrazione and s.DataRegistrazione = "
+                                                         "m.DataRegistrazione"),
+                QStringLiteral("stornata") } }) {
+        Query spaiate(m_session, aliasTelmar,
+            QStringLiteral("select m.Cassa, m.NumeroRegistrazione, m.DataRegistrazione from Movimenti m where "
+                           "coalesce(m.%1, false) and not exists (select 1 from Storni s where %2)")
+                .arg(segno, chiave));
+        for (spaiate.open(); !spaiate.eof(); spaiate.next())
+            segnala(testo(testoStornoSenzaCoppia).arg(registrazione(spaiate), parola));
+    }
+}
+
+// The sums of a table's amounts over both registrations of each pair, by
+// the fields that tell its rows apart (a column, an account, a cheque).
+// The table and field names are the suite's own, never outside input.
+void VerificaArchivio::verificaCoppiaNetta(const QString& tabella, const QString& gruppo, const QStringList& importi)
+{
+    QStringList somme;
+    for (const QString& importo : importi)
+        somme.append(QStringLiteral("sum(coalesce(x.%1, 0)) as %1").arg(checkedIdentifier(importo)));
+    Query coppie(m_session, aliasTelmar,
+        QStringLiteral("select %1, %2, %3 from Storni s, %4 x where %5 group by %1, %2")
+            .arg(chiaveCoppia, gruppo, somme.join(QStringLiteral(", ")), checkedIdentifier(tabella), dellaCoppia));
+    for (coppie.open(); !coppie.eof(); coppie.next()) {
+        for (const QString& importo : importi)
+            verificaNetto(coppie, QStringLiteral("%1 in %2").arg(importo, tabella), coppie.asFloat(importo));
+    }
+}
+
+void VerificaArchivio::verificaNetto(const Query& coppia, const QString& cosa, double somma)
+{
+    if (std::abs(somma) >= 0.005)
+        segnala(testo(testoStornoNonNetto).arg(registrazione(coppia), storno(coppia), cosa, importo(somma)));
+}
+
 // What booked registrations still owe outside their transaction: warnings,
 // since the programs complete it themselves.
 void VerificaArchivio::verificaInSospeso()
 {
     Query saldi(m_session, aliasTelmar,
-        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from SaldiStorico "
-                       "where not Aggiornato"));
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Esito from "
+                       "SaldiStorico where not Aggiornato"));
     for (saldi.open(); !saldi.eof(); saldi.next())
         m_avvisi.append(testo(testoSaldoInSospeso)
                             .arg(saldi.asString(QStringLiteral("Quietanza")), saldi.asString(QStringLiteral("Polizza")),
-                                registrazione(saldi)));
+                                registrazione(saldi),
+                                saldi.asString(QStringLiteral("Esito")) == QLatin1String("A")
+                                    ? QStringLiteral("riaperta da uno storno")
+                                    : QStringLiteral("saldata")));
     Query agganci(m_session, aliasTelmar,
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Descrizione from "
                        "AgganciInSospeso where Stato = :InSospeso"));
@@ -423,8 +516,8 @@ void VerificaArchivio::verificaInSospeso()
                             .arg(agganci.asString(QStringLiteral("Descrizione")).trimmed()));
 }
 
-// A receipt the archive records as settled and as updated in the historical
-// archive is no longer an advance there. The historical advances are few:
+// A receipt the archive records as settled (not reopened by a reversal) and
+// as updated in the historical archive is no longer an advance there. The historical advances are few:
 // each is looked up in the record. The historical archive is turned to "I"
 // before the record says so, so a receipt found both ways is read again: a
 // desk may have updated it while the check read.
@@ -439,7 +532,10 @@ void VerificaArchivio::verificaArchivioStorico()
                                           "DataRegistrazione = :DataRegistrazione and Polizza = :Polizza and "
                                           "Quietanza = :Quietanza");
     Query saldo(m_session, aliasTelmar,
-        QStringLiteral("select NumeroSaldo from SaldiStorico where %1 and Aggiornato").arg(chiave));
+        QStringLiteral("select NumeroSaldo from SaldiStorico where %1 and Aggiornato and coalesce(Esito, '') <> "
+                       ":Riaperta")
+            .arg(chiave));
+    saldo.setParam(QStringLiteral("Riaperta"), QStringLiteral("A"));
     Query ancora(m_session, aliasTelmarStorico, QStringLiteral("select Esito from Titoli where %1").arg(chiave));
     Query anticipi(m_session, aliasTelmarStorico,
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza from Titoli "

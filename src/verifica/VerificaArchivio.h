@@ -5,6 +5,7 @@
 namespace orvane {
 
 class Database;
+class Query;
 class Session;
 
 // The check of an archive after a crash or before an upgrade: it reads the
@@ -24,7 +25,9 @@ class Session;
 // - every receipt at "I" has the column row of the registration that
 //   settled it, and no receipt is settled by two registrations;
 // - a receipt recorded as settled in the historical archive too is no
-//   longer an advance there.
+//   longer an advance there;
+// - each reversal and the registration it reversed carry both flags and net
+//   to zero in the total, in every column and in every money field.
 // A registration with a total but no money row (a forced squaring can book
 // one), and what booked registrations still owe (a historical update, a
 // ledger posting) are listed apart, as warnings.
@@ -52,6 +55,9 @@ private:
     void verificaContatori();
     void verificaQuietanzeIncassate();
     void verificaSaldateDueVolte();
+    void verificaStorni();
+    void verificaCoppiaNetta(const QString& tabella, const QString& gruppo, const QStringList& importi);
+    void verificaNetto(const Query& coppia, const QString& cosa, double somma);
     void verificaInSospeso();
     void verificaArchivioStorico();
     void segnala(const QString& problema);

@@ -190,7 +190,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
-        const QString general = "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina";
+        const QString general = "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina | storno";
         QTest::newRow("--help") << QStringList { "--help" } << general;
         QTest::newRow("-h") << QStringList { "-h" } << general;
         QTest::newRow("init --help") << QStringList { "init", "--help" } << general;
@@ -202,6 +202,8 @@ private slots:
         QTest::newRow("copia --help") << QStringList { "copia", "--help" } << "Uso: orvane-admin copia CARTELLA";
         QTest::newRow("ripristina -h") << QStringList { "ripristina", "-h" }
                                        << "Uso: orvane-admin ripristina COPIA [--sostituisci]";
+        QTest::newRow("storno --help") << QStringList { "storno", "--help" }
+                                       << "Uso: orvane-admin storno --cassa N --numero M --data GG/MM/AAAA [--si]";
     }
     void helpPrintsTheUsageAndSucceeds()
     {
@@ -219,11 +221,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("drop --help") << QStringList { "drop",
-            "--help" } << "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina";
+        QTest::newRow("drop --help") << QStringList { "drop", "--help" } << "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina | storno";
         QTest::newRow("verifica with more") << QStringList { "verifica", "tutto" } << "Uso: orvane-admin verifica";
         QTest::newRow("giornale --help with more") << QStringList { "giornale", "--cassa", "1",
             "--help" } << "Uso: orvane-admin giornale --cassa N --data GG/MM/AAAA [--pdf FILE] [--csv FILE]";
+        QTest::newRow("storno --help with more")
+            << QStringList { "storno", "--cassa", "1", "--help" }
+            << "Uso: orvane-admin storno --cassa N --numero M --data GG/MM/AAAA [--si]";
     }
     void aWrongCallPrintsTheCommandsUsage()
     {

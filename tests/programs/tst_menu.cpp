@@ -63,7 +63,7 @@ private slots:
         QStringList texts;
         for (const QLabel* label : window->findChildren<QLabel*>())
             texts.append(label->text());
-        QVERIFY(texts.contains("INVIO = Avvia - V, R, Q, G = Scelta rapida - ALT+U = Uscita"));
+        QVERIFY(texts.contains("INVIO = Avvia - V, R, Q, G, S = Scelta rapida - ALT+U = Uscita"));
     }
 
     void anInitialStartsItsProgramAtOnce_data()

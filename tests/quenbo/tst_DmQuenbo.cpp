@@ -7,7 +7,7 @@
 #include "archive/Database.h"
 #include "archive/StorageError.h"
 #include "archive/Table.h"
-#include "quenbo/RegistroVariazioni.h"
+#include "ledger/RegistroVariazioni.h"
 #include "quenbo/TDmQuenbo.h"
 
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "ComandoGiornale.h"
 #include "ComandoImport.h"
 #include "ComandoRipristina.h"
+#include "ComandoStorno.h"
 #include "ComandoVerifica.h"
 
 #include "archive/ArchiveConfiguration.h"
@@ -17,7 +18,7 @@ namespace orvane {
 
 namespace {
 
-const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina\n"
+const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | import | copia | ripristina | storno\n"
                     "  init      crea le tabelle mancanti negli archivi configurati\n"
                     "  demo      crea le tabelle mancanti e riempie un archivio vuoto con dati di prova\n"
                     "  verifica  controlla l'archivio senza modificarlo (esito 0: integro, 4: problemi trovati)\n"
@@ -31,7 +32,9 @@ const char* usage = "Uso: orvane-admin init | demo | verifica | giornale | impor
                     "            copia gli archivi in CARTELLA/orvane-AAAAMMGG-HHMMSS, anche mentre\n"
                     "            le casse registrano\n"
                     "  ripristina COPIA [--sostituisci]\n"
-                    "            carica una copia nell'archivio configurato (esito 3: archivio non vuoto)\n";
+                    "            carica una copia nell'archivio configurato (esito 3: archivio non vuoto)\n"
+                    "  storno --cassa N --numero M --data GG/MM/AAAA [--si]\n"
+                    "            storna una registrazione (senza --si chiede conferma; esito 3: rifiutato)\n";
 
 // The installed configuration; on a machine without one, a configuration
 // pointing at folders under the user's data folder is written first.
@@ -105,13 +108,16 @@ const char* usageOf(const QString& command)
         return usoCopia;
     if (command == QLatin1String("ripristina"))
         return usoRipristina;
+    if (command == QLatin1String("storno"))
+        return usoStorno;
     return usage;
 }
 
 bool isCommand(const QString& command)
 {
     static const QStringList commands { QStringLiteral("init"), QStringLiteral("demo"), QStringLiteral("verifica"),
-        QStringLiteral("giornale"), QStringLiteral("import"), QStringLiteral("copia"), QStringLiteral("ripristina") };
+        QStringLiteral("giornale"), QStringLiteral("import"), QStringLiteral("copia"), QStringLiteral("ripristina"),
+        QStringLiteral("storno") };
     return commands.contains(command);
 }
 
@@ -146,6 +152,10 @@ int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStre
         return eseguiCopia(arguments.mid(1), out, err);
     if (command == QLatin1String("ripristina"))
         return eseguiRipristina(arguments.mid(1), out, err);
+    if (command == QLatin1String("storno")) {
+        QTextStream terminale(stdin);
+        return eseguiStorno(arguments.mid(1), terminale, out, err);
+    }
     if (arguments.size() != 1 || (command != QLatin1String("init") && command != QLatin1String("demo"))) {
         err << usage;
         return AdminUsage;

@@ -7,8 +7,11 @@ namespace orvane {
 
 // Exit codes of orvane-admin.
 enum AdminExit { AdminOk = 0, AdminFailed = 1, AdminUsage = 2, AdminArchiveNotEmpty = 3, AdminProblemsFound = 4 };
+// A reversal refused or not confirmed.
+inline constexpr int AdminRefused = 3;
 
-// Runs one administration command ("init", "demo", "verifica", "giornale", "import", "copia" or "ripristina") and reports on out;
+// Runs one administration command ("init", "demo", "verifica", "giornale", "import", "copia", "ripristina" or
+// "storno") and reports on out;
 // a failure is one line on err. Returns the process exit code.
 int eseguiComandoAdmin(const QStringList& arguments, QTextStream& out, QTextStream& err);
 

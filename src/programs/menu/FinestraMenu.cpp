@@ -23,9 +23,11 @@ constexpr int marginiLista = 32;
 
 const QString titoloMenu = QStringLiteral("Orvane - Menu Generale");
 const QString testoBanner = QStringLiteral("ORVANE - MENU GENERALE");
-const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q, G = Scelta rapida - ALT+U = Uscita");
+const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q, G, S = Scelta rapida - ALT+U = Uscita");
 const QString testoGiornale = QStringLiteral("Giornale di cassa - Registrazioni di una cassa in un giorno");
 const QString tastoGiornale = QStringLiteral("G");
+const QString testoStorno = QStringLiteral("Storno registrazione - Annulla una registrazione scritta");
+const QString tastoStorno = QStringLiteral("S");
 const QString testoInEsecuzione = QStringLiteral("   (in esecuzione)");
 const QString avvisoGiaInEsecuzione = QStringLiteral("Il programma %1 è già in esecuzione");
 const QString erroreAvvio = QStringLiteral("Impossibile avviare il programma %1");
@@ -70,6 +72,7 @@ FinestraMenu::FinestraMenu(Avvio avvio, Giornale giornale, QWidget* parent)
     for (int i = 0; i < programmi().size(); ++i)
         m_lista->addItem(QString());
     m_lista->addItem(testoGiornale);
+    m_lista->addItem(testoStorno);
     m_lista->setCurrentRow(0);
 
     auto* layout = new QVBoxLayout(this);
@@ -93,7 +96,8 @@ void FinestraMenu::dimensionaLista()
     int larghezza = 0;
     for (const Programma& programma : programmi())
         larghezza = std::max(larghezza, metrica.horizontalAdvance(testoProgramma(programma, true)));
-    larghezza = std::max(larghezza, metrica.horizontalAdvance(testoGiornale));
+    for (const QString& riga : { testoGiornale, testoStorno })
+        larghezza = std::max(larghezza, metrica.horizontalAdvance(riga));
     m_lista->setMinimumWidth(larghezza + 2 * paddingRiga + 2 * m_lista->frameWidth() + marginiLista);
     int altezza = 2 * m_lista->frameWidth();
     for (int riga = 0; riga < m_lista->count(); ++riga)
@@ -148,6 +152,10 @@ void FinestraMenu::avvia(int riga)
         apriGiornale();
         return;
     }
+    if (riga == programmi().size() + 1) {
+        apriStorno();
+        return;
+    }
     const Programma& programma = programmi().value(riga);
     if (findRunningProgram(programma.titolo).running) {
         MostraAvviso(avvisoGiaInEsecuzione.arg(programma.titolo));
@@ -162,6 +170,12 @@ void FinestraMenu::apriGiornale()
 {
     if (m_giornale)
         m_giornale(this);
+}
+
+void FinestraMenu::apriStorno()
+{
+    if (m_storno)
+        m_storno(this);
 }
 
 // Alt+U closes the menu; a program's initial, in either case, starts it at
@@ -185,6 +199,11 @@ bool FinestraMenu::tastoDelMenu(const QKeyEvent& tasto)
     if (tasto.text().compare(tastoGiornale, Qt::CaseInsensitive) == 0) {
         m_lista->setCurrentRow(int(programmi().size()));
         apriGiornale();
+        return true;
+    }
+    if (tasto.text().compare(tastoStorno, Qt::CaseInsensitive) == 0) {
+        m_lista->setCurrentRow(int(programmi().size()) + 1);
+        apriStorno();
         return true;
     }
     return false;

@@ -12,8 +12,9 @@ namespace orvane {
 
 // The suite's main menu: the three cash-desk programs in a list, chosen with
 // the arrows and Enter, their initial letter, or a double click. Each starts
-// as a process of its own; the list shows which ones are running. The last
-// row, key G, prints the cash journal of a desk's day.
+// as a process of its own; the list shows which ones are running. The row
+// of key G prints the cash journal of a desk's day, the last, key S, opens
+// the reversal of a registration.
 class FinestraMenu : public QWidget {
     Q_OBJECT
 
@@ -28,7 +29,12 @@ public:
     // Asks for desk and day and shows the journal, over the menu.
     using Giornale = std::function<void(QWidget* menu)>;
 
+    // Opens the reversal window over the menu.
+    using Storno = std::function<void(QWidget* menu)>;
+
     explicit FinestraMenu(Avvio avvio, Giornale giornale = {}, QWidget* parent = nullptr);
+
+    void impostaStorno(Storno storno) { m_storno = std::move(storno); }
 
     static const QList<Programma>& programmi();
     // The row of the program whose executable is named (case ignored); -1 when none.
@@ -46,11 +52,13 @@ protected:
 private:
     bool tastoDelMenu(const QKeyEvent& tasto);
     void apriGiornale();
+    void apriStorno();
     void dimensionaLista();
     static QString testoProgramma(const Programma& programma, bool inEsecuzione);
 
     Avvio m_avvio;
     Giornale m_giornale;
+    Storno m_storno;
     QListWidget* m_lista;
     QTimer* m_stato;
 };

@@ -3,6 +3,8 @@
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "journal/AnteprimaGiornale.h"
+#include "storno/TFrmStorno.h"
+#include "suite/FileAiuto.h"
 #include "suite/ControlliAvvio.h"
 #include "suite/Messaggi.h"
 #include "suite/ProgramRegistry.h"
@@ -65,6 +67,16 @@ int main(int argc, char** argv)
                 orvane::MostraErrore(error.message());
             }
         });
+    // The reversal window, like the journal, opens the archive only while it is open.
+    menu.impostaStorno([](QWidget* parent) {
+        try {
+            orvane::Session session;
+            orvane::MostraStornoRegistrazione(session, parent);
+        } catch (const orvane::StorageError& error) {
+            orvane::MostraErrore(error.message());
+        }
+    });
+    orvane::ImpostaFileAiuto(QStringLiteral(":/aiuto"));
     const QString titoloMenu = QString::fromLatin1(orvane::TitoloMenuGenerale);
     orvane::PublishedTitle title(titoloMenu);
     if (!title.isPublished()) {

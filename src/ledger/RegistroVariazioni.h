@@ -8,7 +8,8 @@ namespace orvane {
 class Session;
 class Table;
 
-// The record of the changes made to ledger rows in the editor: one row of
+// The record of the changes made to ledger rows, in the editor and by
+// the reversal of a registration: one row of
 // `CogeVariazioni` per insertion, change or deletion, with the date and time,
 // the system user, the action, the row's key and its fields before and after
 // as "Field=value" lines. The caller writes it inside the transaction of the
@@ -18,6 +19,9 @@ public:
     static constexpr char inserimento[] = "INSERIMENTO";
     static constexpr char modifica[] = "MODIFICA";
     static constexpr char cancellazione[] = "CANCELLAZIONE";
+    // A row copied, Dare and Avere exchanged, by the reversal of its
+    // registration: prima is the row reversed, dopo the new one.
+    static constexpr char storno[] = "STORNO";
 
     explicit RegistroVariazioni(Session& session);
 

@@ -1,4 +1,4 @@
-#include "quenbo/RegistroVariazioni.h"
+#include "ledger/RegistroVariazioni.h"
 
 #include "archive/Aliases.h"
 #include "archive/Table.h"
