@@ -59,7 +59,7 @@ QStringList createMissingTables(Session& session)
     return created;
 }
 
-QStringList alignTextOrder(Session& session)
+QStringList updateExistingTables(Session& session)
 {
     QStringList changed;
     for (Location location : sessionLocations(session)) {
@@ -68,10 +68,8 @@ QStringList alignTextOrder(Session& session)
         for (const TableDefinition& definition : tableDefinitions()) {
             if (!definition.locations.contains(location) || !database.tableExists(definition.name))
                 continue;
-            const QStringList columns = database.alignTextOrder(definition);
-            if (!columns.isEmpty())
-                changed.append(QStringLiteral("%1: %2 (%3)")
-                                   .arg(aliasOf(location), definition.name, columns.join(QStringLiteral(", "))));
+            for (const QString& change : database.updateTable(definition))
+                changed.append(QStringLiteral("%1: %2: %3").arg(aliasOf(location), definition.name, change));
         }
         transaction.commit();
     }

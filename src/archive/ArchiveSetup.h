@@ -14,11 +14,11 @@ class Session;
 // table it created.
 QStringList createMissingTables(Session& session);
 
-// Makes the text columns of the existing tables compare byte by byte where
-// they follow the database's collation instead (server archives made by
-// earlier versions), so that they sort as on SQLite; data stays as it is.
-// Each location changes in one transaction. Returns "alias: table (columns)"
-// for each table changed.
-QStringList alignTextOrder(Session& session);
+// Brings the existing tables made by earlier versions to the suite's
+// definitions: missing columns added, and on a server text columns as wide
+// as defined and compared byte by byte, so that they sort as on SQLite.
+// Data stays as it is; each location changes in one transaction. Returns
+// "alias: table: change" for each change.
+QStringList updateExistingTables(Session& session);
 
 } // namespace orvane

@@ -229,30 +229,51 @@ void Database::createTable(const TableDefinition& definition)
         execute(statement, table);
 }
 
-QStringList Database::alignTextOrder(const TableDefinition& definition)
+QStringList Database::updateTable(const TableDefinition& definition)
 {
-    const QString sql = m_driver->columnsNotInByteOrderSql();
-    if (sql.isEmpty())
-        return {};
     const QString table = checkedIdentifier(definition.name);
-    SqlStatement& query = run(sql, QVariantList { table });
-    QStringList outOfOrder;
-    while (query.next())
-        outOfOrder.append(query.value(0).toString().toLower());
-    check(query, table);
-    query.finish();
+    QStringList present;
+    for (const QString& name : columnNames(table))
+        present.append(name.toLower());
+    const QHash<QString, int> widths = textColumnWidths(table);
     QStringList changed;
     for (const FieldDefinition& field : definition.fields) {
-        if (field.type != FieldType::Text || !outOfOrder.contains(field.name.toLower()))
+        const QString column = checkedIdentifier(field.name).toLower();
+        if (!present.contains(column) && field.type != FieldType::AutoIncrement) {
+            execute(m_driver->addColumnSql(table, field), table);
+            changed.append(QStringLiteral("aggiunta la colonna %1").arg(field.name));
             continue;
-        execute(m_driver->byteOrderColumnSql(table, field), table);
-        changed.append(field.name);
+        }
+        const int width = widths.value(column, 0);
+        const bool notInByteOrder = width < 0;
+        const bool narrower = width > 0 && field.size > width;
+        if (field.type != FieldType::Text || !(notInByteOrder || narrower))
+            continue;
+        execute(m_driver->alterColumnSql(table, field), table);
+        changed.append(
+            QStringLiteral("colonna %1 portata a %2, confrontata byte per byte")
+                .arg(field.name,
+                    field.size > 0 ? QStringLiteral("%1 caratteri").arg(field.size) : QStringLiteral("testo")));
     }
     if (!changed.isEmpty()) {
         m_statements.clear();
         ++m_statementGeneration;
     }
     return changed;
+}
+
+QHash<QString, int> Database::textColumnWidths(const QString& table)
+{
+    QHash<QString, int> widths;
+    const QString sql = m_driver->textColumnsSql();
+    if (sql.isEmpty())
+        return widths;
+    SqlStatement& query = run(sql, QVariantList { table });
+    while (query.next())
+        widths.insert(query.value(0).toString().toLower(), query.value(1).toInt());
+    check(query, table);
+    query.finish();
+    return widths;
 }
 
 void Database::dropTable(const QString& table)

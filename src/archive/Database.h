@@ -2,6 +2,7 @@
 
 #include "SqlDriver.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVariant>
 
@@ -54,9 +55,11 @@ public:
     bool indexExists(const QString& index);
     QStringList columnNames(const QString& table);
     void createTable(const TableDefinition& definition);
-    // Makes the text columns of an existing table compare byte by byte
-    // where they do not; the names of the columns changed.
-    QStringList alignTextOrder(const TableDefinition& definition);
+    // Brings an existing table made by an earlier version to its
+    // definition: the columns it lacks are added (empty), its text columns
+    // made as wide as defined and compared byte by byte. Data stays as it
+    // is. Returns what was changed, one line per column.
+    QStringList updateTable(const TableDefinition& definition);
     void dropTable(const QString& table);
 
     // Drops the connection and opens a new one under the same name, after
@@ -73,6 +76,11 @@ public:
     void rollback();
 
 private:
+    // The width of each text column of a table, by lower-case name: 0 for
+    // unbounded text, -1 for one that does not compare byte by byte; none
+    // where the engine keeps no width (SQLite).
+    QHash<QString, int> textColumnWidths(const QString& table);
+
     bool connectionLost(const QSqlError& error) const;
     void reopenIfLost();
 

@@ -270,15 +270,18 @@ QString PostgresDriver::columnDefinition(const FieldDefinition& field) const
     return field.name + QLatin1Char(' ') + columnType(field);
 }
 
-// A column without a collation of its own follows the database's.
-QString PostgresDriver::columnsNotInByteOrderSql() const
+// A column without a collation of its own follows the database's: it is
+// listed with width -1, so that it is changed whatever its width.
+QString PostgresDriver::textColumnsSql() const
 {
-    return QStringLiteral("SELECT column_name FROM information_schema.columns "
+    return QStringLiteral("SELECT column_name, CASE WHEN collation_name = 'C' THEN "
+                          "coalesce(character_maximum_length, 0) ELSE -1 END "
+                          "FROM information_schema.columns "
                           "WHERE table_schema = current_schema() AND lower(table_name) = lower(:name) "
-                          "AND data_type IN ('text', 'character varying') AND collation_name IS DISTINCT FROM 'C'");
+                          "AND data_type IN ('text', 'character varying')");
 }
 
-QString PostgresDriver::byteOrderColumnSql(const QString& table, const FieldDefinition& field) const
+QString PostgresDriver::alterColumnSql(const QString& table, const FieldDefinition& field) const
 {
     return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
         .arg(checkedIdentifier(table), checkedIdentifier(field.name), columnType(field));

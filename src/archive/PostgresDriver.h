@@ -27,8 +27,8 @@ public:
     QString indexExistsSql() const override;
     QString columnNamesSql() const override;
     QString columnDefinition(const FieldDefinition& field) const override;
-    QString columnsNotInByteOrderSql() const override;
-    QString byteOrderColumnSql(const QString& table, const FieldDefinition& field) const override;
+    QString textColumnsSql() const override;
+    QString alterColumnSql(const QString& table, const FieldDefinition& field) const override;
     QString rowIdDefinition() const override;
     QStringList indexSql(
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const override;

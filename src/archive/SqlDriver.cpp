@@ -38,14 +38,19 @@ QStringList SqlDriver::createLocationSql() const
     return {};
 }
 
-QString SqlDriver::columnsNotInByteOrderSql() const
+QString SqlDriver::textColumnsSql() const
 {
     return {};
 }
 
-QString SqlDriver::byteOrderColumnSql(const QString&, const FieldDefinition&) const
+QString SqlDriver::alterColumnSql(const QString&, const FieldDefinition&) const
 {
     return {};
+}
+
+QString SqlDriver::addColumnSql(const QString& table, const FieldDefinition& field) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnDefinition(field));
 }
 
 void SqlDriver::joinConnection(const QSqlDatabase&) const { }

@@ -77,11 +77,13 @@ public:
     virtual QString columnNamesSql() const = 0; // one bound value: the table name, rows in field order
     virtual QString columnDefinition(const FieldDefinition& field) const = 0;
     // The text columns of a table (one bound value: its name) that do not
-    // compare byte by byte, as tables made by earlier versions may; none
-    // when the engine always does (empty statement).
-    virtual QString columnsNotInByteOrderSql() const;
-    // Makes an existing text column compare byte by byte.
-    virtual QString byteOrderColumnSql(const QString& table, const FieldDefinition& field) const;
+    // compare byte by byte or are narrower than `size` characters, as tables
+    // made by earlier versions may (one bound value: the table name; rows:
+    // column name, its width). Empty where text has neither (SQLite).
+    virtual QString textColumnsSql() const;
+    // Gives an existing text column the type its definition gives.
+    virtual QString alterColumnSql(const QString& table, const FieldDefinition& field) const;
+    QString addColumnSql(const QString& table, const FieldDefinition& field) const;
     virtual QString rowIdDefinition() const = 0;
     virtual QStringList indexSql(
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const = 0;

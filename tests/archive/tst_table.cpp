@@ -175,24 +175,33 @@ private slots:
         QCOMPARE(after.asString(QStringLiteral("CodiceZona")), QStringLiteral("a1"));
     }
 
-    // A server's archive made by an earlier version compares its text by
-    // the database's collation; bringing it to byte order keeps its rows.
-    void olderArchiveBroughtToByteOrder()
+    // A table made by an earlier version lacks a column and, on a server,
+    // has a narrower text key that sorts by the database's collation: the
+    // update of init brings it to its definition, rows kept, once.
+    void olderTablesBroughtUpToDate()
     {
-        if (m_engine == Engine::Sqlite) {
-            QVERIFY(alignTextOrder(session()).isEmpty());
-            return;
-        }
-        session().database(aliasTelmar).execute(
-            QStringLiteral("ALTER TABLE Zone ALTER COLUMN CodiceZona TYPE varchar(4) COLLATE \"default\""));
+        Database& archivio = session().database(aliasTelmar);
+        archivio.execute(QStringLiteral("ALTER TABLE Zone DROP COLUMN Descrizione"));
+        if (m_engine == Engine::Postgres)
+            archivio.execute(
+                QStringLiteral("ALTER TABLE Zone ALTER COLUMN CodiceZona TYPE varchar(2) COLLATE \"default\""));
         Table zone(session(), aliasTelmar, "Zone.db");
         zone.open();
         appendZones(zone, { "b1", "a1", "B1" });
         zone.close();
-        QCOMPARE(alignTextOrder(session()), QStringList { "Telmar: Zone (CodiceZona)" });
-        QVERIFY(alignTextOrder(session()).isEmpty());
+        QStringList attesi { "Telmar: Zone: aggiunta la colonna Descrizione" };
+        if (m_engine == Engine::Postgres)
+            attesi.prepend("Telmar: Zone: colonna CodiceZona portata a 4 caratteri, confrontata byte per byte");
+        QCOMPARE(updateExistingTables(session()), attesi);
+        QVERIFY(updateExistingTables(session()).isEmpty());
         zone.open();
         QCOMPARE(walk(zone, "CodiceZona"), (QStringList { "B1", "a1", "b1" }));
+        zone.first();
+        zone.edit();
+        zone.fieldByName("CodiceZona").setValue("ABCD");
+        zone.fieldByName("Descrizione").setValue("BOLOGNA");
+        zone.post();
+        QCOMPARE(walk(zone, "Descrizione").count("BOLOGNA"), 1);
     }
 
     void longWalksCrossPages()

@@ -59,7 +59,7 @@ Valori chiave(int cassa, int numero)
 // A whole archive with rows in every table of the archive and of the
 // historical archive: one registration as the posting writes it, with its
 // ledger row, its settled receipts (the historical archive updated too) and
-// its records, and one row in each lookup table.
+// its records, a reversed pair, and one row in each lookup table.
 void riempiArchivio(Session& s)
 {
     aggiungi(s, "IntestazioneAgenzia",
@@ -69,7 +69,15 @@ void riempiArchivio(Session& s)
         chiave(1, 7)
             + Valori { { "CausaleMastrino", "MO34" }, { "TotaleOperazione", 0.1 + 0.2 },
                 { "DescrizioneOperazione", testoScomodo }, { "OraOperazione", QTime(23, 59, 58) },
-                { "DataOperazione", giorno }, { "Storno", false }, { "Stornato", true } });
+                { "DataOperazione", giorno }, { "Storno", false }, { "Stornato", false } });
+    // A registration without money rows and its reversal.
+    aggiungi(s, "Movimenti",
+        chiave(1, 5) + Valori { { "CausaleMastrino", "MO25" }, { "TotaleOperazione", 0.0 }, { "Storno", false },
+            { "Stornato", true } });
+    aggiungi(s, "Movimenti",
+        chiave(1, 6) + Valori { { "CausaleMastrino", "MO25" }, { "TotaleOperazione", 0.0 }, { "Storno", true },
+            { "Stornato", false } });
+    aggiungi(s, "Storni", chiave(1, 5) + Valori { { "NumeroStorno", 6 }, { "DataStorno", giorno } });
     aggiungi(s, "Colonne",
         chiave(1, 7)
             + Valori { { "Colonna", "AGEN" }, { "Polizza", "00000001" }, { "Quietanza", "0000000001" },

@@ -65,8 +65,8 @@ void createTables(Session& session, QTextStream& out)
         out << "Tutte le tabelle esistono già.\n";
     for (const QString& table : created)
         out << "Creata la tabella " << table << "\n";
-    for (const QString& table : alignTextOrder(session))
-        out << "Testi confrontati byte per byte, come su SQLite, in " << table << "\n";
+    for (const QString& change : updateExistingTables(session))
+        out << "Aggiornata la tabella " << change << "\n";
 }
 
 int fillDemo(Session& session, QTextStream& out, QTextStream& err)

@@ -6,9 +6,15 @@
 namespace orvane {
 
 // Exit codes of orvane-admin.
-enum AdminExit { AdminOk = 0, AdminFailed = 1, AdminUsage = 2, AdminArchiveNotEmpty = 3, AdminProblemsFound = 4 };
-// A reversal refused or not confirmed.
-inline constexpr int AdminRefused = 3;
+// AdminRefused: a reversal refused or not confirmed.
+enum AdminExit {
+    AdminOk = 0,
+    AdminFailed = 1,
+    AdminUsage = 2,
+    AdminArchiveNotEmpty = 3,
+    AdminRefused = 3,
+    AdminProblemsFound = 4
+};
 
 // Runs one administration command ("init", "demo", "verifica", "giornale", "import", "copia", "ripristina" or
 // "storno") and reports on out;
