@@ -48,9 +48,11 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+// Whether the error says the connection is gone, in the driver's terms: a
+// statement that fails on a sound connection is never run again.
 bool Database::connectionLost(const QSqlError& error) const
 {
-    return error.type() == QSqlError::ConnectionError || m_driver->isConnectionLost(error) || !connection().isOpen();
+    return m_driver->isConnectionLost(error) || !connection().isOpen();
 }
 
 // A connection found lost (a server restarted, a network cut) is opened

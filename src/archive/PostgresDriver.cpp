@@ -342,12 +342,13 @@ QString PostgresDriver::lowerCaseSql(const QString& column) const
     return QStringLiteral("lower(%1 COLLATE \"und-x-icu\")").arg(column);
 }
 
-// The server shutting down or restarting (57P01 to 57P03) and the
-// connection exceptions (class 08).
+// The server shutting down or restarting (57P01 to 57P03), the connection
+// exceptions (class 08), and the client's own report of a broken connection.
 bool PostgresDriver::isConnectionLost(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();
-    return code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"));
+    return error.type() == QSqlError::ConnectionError || code.startsWith(QLatin1String("57P0"))
+        || code.startsWith(QLatin1String("08"));
 }
 
 } // namespace orvane

@@ -5,6 +5,8 @@
 #include "fields/DBEntryEdit.h"
 #include "finance/SchermoCassa.h"
 
+#include <QLabel>
+
 namespace orvane {
 
 namespace {
@@ -15,13 +17,17 @@ constexpr char aliquotaRitenuta[] = "10";
 
 RitenutaAgente::RitenutaAgente(QWidget* area, int x, int y)
 {
-    etichetta(area, QStringLiteral("Dati Ritenuta d'Acconto"), { x, y, FinestraPrincipale::larghezza - 16 - x, 22 });
-    etichetta(area, QStringLiteral("Imponibile"), { x, y + 28, 92, 22 });
-    ImpR = SchermoCassa::campoTestata(area, "ImpR", { x + 96, y + 26, 56, 24 });
-    etichetta(area, QStringLiteral("%"), { x + 156, y + 28, 20, 22 });
-    etichetta(area, QStringLiteral("Aliquota"), { x, y + 58, 92, 22 });
-    AliR = SchermoCassa::campoTestata(area, "AliR", { x + 96, y + 56, 56, 24 });
-    etichetta(area, QStringLiteral("%"), { x + 156, y + 58, 20, 22 });
+    // The caption on two lines and the percent signs inside the window: the
+    // column beside the list is narrower than the caption on one line.
+    const int larghezzaColonna = FinestraPrincipale::larghezza - 16 - x;
+    QLabel* titolo = etichetta(area, QStringLiteral("Dati Ritenuta d'Acconto"), { x, y, larghezzaColonna, 40 });
+    titolo->setWordWrap(true);
+    etichetta(area, QStringLiteral("Imponibile"), { x, y + 46, 86, 22 });
+    ImpR = SchermoCassa::campoTestata(area, "ImpR", { x + 88, y + 44, 44, 24 });
+    etichetta(area, QStringLiteral("%"), { x + 134, y + 46, 12, 22 });
+    etichetta(area, QStringLiteral("Aliquota"), { x, y + 76, 86, 22 });
+    AliR = SchermoCassa::campoTestata(area, "AliR", { x + 88, y + 74, 44, 24 });
+    etichetta(area, QStringLiteral("%"), { x + 134, y + 76, 12, 22 });
     for (DBEntryEdit* dato : { ImpR, AliR }) {
         dato->setReadOnly(true);
         dato->setFocusPolicy(Qt::ClickFocus);

@@ -63,18 +63,6 @@ QString formatoGenerale(double valore)
     return locale.toString(valore, 'g', 15);
 }
 
-// The zone and agent hint is as wide as its text and ends inside the
-// header, laid over the description boxes if it must, so it is never cut.
-void mostraSuggerimentoIntero(QLabel* suggerimento)
-{
-    constexpr int margine = 4;
-    const int larghezzaTesto = suggerimento->sizeHint().width();
-    const int destra = suggerimento->parentWidget()->width() - margine;
-    suggerimento->setGeometry(std::min(suggerimento->x(), destra - larghezzaTesto), suggerimento->y(),
-        std::max(suggerimento->width(), larghezzaTesto), suggerimento->height());
-    suggerimento->raise();
-}
-
 } // namespace
 
 TFrmRastin::TFrmRastin(TDmRendiconti& dm, const DatiAgenzia& agenzia, QWidget* parent)
@@ -116,19 +104,21 @@ void TFrmRastin::creaZonaEAgente()
 {
     etichetta(m_testata, QStringLiteral("Della Zona"), { 12, 82, 100, 22 });
     etichetta(m_testata, QStringLiteral("Cod."), { 150, 82, 40, 22 });
-    etichetta(m_testata, QStringLiteral("Descrizione"), { 300, 82, 100, 22 });
+    etichetta(m_testata, QStringLiteral("Descrizione"), { 482, 82, 90, 22 });
     etichetta(m_testata, QStringLiteral("Agente"), { 12, 108, 100, 22 });
-    etichetta(m_testata, QStringLiteral("Nominativo"), { 300, 108, 100, 22 });
+    etichetta(m_testata, QStringLiteral("Nominativo"), { 482, 108, 90, 22 });
     DBZona = campoTestata(m_testata, "DBZona", { 196, 80, 60, 24 });
     DBZona->setMaxLength(cifreCodice);
-    edDsZona = campoDiSolaLettura(m_testata, { 404, 80, 180, 24 }, colors::black);
+    edDsZona = campoDiSolaLettura(m_testata, { 574, 80, 204, 24 }, colors::black);
     edDsZona->setObjectName(QStringLiteral("edDsZona"));
     dbAgente = campoTestata(m_testata, "dbAgente", { 196, 106, 60, 24 });
     dbAgente->setMaxLength(cifreCodice);
-    edDsAgente = campoDiSolaLettura(m_testata, { 404, 106, 180, 24 }, colors::black);
+    edDsAgente = campoDiSolaLettura(m_testata, { 574, 106, 204, 24 }, colors::black);
     edDsAgente->setObjectName(QStringLiteral("edDsAgente"));
-    htRZ = suggerimentoF4(m_testata, "htRZ", { 590, 84, 176, 16 });
-    mostraSuggerimentoIntero(htRZ);
+    // The hint stands beside the zone or agent code it speaks of, as wide as
+    // its text, before the descriptions.
+    htRZ = suggerimentoF4(m_testata, "htRZ", { 262, 84, 214, 16 });
+    htRZ->resize(std::max(htRZ->width(), htRZ->sizeHint().width()), htRZ->height());
     m_casaSuggerimento = htRZ->y();
 }
 

@@ -204,6 +204,16 @@ private slots:
         QCOMPARE(walk(zone, "Descrizione").count("BOLOGNA"), 1);
     }
 
+    // A statement that fails on a sound connection fails once, with its
+    // error: it is never taken for a lost connection and run again.
+    void aFailingStatementFailsOnce()
+    {
+        const QString overflow = QStringLiteral("SELECT abs(-9223372036854775807 - 1) AS N");
+        ORVANE_VERIFY_STORAGE_ERROR(session().database(aliasTelmar).execute(overflow), StorageError::Kind::Sql);
+        Query query(session(), aliasTelmar, overflow);
+        ORVANE_VERIFY_STORAGE_ERROR(query.open(), StorageError::Kind::Sql);
+    }
+
     void longWalksCrossPages()
     {
         Table zone(session(), aliasTelmar, "Zone.db");

@@ -1,4 +1,5 @@
 #include "ImportiInteri.h"
+#include "TestiInteri.h"
 #include "Operatore.h"
 #include "Sportello.h"
 #include "TestRegistry.h"
@@ -84,7 +85,8 @@ private slots:
     }
 
     // The zone and agent hint shows its whole text inside the header, level
-    // with the zone field and then with the agent field.
+    // with the zone field and then with the agent field, over no other text;
+    // an unknown zone's description and every caption read whole.
     void theZoneHintShowsWhole()
     {
         auto* suggerimento = sp().schermo->findChild<QLabel*>("htRZ");
@@ -96,11 +98,19 @@ private slots:
         QVERIFY(testata.contains(suggerimento->geometry()));
         QVERIFY(suggerimento->width() >= suggerimento->sizeHint().width());
         const int altezzaZona = suggerimento->y();
+        scrivi("9999");
         premi(Qt::Key_Return);
         QTRY_COMPARE(focoSu(), "dbAgente");
         QVERIFY(suggerimento->isVisible());
         QCOMPARE(suggerimento->y(), altezzaZona + sp().schermo->findChild<QWidget*>("dbAgente")->height());
         QVERIFY(testata.contains(suggerimento->geometry()));
+        QCOMPARE(sp().testo("edDsZona"), "CODICE ZONA INESISTENTE!!!");
+        for (const QWidget* altro :
+            suggerimento->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (altro != suggerimento && altro->isVisible())
+                QVERIFY2(!altro->geometry().intersects(suggerimento->geometry()),
+                    qPrintable(altro->objectName() + " " + altro->property("text").toString()));
+        QCOMPARE(testiTagliati(*sp().schermo), QStringList());
     }
 
     void leavingTheReason_data()
