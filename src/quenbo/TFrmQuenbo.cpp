@@ -58,6 +58,8 @@ TFrmQuenbo::TFrmQuenbo(TDmQuenbo& dm, const DatiAgenzia& agenzia, QWidget* paren
     : FinestraPrincipale(QString::fromUtf8(titolo), argomentoAiuto, agenzia, parent)
     , m_dm(dm)
 {
+    // A fixed frame with its title only: no minimise, maximise or close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     creaTestata(areaSchermo());
     m_blocco = new BloccoAggancio(m_dm, *this, areaSchermo());
     m_blocco->move(postoBlocco);

@@ -198,6 +198,9 @@ private slots:
     {
         scegli("1", "11");
         QVERIFY(m_editor->windowTitle().startsWith("Quenbo"));
+        const Qt::WindowFlags cornice = m_editor->windowFlags();
+        QVERIFY(cornice.testFlag(Qt::CustomizeWindowHint) && cornice.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!(cornice & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
         QCOMPARE(importiTagliati(*m_editor), QStringList());
         verificaStato("MODIFICA", colors::white, true);
         QCOMPARE(abilitati(), QStringList({ "&Ricerca", "&Annulla", "&Conferma", "&Elimina", "&Uscita" }));
