@@ -34,8 +34,10 @@ DirectPostgres::DirectPostgres(const std::string& socketFolder, const std::strin
     if (PQstatus(m_connection) != CONNECTION_OK)
         failWith(m_connection);
     const char* path[] = { schema.c_str() };
-    PQclear(checked(PQexecParams(m_connection, "SELECT set_config('search_path', $1, false)", 1, nullptr, path,
-                        nullptr, nullptr, 0),
+    // Only warnings and errors: the server's notices are not the benchmark's output.
+    PQclear(checked(PQexecParams(m_connection,
+                        "SELECT set_config('search_path', $1, false), set_config('client_min_messages', 'warning', false)",
+                        1, nullptr, path, nullptr, nullptr, 0),
         m_connection));
 }
 

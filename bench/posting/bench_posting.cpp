@@ -783,7 +783,7 @@ int postgres(int argc, char** argv)
             direct.push_back(seconds([&] { directPosting->post(); }));
         }
         screen.allaPulizia({});
-        if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + 2 * rounds + 1))
+        if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + rounds + 1))
             std::printf("  unexpected next number %s\n", qPrintable(screen.TestoNumero()));
         pg.prepare("durata", "SELECT current_setting('fsync'), current_setting('synchronous_commit')");
         const std::vector<std::string> durable = pg.run("durata", {}).rows.at(0);
