@@ -7,9 +7,16 @@
 // posting also empties the work tables and starts the next registration,
 // whose header reloads the open advances. Last, a day of postings with
 // readers open reports how large the write-ahead log grows.
+//
+// "bench_posting postgres [divisor]" measures the same posting on an archive
+// on the PostgreSQL server of ORVANE_PG_SOCKET (run it with fsync on, see
+// the README), against the same statements sent directly with libpq,
+// prepared once, in one transaction.
 #include "BenchSupport.h"
+#include "DirectPostgres.h"
 #include "DirectSqlite.h"
 #include "SchermoVellorSenzaFinestra.h"
+#include "TestArchive.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Database.h"
@@ -23,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -33,12 +41,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 using namespace orvane;
 using orvane::bench::check;
+using orvane::bench::DirectPostgres;
 using orvane::bench::median;
 using orvane::bench::prepare;
 using orvane::bench::readColumns;
@@ -521,12 +531,287 @@ void day(TDmVellor& dm, sqlite3* db, const QString& folder)
         double(fileSize(folder + QStringLiteral("/tabelle.sqlite"))) / 1e6);
 }
 
+// ---- the same posting on PostgreSQL
+
+// The archive filled on the server itself, rows as fillArchive writes them.
+void fillArchive(DirectPostgres& pg)
+{
+    const std::string rows = std::to_string(archiveRows - 1);
+    const std::string open = std::to_string(2 * settled + otherAdvances);
+    pg.execute("BEGIN");
+    pg.execute("INSERT INTO Titoli (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, "
+               "Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito) "
+               "SELECT 1, 1 + i / 10, DATE '2026-11-30', lpad((i / 4)::text, 8, '0'), lpad((i % 4)::text, 10, '0'), "
+               "'30', DATE '2026-11-30', '0001', DATE '2026-11-30', 10 + i % 1000, 0, '', 'ROSSI MARIO', '', "
+               "CASE WHEN i < "
+        + open + " THEN 'A' ELSE 'I' END FROM generate_series(0, " + rows + ") AS i");
+    pg.execute("INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
+               "DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino) "
+               "SELECT 1, 1 + i / 10, DATE '2026-11-30', 'AGEN', lpad((i / 4)::text, 8, '0'), "
+               "lpad((i % 4)::text, 10, '0'), 'ROSSI MARIO', 10 + i % 1000, '', 'MO34' FROM generate_series(0, "
+        + rows + ") AS i");
+    pg.execute("INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, CausaleMastrino, "
+               "TotaleOperazione, DescrizioneOperazione, Storno, Stornato) "
+               "SELECT 1, 1 + i / 10, DATE '2026-11-30', 'MO34', 100, 'SALDO ANTICIPI', false, false "
+               "FROM generate_series(0, "
+        + rows + ", 10) AS i");
+    pg.execute("INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, NumRegCassa2, "
+               "DataDiLavoro, ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', "
+        + std::to_string(counterStart) + ", " + std::to_string(counterStart) + ", DATE '" + workingDate
+        + "', 1936.27, 'NO');"
+          "INSERT INTO DsColonne (Colonna, Descrizione, Visualizzazione) VALUES ('AGEN', 'CONTO AGENTI', 1);"
+          "INSERT INTO CausaliMastrino (Causale, Descrizione) VALUES ('MO34', 'SALDO ANTICIPI');"
+          "INSERT INTO Abi (ABI, CAB, Banca, Filiale) VALUES ('3069', '01600', 'BANCA UNO', 'SEDE');");
+    pg.execute("COMMIT");
+    pg.execute("ANALYZE");
+}
+
+void reopen(DirectPostgres& pg)
+{
+    pg.prepare("riapri",
+        "UPDATE Titoli SET Esito = 'A' WHERE Cassa = 1 AND NumeroRegistrazione = $1 AND "
+        "DataRegistrazione = DATE '2026-11-30' AND Polizza = $2 AND Quietanza = $3");
+    pg.execute("BEGIN");
+    for (int i = 0; i < settled; ++i)
+        pg.run("riapri", { std::to_string(registrationOf(i)), polizzaOf(i), quietanzaOf(i) });
+    pg.execute("COMMIT");
+    pg.execute("DEALLOCATE riapri");
+}
+
+// A column of the current row of a work table as a parameter's text.
+DirectPostgres::Value valueOf(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+}
+
+// DirectPosting's work with the archive on the server: the work rows read
+// from the desk's SQLite file, every archive statement prepared once on the
+// server and run with bound parameters, in one transaction.
+class DirectPostgresPosting {
+public:
+    DirectPostgresPosting(DirectPostgres& pg, sqlite3* local)
+        : m_pg(pg)
+        , m_local(local)
+    {
+        m_header = prepare(local,
+            "SELECT Cassa, DataRegistrazione, Agente, Zona, CausaleMastrino, CausaleC, ImpR, AliR, "
+            "DescrizioneOperazione FROM D_MovimentiTmp");
+        m_advances = prepare(local,
+            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, Zona, "
+            "DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito, Storico FROM D_Vellor "
+            "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza");
+        m_drawer = prepare(local, "SELECT ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro FROM D_CassettoTmp");
+        m_transfers = prepare(
+            local, "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
+        m_chequeRows = prepare(local,
+            "SELECT ABI, CAB, NumeroAssegno, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro "
+            "FROM D_AssegniTmp ORDER BY Riga");
+        for (const char* table : { "CassettoTmp", "FinanziarioTmp", "AssegniTmp" })
+            m_empty.push_back(prepare(local, (std::string("DELETE FROM D_") + table).c_str()));
+        pg.prepare("contatore", "SELECT NumRegCassa2 FROM IntestazioneAgenzia FOR UPDATE");
+        pg.prepare("movimento",
+            "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, Agente, Zona, CausaleMastrino, "
+            "CausaleC, TotaleOperazione, ImpR, AliR, DataOperazione, OraOperazione, DescrizioneOperazione, Storno, "
+            "Stornato) VALUES (2, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, false, false)");
+        pg.prepare("colonna",
+            "INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
+            "DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino) "
+            "VALUES (2, $1, $2, 'AGEN', $3, $4, $5, $6, '', $7)");
+        pg.prepare("titolo",
+            "UPDATE Titoli SET Esito = 'I' WHERE Cassa = $1 AND NumeroRegistrazione = $2 AND DataRegistrazione = $3 "
+            "AND Polizza = $4 AND Quietanza = $5 AND Esito = 'A'");
+        pg.prepare("finanziario",
+            "INSERT INTO Finanziario (Cassa, NumeroRegistrazione, DataRegistrazione, ABICAB, NumeroCC, Ragioneria, "
+            "CausaleMastrino, DataValuta, DataEC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro) "
+            "VALUES (2, $1, $2, $3, $4, 1, $5, $6, $7, $8, $9, $10, $11)");
+        pg.prepare("assegno",
+            "INSERT INTO Assegni (Cassa, NumeroRegistrazione, DataRegistrazione, ABI, CAB, NumeroAssegno, "
+            "FlagDistinta, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) "
+            "VALUES (2, $1, $2, $3, $4, $5, '0', $6, $7, $8, $9, $10, $11)");
+        pg.prepare("incremento", "UPDATE IntestazioneAgenzia SET NumRegCassa2 = NumRegCassa2 + 1");
+        pg.prepare("tokenCerca",
+            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione FROM TokenRegistrazioni WHERE Token = $1");
+        pg.prepare("tokenScrivi",
+            "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, DataRegistrazione) "
+            "VALUES ($1, 2, $2, $3)");
+    }
+    ~DirectPostgresPosting()
+    {
+        for (sqlite3_stmt* statement : { m_header, m_advances, m_drawer, m_transfers, m_chequeRows })
+            sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : m_empty)
+            sqlite3_finalize(statement);
+    }
+
+    void post()
+    {
+        check(sqlite3_step(m_header), m_local);
+        const std::string date = *valueOf(m_header, 1);
+        m_pg.execute("BEGIN");
+        const int numero = std::stoi(m_pg.run("contatore", {}).rows.at(0).at(0)) + 1;
+        const std::string number = std::to_string(numero);
+        const std::string token = "direct-" + number;
+        if (!m_pg.run("tokenCerca", { token }).rows.empty())
+            std::exit(1);
+        m_pg.run("movimento",
+            { number, date, valueOf(m_header, 2), valueOf(m_header, 3), valueOf(m_header, 4), valueOf(m_header, 5),
+                std::string("1000"), valueOf(m_header, 6), valueOf(m_header, 7), std::string(workingDate),
+                std::string("10:00:00"), valueOf(m_header, 8) });
+        m_pg.run("tokenScrivi", { token, number, date });
+        const DirectPostgres::Value causale = valueOf(m_header, 4);
+        sqlite3_reset(m_header);
+
+        std::vector<std::vector<DirectPostgres::Value>> settledKeys;
+        while (sqlite3_step(m_advances) == SQLITE_ROW) {
+            checksum += readColumns(m_advances);
+            if (valueOf(m_advances, columnEsito) != "S")
+                continue;
+            m_pg.run("colonna",
+                { number, date, valueOf(m_advances, columnPolizza), valueOf(m_advances, columnPolizza + 1),
+                    valueOf(m_advances, columnCognome), valueOf(m_advances, columnPremio), causale });
+            std::vector<DirectPostgres::Value> key;
+            for (int column = 0; column < 5; ++column)
+                key.push_back(valueOf(m_advances, column));
+            settledKeys.push_back(key);
+        }
+        sqlite3_reset(m_advances);
+        for (const auto& key : settledKeys) {
+            if (m_pg.run("titolo", key).changed != 1)
+                std::exit(1);
+        }
+
+        const std::string zero = "0";
+        if (sqlite3_step(m_drawer) == SQLITE_ROW)
+            m_pg.run("finanziario",
+                { number, date, std::string("000000001"), std::string("00000000000000000000"), causale,
+                    std::string(workingDate), std::string(workingDate), valueOf(m_drawer, 0), valueOf(m_drawer, 1),
+                    valueOf(m_drawer, 2), valueOf(m_drawer, 3) });
+        sqlite3_reset(m_drawer);
+        while (sqlite3_step(m_transfers) == SQLITE_ROW)
+            m_pg.run("finanziario",
+                { number, date, valueOf(m_transfers, 0), valueOf(m_transfers, 1), causale, valueOf(m_transfers, 2),
+                    valueOf(m_transfers, 3), zero, valueOf(m_transfers, 4), zero, zero });
+        sqlite3_reset(m_transfers);
+        while (sqlite3_step(m_chequeRows) == SQLITE_ROW) {
+            std::vector<DirectPostgres::Value> values { number, date };
+            for (int column = 0; column < 9; ++column)
+                values.push_back(valueOf(m_chequeRows, column));
+            m_pg.run("assegno", values);
+        }
+        sqlite3_reset(m_chequeRows);
+        m_pg.run("incremento", {});
+        m_pg.execute("COMMIT");
+        for (sqlite3_stmt* statement : m_empty)
+            run(statement, m_local);
+    }
+
+private:
+    static constexpr int columnPolizza = 3;
+    static constexpr int columnCognome = 12;
+    static constexpr int columnPremio = 9;
+    static constexpr int columnEsito = 14;
+
+    DirectPostgres& m_pg;
+    sqlite3* m_local;
+    sqlite3_stmt* m_header;
+    sqlite3_stmt* m_advances;
+    sqlite3_stmt* m_drawer;
+    sqlite3_stmt* m_transfers;
+    sqlite3_stmt* m_chequeRows;
+    std::vector<sqlite3_stmt*> m_empty;
+};
+
+int postgres(int argc, char** argv)
+{
+    if (argc > 2)
+        archiveRows /= std::max(1, std::atoi(argv[2]));
+    const QString unavailable = test::TestArchive::postgresUnavailable();
+    if (!unavailable.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(unavailable));
+        return 1;
+    }
+    const QString schema = QStringLiteral("bench_posting_%1").arg(QRandomGenerator::global()->generate());
+    QTemporaryDir folder;
+    Session session { ArchiveConfiguration() };
+    session.addSessionAlias(aliasTelmar, test::TestArchive::postgresParams(schema));
+    session.addSessionAlias(
+        aliasTelmarLocale, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + aliasTelmarLocale } });
+    session.setCreateMissing(true);
+    createMissingTables(session);
+    session.setCreateMissing(false);
+
+    DirectPostgres pg(test::TestArchive::postgresSocket().toStdString(),
+        test::TestArchive::postgresPort().toStdString(), schema.toStdString());
+    std::printf("filling %d Colonne and %d Titoli rows in schema %s on the server of %s...\n", archiveRows,
+        archiveRows, qPrintable(schema), qPrintable(test::TestArchive::postgresSocket()));
+    std::fflush(stdout);
+    fillArchive(pg);
+    sqlite3* local = nullptr;
+    check(sqlite3_open((folder.path() + "/TelmarLocale/tabelle.sqlite").toUtf8().constData(), &local), local);
+    check(sqlite3_exec(local, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
+              nullptr, nullptr),
+        local);
+    {
+        TDmVellor dm(session);
+        SchermoVellorSenzaFinestra screen(dm);
+        dm.collegaSchermo(&screen);
+        dm.InizializzaTabelle();
+        dm.TbMovimentiTmp().append();
+        std::vector<double> ours;
+        std::vector<double> booked;
+        std::vector<double> direct;
+        std::unique_ptr<DirectPostgresPosting> directPosting;
+        QElapsedTimer clock;
+        double bookedAt = 0;
+        screen.allaPulizia([&] { bookedAt = double(clock.nsecsElapsed()) / 1e9; });
+        for (int round = 0; round < rounds; ++round) {
+            reopen(pg);
+            enterRegistration(dm);
+            dm.TbMovimentiTmp().checkBrowseMode();
+            copyWorkTables(local);
+            if (!directPosting)
+                directPosting = std::make_unique<DirectPostgresPosting>(pg, local);
+            clock.start();
+            ours.push_back(seconds([&] {
+                if (!dm.ScriviRegistrazione(TDmVellor::Quadrata, 1000, 0))
+                    std::exit(1);
+            }));
+            booked.push_back(bookedAt);
+            reopen(pg);
+            direct.push_back(seconds([&] { directPosting->post(); }));
+        }
+        screen.allaPulizia({});
+        if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + rounds + 1))
+            std::printf("  unexpected next number %s\n", qPrintable(screen.TestoNumero()));
+        pg.prepare("durata", "SELECT current_setting('fsync'), current_setting('synchronous_commit')");
+        const std::vector<std::string> durable = pg.run("durata", {}).rows.at(0);
+        std::printf("posting 20 receipts, 10 cheques, 3 transfers on PostgreSQL, fsync=%s, synchronous_commit=%s "
+                    "(median of %d rounds):\n",
+            durable.at(0).c_str(), durable.at(1).c_str(), rounds);
+        const double directTime = median(direct);
+        const std::tuple<const char*, double> rows[] {
+            { "direct libpq, prepared, one transaction", directTime },
+            { "ScriviRegistrazione, booked and work tables emptied", median(booked) },
+            { "ScriviRegistrazione, with the next header", median(ours) },
+        };
+        for (const auto& [what, time] : rows)
+            std::printf("  %-52s %10.3f ms  %5.2f x direct\n", what, time * 1000, time / directTime);
+    }
+    sqlite3_close(local);
+    pg.execute("DROP SCHEMA " + schema.toStdString() + " CASCADE");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc > 1 && std::strcmp(argv[1], "postgres") == 0)
+        return postgres(argc, argv);
     if (argc > 1)
         archiveRows /= std::max(1, std::atoi(argv[1]));
 

@@ -16,8 +16,15 @@
 //     advances (of both archives) and try to settle them: one wins, the others are told; numbers must be gapless and
 //     unique, the counter equal to their count, no receipt settled twice in either archive, every ledger posting
 //     stored once, the archive check clean, also while they post.
+//   stress_archivio misura postgres <registrations>
+//     four desks post that many registrations each of policies of their own
+//     at once, on one counter row; then four threads send the same rows
+//     directly with libpq, each registration in one transaction under the
+//     same counter-row lock. Reports registrations per second and the
+//     median and 99th percentile of one posting's time for both.
 //
 // Exit code 0 when every check held, 1 otherwise.
+#include "DirectPostgres.h"
 #include "SchermoVellorSenzaFinestra.h"
 #include "TestArchive.h"
 #include "archive/Aliases.h"
@@ -46,10 +53,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace orvane;
+using orvane::bench::DirectPostgres;
 using orvane::bench::SchermoVellorSenzaFinestra;
 
 namespace {
@@ -226,6 +238,8 @@ public:
     }
 
     QString numeroMostrato() const { return m_schermo.TestoNumero(); }
+    // Seconds the last F9 took, from the call to the screen ready again.
+    double durataUltimaRegistrazione() const { return m_durata; }
     RecordingMessages& messaggi() { return m_messaggi; }
 
     // What the operator does for one policy: F2 with the policy, every
@@ -252,7 +266,10 @@ public:
         // transaction: a kill soon after lands inside the posting.
         m_dm.TbMovimenti().setBeforePost([&inRegistrazione](Table&) { inRegistrazione(); });
         const qsizetype prima = m_messaggi.messages().size();
+        QElapsedTimer orologio;
+        orologio.start();
         const bool registrata = m_dm.ScriviRegistrazione(TDmVellor::Quadrata, premio * segnate, 0);
+        m_durata = double(orologio.nsecsElapsed()) / 1e9;
         m_dm.TbMovimenti().setBeforePost({});
         if (registrata)
             return Esito::Registrata;
@@ -294,6 +311,7 @@ private:
     TDmVellor m_dm;
     SchermoVellorSenzaFinestra m_schermo;
     AggancioConfermato m_aggancio;
+    double m_durata = 0;
 };
 
 void riga(const QString& testo)
@@ -711,8 +729,222 @@ int uso()
 {
     std::fprintf(stderr,
         "uso: stress_archivio crash <sqlite|postgres> <uccisioni>\n"
-        "     stress_archivio concorrenza <sqlite|postgres> <registrazioni per postazione>\n");
+        "     stress_archivio concorrenza <sqlite|postgres> <registrazioni per postazione>\n"
+        "     stress_archivio misura postgres <registrazioni per postazione>\n");
     return 2;
+}
+
+// ---- throughput and latency against direct libpq
+
+QString polizzaDiretta(int postazione, int i)
+{
+    return QStringLiteral("D%1%2").arg(postazione).arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// Posts the desk's own policies one after the other once every desk is
+// ready; prints the loop's seconds and each posting's.
+int figlioMisura(const QString& configurazione, int postazione, int registrazioni)
+{
+    Sportello sportello(configurazione);
+    attendiTutti(QFileInfo(configurazione).path(), -1, postazione);
+    QStringList tempi;
+    QElapsedTimer ciclo;
+    ciclo.start();
+    for (int i = 0; i < registrazioni; ++i) {
+        if (sportello.registra(polizzaPropria(postazione, i), [] {}) != Esito::Registrata)
+            return 1;
+        tempi.append(QString::number(sportello.durataUltimaRegistrazione(), 'g', 9));
+    }
+    riga(QStringLiteral("TEMPI %1 %2").arg(double(ciclo.nsecsElapsed()) / 1e9, 0, 'g', 9).arg(tempi.join(' ')));
+    return 0;
+}
+
+struct Misura {
+    double secondi = 0;
+    std::vector<double> tempi;
+};
+
+void riportaMisura(const char* chi, int registrazioni, const Misura& misura)
+{
+    std::vector<double> tempi = misura.tempi;
+    std::sort(tempi.begin(), tempi.end());
+    auto percentile = [&](double p) {
+        return tempi.empty() ? 0.0 : tempi[size_t(std::max(0.0, std::ceil(p * double(tempi.size())) - 1))];
+    };
+    std::printf("  %-46s %8.1f registrations/s  one posting: median %7.2f ms, 99th percentile %7.2f ms\n", chi,
+        double(postazioni * registrazioni) / misura.secondi, percentile(0.5) * 1000, percentile(0.99) * 1000);
+}
+
+// One desk's registration sent directly: the rows the posting writes in the
+// archive and the historical archive, its ledger rows, the counter read
+// under lock and advanced, in one transaction.
+class RegistrazioneDiretta {
+public:
+    RegistrazioneDiretta(const AliasParams& archivio, const QString& storico)
+        : m_pg(archivio.value(QStringLiteral("HOST")).toStdString(), archivio.value(QStringLiteral("PORT")).toStdString(),
+            archivio.value(QStringLiteral("SCHEMA")).toStdString())
+    {
+        const std::string titoliStorico = "\"" + storico.toStdString() + "\".Titoli";
+        m_pg.prepare("contatore", "SELECT NumRegCassa1 FROM IntestazioneAgenzia FOR UPDATE");
+        m_pg.prepare("token", "SELECT Cassa FROM TokenRegistrazioni WHERE Token = $1");
+        m_pg.prepare("movimento",
+            "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, CausaleMastrino, TotaleOperazione, "
+            "DataOperazione, OraOperazione, DescrizioneOperazione, Storno, Stornato) "
+            "VALUES (1, $1, $2, 'MO34', $3, $2, '10:00:00', 'SALDO ANTICIPI', false, false)");
+        m_pg.prepare("scriviToken",
+            "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, DataRegistrazione) "
+            "VALUES ($1, 1, $2, $3)");
+        m_pg.prepare("colonna",
+            "INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
+            "DescrizioneOperazione, ColonnaEntrata) VALUES (1, $1, $2, 'AGEN', $3, $4, 'ROSSI MARIO', $5)");
+        m_pg.prepare("titolo",
+            "UPDATE Titoli SET Esito = 'I' WHERE Cassa = 1 AND NumeroRegistrazione = 0 AND DataRegistrazione = $1 "
+            "AND Polizza = $2 AND Quietanza = $3 AND Esito = 'A'");
+        m_pg.prepare("saldo",
+            "INSERT INTO SaldiStorico (Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, CassaSaldo, "
+            "NumeroSaldo, DataSaldo, Aggiornato) VALUES (1, 0, $1, $2, $3, 1, $4, $5, false)");
+        m_pg.prepare("finanziario",
+            "INSERT INTO Finanziario (Cassa, NumeroRegistrazione, DataRegistrazione, ABICAB, NumeroCC, Ragioneria, "
+            "DataValuta, DataEC, ContanteEuro, AssegnoEuro) VALUES (1, $1, $2, $3, $4, 1, $2, $2, $5, $6)");
+        m_pg.prepare("assegno",
+            "INSERT INTO Assegni (Cassa, NumeroRegistrazione, DataRegistrazione, ABI, CAB, NumeroAssegno, "
+            "FlagDistinta, TipoPagamento, Filiale, ImportoEuro) "
+            "VALUES (1, $1, $2, '3069', '01600', $3, '0', 'B', 'SEDE', 10)");
+        m_pg.prepare("aggancio",
+            "INSERT INTO AgganciInSospeso (Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Entrata, Uscita, "
+            "Descrizione, Stato) VALUES (1, $1, $2, $3, $4, 0, 'ROSSI MARIO', 'R')");
+        m_pg.prepare("coge",
+            "INSERT INTO Coge (Cassa, NumeroRegistrazione, DataRegistrazione, Conto, ImportoEntrata, ImportoUscita) "
+            "VALUES (1, $1, $2, '20050000', $3, 0)");
+        m_pg.prepare("incremento", "UPDATE IntestazioneAgenzia SET NumRegCassa1 = $1");
+        m_pg.prepare("storico",
+            "UPDATE " + titoliStorico
+                + " SET Esito = 'I' WHERE Cassa = 1 AND NumeroRegistrazione = 0 AND DataRegistrazione = $1 "
+                  "AND Polizza = $2 AND Quietanza = $3 AND Esito = 'A'");
+        m_pg.prepare("aggiornato",
+            "UPDATE SaldiStorico SET Aggiornato = true WHERE Cassa = 1 AND NumeroRegistrazione = 0 "
+            "AND DataRegistrazione = $1 AND Polizza = $2 AND Quietanza = $3");
+    }
+
+    void registra(const QString& polizza)
+    {
+        const std::string giorno = giornoDiLavoro.toString(Qt::ISODate).toStdString();
+        const std::string anticipi = giornoAnticipi.toString(Qt::ISODate).toStdString();
+        const std::string p = polizza.toStdString();
+        const std::string token = "diretta-" + p;
+        const std::string importo = std::to_string(premio);
+        m_pg.execute("BEGIN");
+        const std::string numero = std::to_string(std::stoi(m_pg.run("contatore", {}).rows.at(0).at(0)) + 1);
+        if (!m_pg.run("token", { token }).rows.empty())
+            throw std::runtime_error("registrazione diretta già scritta");
+        m_pg.run("movimento", { numero, giorno, std::to_string(2 * premio) });
+        m_pg.run("scriviToken", { token, numero, giorno });
+        for (const char* quietanza : { "0000000001", "0000000002" })
+            m_pg.run("colonna", { numero, giorno, p, std::string(quietanza), importo });
+        if (m_pg.run("titolo", { anticipi, p, std::string("0000000001") }).changed != 1)
+            throw std::runtime_error("anticipo diretto non aperto");
+        for (const char* quietanza : { "0000000001", "0000000002" })
+            m_pg.run("saldo", { anticipi, p, std::string(quietanza), numero, giorno });
+        m_pg.run("finanziario",
+            { numero, giorno, std::string("000000001"), std::string("00000000000000000000"), std::string("30"),
+                std::string("20") });
+        m_pg.run("finanziario",
+            { numero, giorno, std::string("306901600"), std::string("000000000001"), std::string("50"),
+                std::string("0") });
+        for (const char* assegno : { "1", "2" })
+            m_pg.run("assegno", { numero, giorno, std::string(assegno) });
+        for (const char* progressivo : { "1", "2" }) {
+            m_pg.run("aggancio", { numero, giorno, std::string(progressivo), importo });
+            m_pg.run("coge", { numero, giorno, importo });
+        }
+        m_pg.run("incremento", { numero });
+        if (m_pg.run("storico", { anticipi, p, std::string("0000000002") }).changed != 1)
+            throw std::runtime_error("anticipo storico diretto non aperto");
+        for (const char* quietanza : { "0000000001", "0000000002" })
+            m_pg.run("aggiornato", { anticipi, p, std::string(quietanza) });
+        m_pg.execute("COMMIT");
+    }
+
+private:
+    DirectPostgres m_pg;
+};
+
+// Four threads, each its own connection, post their own policies at once.
+Misura misuraDiretta(const Archivi& archivi, int registrazioni)
+{
+    std::vector<std::unique_ptr<RegistrazioneDiretta>> connessioni;
+    for (int p = 1; p <= postazioni; ++p)
+        connessioni.push_back(std::make_unique<RegistrazioneDiretta>(
+            archivi.archivio, archivi.storico.value(QStringLiteral("SCHEMA"))));
+    std::vector<std::vector<double>> tempi(postazioni);
+    QElapsedTimer tempo;
+    tempo.start();
+    std::vector<std::thread> fili;
+    for (int p = 1; p <= postazioni; ++p)
+        fili.emplace_back([&, p] {
+            for (int i = 0; i < registrazioni; ++i) {
+                QElapsedTimer orologio;
+                orologio.start();
+                connessioni[size_t(p - 1)]->registra(polizzaDiretta(p, i));
+                tempi[size_t(p - 1)].push_back(double(orologio.nsecsElapsed()) / 1e9);
+            }
+        });
+    for (std::thread& filo : fili)
+        filo.join();
+    Misura misura;
+    misura.secondi = double(tempo.nsecsElapsed()) / 1e9;
+    for (const auto& propri : tempi)
+        misura.tempi.insert(misura.tempi.end(), propri.begin(), propri.end());
+    return misura;
+}
+
+int misura(const QString& motore, int registrazioni)
+{
+    if (motore != QLatin1String("postgres"))
+        return uso();
+    QTemporaryDir cartella;
+    const Archivi archivi = parametriArchivi(motore, cartella.path());
+    QStringList configurazioni;
+    for (int p = 1; p <= postazioni; ++p)
+        configurazioni.append(scriviConfigurazione(cartella.path(), archivi, p));
+    QStringList polizze;
+    for (int i = 0; i < registrazioni; ++i) {
+        for (int p = 1; p <= postazioni; ++p)
+            polizze << polizzaPropria(p, i) << polizzaDiretta(p, i);
+    }
+    preparaArchivio(configurazioni.first(), polizze);
+    for (const QString& configurazione : configurazioni.mid(1))
+        creaTabelleLavoro(configurazione);
+
+    std::vector<std::unique_ptr<QProcess>> figli;
+    for (int p = 1; p <= postazioni; ++p) {
+        auto figlio = std::make_unique<QProcess>();
+        figlio->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        figlio->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("figlio-misura"), configurazioni[p - 1], QString::number(p),
+                QString::number(registrazioni) });
+        figli.push_back(std::move(figlio));
+    }
+    Misura progetto;
+    for (auto& figlio : figli) {
+        figlio->waitForFinished(-1);
+        if (figlio->exitCode() != 0)
+            fallito(QStringLiteral("una postazione è terminata con esito %1").arg(figlio->exitCode()));
+        const QStringList valori
+            = QString::fromUtf8(figlio->readAllStandardOutput()).trimmed().split(QLatin1Char(' ')).mid(1);
+        progetto.secondi = std::max(progetto.secondi, valori.value(0).toDouble());
+        for (const QString& valore : valori.mid(1))
+            progetto.tempi.push_back(valore.toDouble());
+    }
+    if (fallimenti > 0)
+        return 1;
+    const Misura diretta = misuraDiretta(archivi, registrazioni);
+    std::printf("%s: %d desks x %d registrations at once on one counter row (2 receipts, one historical, cash, 2 "
+                "cheques, a transfer, 2 ledger rows each):\n",
+        qPrintable(motore), postazioni, registrazioni);
+    riportaMisura("ScriviRegistrazione, 4 desk processes", registrazioni, progetto);
+    riportaMisura("direct libpq, 4 threads, one transaction each", registrazioni, diretta);
+    return 0;
 }
 
 } // namespace
@@ -728,6 +960,8 @@ int main(int argc, char** argv)
             return figlioCrash(argomenti.value(1));
         if (modo == QLatin1String("figlio-concorrenza"))
             return figlioConcorrenza(argomenti.value(1), argomenti.value(2).toInt(), argomenti.value(3).toInt());
+        if (modo == QLatin1String("figlio-misura"))
+            return figlioMisura(argomenti.value(1), argomenti.value(2).toInt(), argomenti.value(3).toInt());
         const QString motore = argomenti.value(1);
         if (motore != QLatin1String("sqlite") && motore != QLatin1String("postgres"))
             return uso();
@@ -739,6 +973,8 @@ int main(int argc, char** argv)
             return crash(motore, argomenti.value(2).toInt());
         if (modo == QLatin1String("concorrenza"))
             return concorrenza(motore, argomenti.value(2).toInt());
+        if (modo == QLatin1String("misura"))
+            return misura(motore, argomenti.value(2).toInt());
     } catch (const StorageError& errore) {
         std::fprintf(stderr, "stress_archivio: %s\n", qPrintable(errore.message()));
         return 1;

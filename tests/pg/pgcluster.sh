@@ -9,10 +9,18 @@
 # rete.porta (the port), rete.pgpass (the role's password file), and
 # ssl/ca.crt and ssl/altra-ca.crt (the authority that signed the server's
 # certificate, and one that did not).
+#
+# The tests' cluster runs with fsync off; "start <folder> fsync" keeps it on,
+# as an agency's server runs, for the benchmarks.
 set -euo pipefail
 action=$1
 dir=$2
 network=${3:-}
+fsync=off
+if [ "$network" = fsync ]; then
+    fsync=on
+    network=""
+fi
 bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
 as_owner() {
@@ -81,7 +89,7 @@ start)
     # the archive must give SQLite's order whatever the database's collation.
     as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 \
         --locale=C --locale-provider=icu --icu-locale=it-IT >"$dir/initdb.log"
-    options="-c unix_socket_directories='$dir' -c fsync=off"
+    options="-c unix_socket_directories='$dir' -c fsync=$fsync"
     port=5432
     if [ "$network" = rete ]; then
         port=$(free_port)
@@ -112,7 +120,7 @@ stop)
     echo "PostgreSQL stopped"
     ;;
 *)
-    echo "usage: $0 start <folder> [rete] | restart <folder> | stop <folder>" >&2
+    echo "usage: $0 start <folder> [rete|fsync] | restart <folder> | stop <folder>" >&2
     exit 2
     ;;
 esac
