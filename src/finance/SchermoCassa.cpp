@@ -258,9 +258,13 @@ void SchermoCassa::Modifica()
     tornaAllaCausale();
 }
 
+// The reason's hint shows again too: the field may have kept the focus
+// through a dialog (the reason lookup left with Esc) and be entered anew
+// without a focus change.
 void SchermoCassa::tornaAllaCausale()
 {
     spostaFuoco(DbCM);
+    htCausale->setVisible(true);
 }
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include "finance/TFrmConfermaReg.h"
 #include "finance/TFrmGCF.h"
 #include "rastin/TFrmRicercaZone.h"
+#include "vellor/TFrmRicercaCausaliMastrino.h"
 
 #include <QHeaderView>
 
@@ -111,6 +112,25 @@ private slots:
                 QVERIFY2(!altro->geometry().intersects(suggerimento->geometry()),
                     qPrintable(altro->objectName() + " " + altro->property("text").toString()));
         QCOMPARE(testiTagliati(*sp().schermo), QStringList());
+    }
+
+    // Esc in the reason lookup: the reason keeps the focus, it alone shows
+    // the focus colour, and its hint is back.
+    void escInTheReasonLookupLeavesTheReasonAsItWas()
+    {
+        quandoAppare<TFrmRicercaCausaliMastrino>([](TFrmRicercaCausaliMastrino&) { premi(Qt::Key_Escape); });
+        premi(Qt::Key_F4);
+        QApplication::setActiveWindow(sp().schermo.get());
+        QVERIFY(QTest::qWaitForWindowActive(sp().schermo.get()));
+        QTRY_COMPARE(focoSu(), "DbCM");
+        QStringList colorati;
+        for (const QLineEdit* campo : sp().schermo->findChildren<QLineEdit*>()) {
+            const QColor fuoco = campo->property("ColorOnFocus").value<QColor>();
+            if (fuoco.isValid() && campo->palette().color(QPalette::Base) == fuoco)
+                colorati << campo->objectName();
+        }
+        QCOMPARE(colorati, QStringList { "DbCM" });
+        QVERIFY(sp().schermo->findChild<QLabel*>("htCausale")->isVisible());
     }
 
     void leavingTheReason_data()
