@@ -110,6 +110,25 @@ private slots:
         QTest::newRow("MO01 is refused") << "MO01" << "MO01" << "" << "DbCM" << QStringList { avvisoMO01 };
     }
 
+    // Esc in the reason lookup: the reason keeps the focus, it alone shows
+    // the focus colour, and its hint is back.
+    void escInTheReasonLookupLeavesTheReasonAsItWas()
+    {
+        quandoAppare<TFrmRicercaCausaliMastrino>([](TFrmRicercaCausaliMastrino&) { premi(Qt::Key_Escape); });
+        premi(Qt::Key_F4);
+        QApplication::setActiveWindow(m_schermo.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_schermo.get()));
+        QTRY_COMPARE(focoSu(), "DbCM");
+        QStringList colorati;
+        for (const QLineEdit* campo : m_schermo->findChildren<QLineEdit*>()) {
+            const QColor fuoco = campo->property("ColorOnFocus").value<QColor>();
+            if (fuoco.isValid() && campo->palette().color(QPalette::Base) == fuoco)
+                colorati << campo->objectName();
+        }
+        QCOMPARE(colorati, QStringList { "DbCM" });
+        QVERIFY(m_schermo->findChild<QLabel*>("htCausale")->isVisible());
+    }
+
     void leavingTheReason()
     {
         QFETCH(QString, scritto);
