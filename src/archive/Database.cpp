@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ErroreDiSistema.h"
 #include "StorageError.h"
 
 #include <QRegularExpression>
@@ -163,12 +164,13 @@ void Database::fail(const QSqlError& error, const QString& table)
             throw StorageError(StorageError::Kind::Connection,
                 QStringLiteral("Collegamento con l'archivio interrotto: nulla è stato scritto. Ripetere l'operazione.\n"
                                "%1 (%2)")
-                    .arg(where, error.text().simplified()));
+                    .arg(where, InItaliano(error.text().simplified())));
         throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, error.text().simplified()));
+            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)")
+                .arg(where, InItaliano(error.text().simplified())));
     }
     throw StorageError(StorageError::Kind::Sql,
-        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, error.text().simplified()));
+        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, InItaliano(error.text().simplified())));
 }
 
 bool Database::tableExists(const QString& table)
