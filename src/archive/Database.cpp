@@ -51,7 +51,7 @@ QSqlDatabase Database::connection() const
 
 bool Database::connectionLost(const QSqlError& error) const
 {
-    return error.type() == QSqlError::ConnectionError || m_driver->isConnectionLost(error) || !connection().isOpen();
+    return m_driver->isConnectionLost(error) || !connection().isOpen();
 }
 
 // A connection found lost (a server restarted, a network cut) is opened

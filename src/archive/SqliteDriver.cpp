@@ -371,6 +371,13 @@ bool SqliteDriver::isKeyViolation(const QSqlError& error) const
         || error.databaseText().contains(QLatin1String("PRIMARY KEY"));
 }
 
+// A file has no connection to lose: Qt's driver names a failed row fetch (a
+// file that is no archive, a damaged one) a connection error all the same.
+bool SqliteDriver::isConnectionLost(const QSqlError&) const
+{
+    return false;
+}
+
 bool SqliteDriver::isMissingTable(const QSqlError& error) const
 {
     return error.databaseText().contains(QLatin1String("no such table"));
