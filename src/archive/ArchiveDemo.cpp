@@ -75,11 +75,14 @@ QStringList fillArchive(Session& session)
             { 12, "VERDI PAOLO", "IMOLA", 20.0 } });
 
     fill("CausaliMastrino", { "Causale", "Descrizione" },
-        { { "MO01", "INCASSO RENDICONTO AGENTE" }, { "MO10", "PAGAMENTO SINISTRI" },
+        { { "MO01", "RIPORTO SALDI" }, { "MO02", "INCASSO RENDICONTO AGENTE" }, { "MO10", "PAGAMENTO SINISTRI" },
             { "MO25", "SISTEMAZIONE ANTICIPI" }, { "MO34", "RECUPERO ANTICIPI DA AGENTI" } });
 
+    // The row with CAB "00000" names the bank itself, the others its branches.
     fill("Abi", { "ABI", "CAB", "Banca", "Filiale" },
-        { { "0901", "02400", "BANCA DEL RENO", "BOLOGNA SEDE" }, { "0901", "36750", "BANCA DEL RENO", "IMOLA" },
+        { { "0901", "00000", "BANCA DEL RENO", "DIREZIONE GENERALE" },
+            { "0901", "02400", "BANCA DEL RENO", "BOLOGNA SEDE" }, { "0901", "36750", "BANCA DEL RENO", "IMOLA" },
+            { "0902", "00000", "CASSA DI RISPARMIO DEL SANTERNO", "DIREZIONE GENERALE" },
             { "0902", "02401", "CASSA DI RISPARMIO DEL SANTERNO", "BOLOGNA AG. 1" } });
 
     fill("ContiCorrentiBancari", { "NumeroCC", "ABI", "CAB", "Descrizione", "Ragioneria" },

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ErroreDiSistema.h"
 #include "StorageError.h"
 
 #include <QRegularExpression>
@@ -141,12 +142,27 @@ void Database::execute(const QString& sql, const QString& table)
     QSqlQuery query(connection());
     if (query.exec(sql))
         return;
+    // A lost connection is opened again and the statement run once more: an
+    // error that the new connection meets too is not a loss, and is reported.
     if (reconnectedAfterLoss(query.lastError())) {
-        execute(sql, table);
-        return;
+        QSqlQuery again(connection());
+        if (again.exec(sql))
+            return;
+        fail(again.lastError(), table);
     }
     fail(query.lastError(), table);
 }
+
+namespace {
+
+// The database's own words when it gave any, without the Qt driver's generic
+// ones ("Unable to fetch row"), in Italian where the system's are known.
+QString errorText(const QSqlError& error)
+{
+    return InItaliano((error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified());
+}
+
+} // namespace
 
 void Database::fail(const QSqlError& error, const QString& table)
 {
@@ -165,12 +181,13 @@ void Database::fail(const QSqlError& error, const QString& table)
             throw StorageError(StorageError::Kind::Connection,
                 QStringLiteral("Collegamento con l'archivio interrotto: nulla è stato scritto. Ripetere l'operazione.\n"
                                "%1 (%2)")
-                    .arg(where, error.text().simplified()));
+                    .arg(where, errorText(error)));
         throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, error.text().simplified()));
+            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)")
+                .arg(where, errorText(error)));
     }
     throw StorageError(StorageError::Kind::Sql,
-        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, error.text().simplified()));
+        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, errorText(error)));
 }
 
 bool Database::tableExists(const QString& table)

@@ -347,8 +347,8 @@ QString PostgresDriver::lowerCaseSql(const QString& column) const
 bool PostgresDriver::isConnectionLost(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();
-    return error.type() == QSqlError::ConnectionError || code.startsWith(QLatin1String("57P0"))
-        || code.startsWith(QLatin1String("08"));
+    return code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))
+        || SqlDriver::isConnectionLost(error);
 }
 
 } // namespace orvane

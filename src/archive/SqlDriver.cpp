@@ -116,9 +116,9 @@ QString checkedIdentifier(const QString& name)
     return name;
 }
 
-bool SqlDriver::isConnectionLost(const QSqlError&) const
+bool SqlDriver::isConnectionLost(const QSqlError& error) const
 {
-    return false;
+    return error.type() == QSqlError::ConnectionError;
 }
 
 QString SqlDriver::lowerCaseSql(const QString& column) const

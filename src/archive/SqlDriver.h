@@ -104,9 +104,8 @@ public:
     // A column's text in lower case, for the whole Latin alphabet (È and è,
     // Ù and ù alike), as QString::toLower gives the typed text.
     virtual QString lowerCaseSql(const QString& column) const;
-    // Whether the error says the connection to the server is gone. A file
-    // database never loses it: what fails there (reported by Qt's SQLite
-    // driver as a connection error when a step fails) is the statement.
+    // Whether the error says the connection to the server is gone (by
+    // default, Qt's connection errors).
     virtual bool isConnectionLost(const QSqlError& error) const;
 
 protected:

@@ -1,6 +1,7 @@
 #include "SqliteDriver.h"
 
 #include "Aliases.h"
+#include "ErroreDiSistema.h"
 #include "FileSystemCheck.h"
 #include "SqliteStatement.h"
 #include "SqliteText.h"
@@ -111,6 +112,17 @@ void SqliteDriver::checkLocation(bool createMissing) const
                 .arg(m_alias, folder()));
 }
 
+namespace {
+
+// SQLite's own words when there are any, without the driver's generic ones.
+QString testoErrore(const QSqlError& errore)
+{
+    const QString testo = errore.databaseText().isEmpty() ? errore.text() : errore.databaseText();
+    return testo.simplified();
+}
+
+} // namespace
+
 QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMissing) const
 {
     checkLocation(createMissing);
@@ -124,7 +136,7 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
     if (!db.open())
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Impossibile aprire l'archivio dell'alias %1 (%2): %3")
-                .arg(m_alias, databaseFile(), db.lastError().text().simplified()));
+                .arg(m_alias, databaseFile(), InItaliano(testoErrore(db.lastError()))));
     // Before any statement runs: SQLite defines no function while one is active.
     useUnicodeLower(db);
     QSqlQuery pragma(db);
@@ -357,6 +369,13 @@ bool SqliteDriver::isKeyViolation(const QSqlError& error) const
 {
     return error.databaseText().contains(QLatin1String("UNIQUE constraint failed"))
         || error.databaseText().contains(QLatin1String("PRIMARY KEY"));
+}
+
+// A file has no connection to lose: Qt's driver names a failed row fetch (a
+// file that is no archive, a damaged one) a connection error all the same.
+bool SqliteDriver::isConnectionLost(const QSqlError&) const
+{
+    return false;
 }
 
 bool SqliteDriver::isMissingTable(const QSqlError& error) const

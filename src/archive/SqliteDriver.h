@@ -37,6 +37,7 @@ public:
     QString insertSuffix(const QString& rowIdColumn) const override;
     bool isKeyViolation(const QSqlError& error) const override;
     bool isMissingTable(const QSqlError& error) const override;
+    bool isConnectionLost(const QSqlError& error) const override;
 
 private:
     QString folder() const;

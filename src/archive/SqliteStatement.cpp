@@ -32,7 +32,9 @@ void SqliteStatement::recordError()
 {
     const int code = sqlite3_extended_errcode(m_connection);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection));
-    m_error = QSqlError(message, message, QSqlError::StatementError, QString::number(code));
+    // SQLite's text as the database's only: a message made of the error
+    // reads it once.
+    m_error = QSqlError(QString(), message, QSqlError::StatementError, QString::number(code));
 }
 
 void SqliteStatement::resetIfRun()
@@ -151,7 +153,7 @@ bool SqliteStatement::exec()
     if (m_unboundPosition >= 0) {
         const QString message = QStringLiteral("Valore legato alla posizione %1, oltre i segnaposto dell'istruzione")
                                     .arg(m_unboundPosition + 1);
-        m_error = QSqlError(message, message, QSqlError::StatementError);
+        m_error = QSqlError(QString(), message, QSqlError::StatementError);
         m_unboundPosition = -1;
         return false;
     }

@@ -3,6 +3,7 @@
 #include "ErroreCopia.h"
 
 #include "archive/Aliases.h"
+#include "archive/ErroreDiSistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +108,7 @@ void Manifesto::scrivi(const QString& cartellaCopia) const
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(radice).toJson()) < 0 || !file.commit())
         throw ErroreCopia(ErroreCopia::Tipo::Cartella,
-            QStringLiteral("Impossibile scrivere %1: %2").arg(percorso, file.errorString()));
+            QStringLiteral("Impossibile scrivere %1: %2").arg(percorso, InItaliano(file.errorString())));
 }
 
 Manifesto Manifesto::leggi(const QString& cartellaCopia)
@@ -115,7 +116,7 @@ Manifesto Manifesto::leggi(const QString& cartellaCopia)
     const QString percorso = QDir(cartellaCopia).filePath(nomeFile);
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        throw manifestoIllegibile(percorso, file.errorString());
+        throw manifestoIllegibile(percorso, InItaliano(file.errorString()));
     QJsonParseError errore;
     const QJsonDocument documento = QJsonDocument::fromJson(file.readAll(), &errore);
     if (errore.error != QJsonParseError::NoError || !documento.isObject())

@@ -10,6 +10,7 @@
 #include "archive/SqlStatement.h"
 #include "archive/StorageError.h"
 #include "archive/Transaction.h"
+#include "suite/Plurale.h"
 #include "suite/ProgramRegistry.h"
 #include "verifica/VerificaArchivio.h"
 
@@ -31,7 +32,7 @@ const char* testoAliasNonConfigurato = "La copia contiene l'archivio %1, che la 
 const char* testoFileMancante = "Manca il file %1 della copia";
 const char* testoTabellaNonElencata = "Il manifesto non elenca la tabella %1 di %2";
 const char* testoTabellaMancante = "Manca la tabella %1 di %2 nella copia";
-const char* testoRighe = "La tabella %1 di %2 ha %3 righe nella copia, il manifesto ne indica %4";
+const char* testoRighe = "La tabella %1 di %2 ha %3 nella copia, il manifesto ne indica %4";
 const char* testoImpronta = "Le righe della tabella %1 di %2 non corrispondono all'impronta del manifesto";
 const char* testoIllegibile = "La copia non si può leggere: %1";
 const char* testoNonSpostato = "Impossibile mettere da parte l'archivio %1 in %2";
@@ -145,8 +146,8 @@ void RipristinoArchivio::controllaTabelle(Session& copia, const Manifesto::Archi
             impronta.aggiungi(definizione->fields, righe.valori());
         if (impronta.righe() != attesa->righe)
             problemi.append(QString::fromUtf8(testoRighe)
-                                .arg(definizione->name, archivio.alias)
-                                .arg(impronta.righe())
+                                .arg(definizione->name, archivio.alias,
+                                    Plurale(impronta.righe(), "%1 riga", "%1 righe"))
                                 .arg(attesa->righe));
         else if (impronta.esadecimale() != attesa->impronta)
             problemi.append(QString::fromUtf8(testoImpronta).arg(definizione->name, archivio.alias));

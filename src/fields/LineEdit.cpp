@@ -329,6 +329,12 @@ void LineEdit::edited()
 
 void LineEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Selecting the whole text and copying it change nothing: no key filter
+    // (digits only, amounts) has a say on them.
+    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     const QChar character = typedCharacter(*event);
     if (!character.isNull()) {
         typeCharacter(event, character);

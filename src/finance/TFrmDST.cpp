@@ -478,14 +478,19 @@ void TFrmDST::esceAbi()
     if (m_lettura || !assegni().isEditing())
         return;
     EseguiPasso([this] {
+        Field& banca = assegni().fieldByName(QStringLiteral("Banca"));
+        const QString codice = assegni().fieldByName(QStringLiteral("ABI")).asString();
+        // No bank code yet: no bank name, not even the uncoded one.
+        if (codice.trimmed().isEmpty()) {
+            banca.clear();
+            return;
+        }
         Table& abi = m_dati.TbAbi();
         if (!abi.isOpen())
             abi.open();
-        const bool trovata = abi.findKey({ assegni().fieldByName(QStringLiteral("ABI")).asString(), sportelloBanca });
-        assegni()
-            .fieldByName(QStringLiteral("Banca"))
-            .setValue(trovata ? abi.fieldByName(QStringLiteral("Banca")).value()
-                              : QVariant(QString::fromUtf8(bancaNonCodificata)));
+        const bool trovata = abi.findKey({ codice, sportelloBanca });
+        banca.setValue(trovata ? abi.fieldByName(QStringLiteral("Banca")).value()
+                               : QVariant(QString::fromUtf8(bancaNonCodificata)));
     });
 }
 

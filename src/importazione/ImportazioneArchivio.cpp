@@ -7,6 +7,7 @@
 #include "archive/Aliases.h"
 #include "archive/BulkAppend.h"
 #include "archive/Database.h"
+#include "archive/ErroreDiSistema.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "archive/Table.h"
@@ -15,6 +16,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QLocale>
+#include <QMap>
 #include <QTime>
 
 namespace orvane {
@@ -54,8 +57,11 @@ QString testoValore(const QVariant& valore)
         return valore.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime:
         return valore.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    case QMetaType::Double:
-        return QString::number(valore.toDouble(), 'g', 15);
+    case QMetaType::Double: {
+        QLocale italiano(QLocale::Italian, QLocale::Italy);
+        italiano.setNumberOptions(QLocale::OmitGroupSeparator);
+        return italiano.toString(valore.toDouble(), 'g', 15);
+    }
     case QMetaType::Bool:
         return valore.toBool() ? QStringLiteral("sì") : QStringLiteral("no");
     default:
@@ -69,6 +75,11 @@ QString testoValori(const QStringList& nomi, const QVector<QVariant>& valori)
     for (int i = 0; i < nomi.size() && i < valori.size(); ++i)
         coppie.append(nomi[i] + QLatin1Char('=') + testoValore(valori[i]));
     return coppie.join(QStringLiteral(", "));
+}
+
+QString rigaRifiutata(const EsitoTabella& esito, qint64 riga, const QString& motivo, const QString& valori)
+{
+    return QString::fromUtf8(testoRigaRifiutata).arg(esito.file).arg(riga + 1).arg(motivo, valori);
 }
 
 QString motivoArchivio(const TableDefinition& definizione, const StorageError& errore)
@@ -203,7 +214,7 @@ Database& ImportazioneArchivio::destinazione()
     m_prova = std::make_unique<QTemporaryDir>();
     if (!m_prova->isValid())
         throw ErroreImportazione(ErroreImportazione::Tipo::Cartella,
-            QStringLiteral("Impossibile creare una cartella temporanea per la prova: %1").arg(m_prova->errorString()));
+            QStringLiteral("Impossibile creare una cartella temporanea per la prova: %1").arg(InItaliano(m_prova->errorString())));
     m_session.addSessionAlias(aliasProva,
         { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") }, { QStringLiteral("PATH"), m_prova->path() } });
     m_session.setCreateMissing(true);
@@ -229,9 +240,12 @@ void ImportazioneArchivio::importa(Database& database, Sorgente& sorgente, Esito
     for (const CampoParadox& campo : sorgente.tabella->campi())
         campiFile.append(campo.nome);
 
+    // The archive refuses a row only when its batch is written, after later
+    // rows were read: the refusals are listed once the file is read, in its order.
+    QMap<qint64, QString> rifiutate;
     BulkAppend scrittura(database, definizione);
     scrittura.setOnRefused([&](qint64 riga, const QVector<QVariant>& valori, const StorageError& errore) {
-        rifiuta(esito, riga, motivoArchivio(definizione, errore), testoValori(nostriCampi, valori));
+        rifiutate.insert(riga, rigaRifiutata(esito, riga, motivoArchivio(definizione, errore), testoValori(nostriCampi, valori)));
     });
     QVector<QVariant> valoriFile;
     QVector<QVariant> riga;
@@ -242,19 +256,17 @@ void ImportazioneArchivio::importa(Database& database, Sorgente& sorgente, Esito
         if (motivo.isEmpty())
             motivo = sorgente.corrispondenza->converti(valoriFile, riga);
         if (!motivo.isEmpty())
-            rifiuta(esito, r, motivo, testoValori(campiFile, valoriFile));
+            rifiutate.insert(r, rigaRifiutata(esito, r, motivo, testoValori(campiFile, valoriFile)));
         else
             scrittura.add(riga, r);
     }
     scrittura.flush();
     esito.accettate = scrittura.written();
-}
-
-void ImportazioneArchivio::rifiuta(EsitoTabella& esito, qint64 riga, const QString& motivo, const QString& valori)
-{
-    ++esito.rifiutate;
-    if (m_rapporto)
-        m_rapporto(QString::fromUtf8(testoRigaRifiutata).arg(esito.file).arg(riga + 1).arg(motivo, valori));
+    esito.rifiutate = rifiutate.size();
+    if (m_rapporto) {
+        for (const QString& testo : std::as_const(rifiutate))
+            m_rapporto(testo);
+    }
 }
 
 } // namespace orvane

@@ -51,7 +51,6 @@ private:
     void controllaDestinazioniVuote(const std::vector<std::unique_ptr<Sorgente>>& sorgenti);
     Database& destinazione();
     void importa(Database& database, Sorgente& sorgente, EsitoTabella& esito);
-    void rifiuta(EsitoTabella& esito, qint64 riga, const QString& motivo, const QString& valori);
 
     Session& m_session;
     QString m_alias;

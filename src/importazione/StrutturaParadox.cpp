@@ -1,5 +1,7 @@
 #include "StrutturaParadox.h"
 
+#include "suite/Plurale.h"
+
 #include <QByteArray>
 
 #include <sys/stat.h>
@@ -26,12 +28,17 @@ const char* testoLunghezzaTipo = "campo %1 di %2 byte, il suo tipo ne ha %3";
 const char* testoLunghezzaRighe = "campi di %1 byte in righe di %2";
 const char* testoRigaNelBlocco = "righe di %1 byte in blocchi di %2";
 const char* testoNomi = "nomi della tabella o dei campi fuori dall'intestazione";
-const char* testoRigheDichiarate = "%1 righe dichiarate in %2 blocchi";
+const char* testoRigheDichiarate = "%1 in %2";
 const char* testoBloccoFuori = "il blocco %1 rimanda al blocco %2, ma il file ne ha %3";
 const char* testoPrimoFuori = "il primo blocco è il %1, ma il file ne ha %2";
 const char* testoCiclo = "la catena dei blocchi torna al blocco %1";
 const char* testoRigheBlocco = "il blocco %1 ha un conto di righe non valido (%2)";
-const char* testoContoRighe = "%1 righe dichiarate, %2 nei blocchi";
+const char* testoContoRighe = "%1, %2 nei blocchi";
+
+QString righeDichiarate(qint64 righe)
+{
+    return Plurale(righe, "%1 riga dichiarata", "%1 righe dichiarate");
+}
 
 // The fixed header, the data header that follows it in tables of format
 // 4 and later, and the places of the figures checked here.
@@ -186,7 +193,8 @@ private:
         if (m_righePerBlocco == 0)
             return fileDanneggiato(QString::fromUtf8(testoRigaNelBlocco).arg(m_dimensioneRiga).arg(m_dimensioneBlocco));
         if (m_righe < 0 || m_righe > m_righePerBlocco * m_blocchi)
-            return fileDanneggiato(QString::fromUtf8(testoRigheDichiarate).arg(m_righe).arg(m_blocchi));
+            return fileDanneggiato(QString::fromUtf8(testoRigheDichiarate)
+                                       .arg(righeDichiarate(m_righe), Plurale(m_blocchi, "%1 blocco", "%1 blocchi")));
         return {};
     }
 
@@ -257,7 +265,7 @@ private:
             blocco = parola(testa, 0);
         }
         if (contate != m_righe)
-            return fileDanneggiato(QString::fromUtf8(testoContoRighe).arg(m_righe).arg(contate));
+            return fileDanneggiato(QString::fromUtf8(testoContoRighe).arg(righeDichiarate(m_righe)).arg(contate));
         return {};
     }
 

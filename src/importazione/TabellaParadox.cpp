@@ -3,6 +3,8 @@
 #include "ErroreImportazione.h"
 #include "StrutturaParadox.h"
 
+#include "archive/ErroreDiSistema.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -142,11 +144,11 @@ void TabellaParadox::apri(const QString& percorso)
 {
     const int descrittore = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
     if (descrittore < 0)
-        fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        fallisci(QString::fromLatin1(testoNonLeggibile).arg(ErroreDiSistema(errno)));
     m_file = ::fdopen(descrittore, "rb");
     if (!m_file) {
         ::close(descrittore);
-        fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        fallisci(QString::fromLatin1(testoNonLeggibile).arg(ErroreDiSistema(errno)));
     }
     controllaBlocchi(descrittore);
     if (const QString difetto = difettoStrutturaParadox(descrittore); !difetto.isEmpty())
@@ -177,7 +179,7 @@ void TabellaParadox::leggiDaFlusso(int descrittore)
 {
     struct stat stato { };
     if (::fstat(descrittore, &stato) != 0)
-        fallisci(QString::fromLatin1(testoNonLeggibile).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        fallisci(QString::fromLatin1(testoNonLeggibile).arg(ErroreDiSistema(errno)));
     m_flusso = { descrittore, 0, qint64(stato.st_size) };
     pxstream_t* stream = m_doc->px_stream;
     stream->type = pxfIOStream;

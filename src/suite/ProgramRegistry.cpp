@@ -1,5 +1,7 @@
 #include "suite/ProgramRegistry.h"
 
+#include "archive/ErroreDiSistema.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 
@@ -18,7 +20,7 @@ constexpr qsizetype longestEncodedTitle = 200;
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(strerror(error));
+    return ErroreDiSistema(error);
 }
 
 bool keptAsIs(char c)

@@ -1,5 +1,6 @@
 #include "suite/PublishedTitle.h"
 
+#include "archive/ErroreDiSistema.h"
 #include "suite/ProgramRegistry.h"
 
 #include <QFile>
@@ -48,7 +49,7 @@ int writeTitle(int descriptor, const QString& title)
 QString fileError(const QString& file, int error)
 {
     return QStringLiteral("Impossibile registrare il programma in esecuzione (%1): %2.")
-        .arg(file, QString::fromLocal8Bit(strerror(error)));
+        .arg(file, ErroreDiSistema(error));
 }
 
 } // namespace

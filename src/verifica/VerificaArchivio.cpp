@@ -8,7 +8,9 @@
 #include "archive/StorageError.h"
 #include "archive/TableDefinition.h"
 #include "suite/NumeriCassa.h"
+#include "suite/Plurale.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <cmath>
@@ -29,7 +31,7 @@ const char* const testoCassettoVuoto = "%1: la riga del cassetto in Finanziario 
 const char* const testoCassettoDoppio = "%1: %2 righe del cassetto in Finanziario invece di una";
 const char* const testoBonificoConAssegni
     = "%1: il bonifico sul conto \"%2\" in Finanziario ha contanti in lire o assegni";
-const char* const testoRigheOrfane = "%1: %2 righe in %3 senza la registrazione in Movimenti";
+const char* const testoRigheOrfane = "%1: %2 in %3 senza la registrazione in Movimenti";
 const char* const testoSenzaAgenzia = "Manca il record dell'agenzia in IntestazioneAgenzia";
 const char* const testoSenzaContatore = "Cassa %1: ha registrazioni fino al numero %2 ma nessun contatore %3";
 const char* const testoContatoreIndietro = "Cassa %1: il contatore %2 vale %3, meno del numero più alto registrato, %4";
@@ -72,9 +74,10 @@ QString testo(const char* modello)
     return QString::fromUtf8(modello);
 }
 
+// Written the Italian way, as the operators read amounts: "1.234,50".
 QString importo(double valore)
 {
-    return QString::number(valore, 'f', 2);
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(valore, 'f', 2);
 }
 
 const char* const campiRicevuta[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
@@ -353,9 +356,8 @@ void VerificaArchivio::verificaRigheOrfane(const QString& tabella)
             .arg(checkedIdentifier(tabella), stessaChiave));
     for (orfane.open(); !orfane.eof(); orfane.next())
         segnala(testo(testoRigheOrfane)
-                    .arg(registrazione(orfane))
-                    .arg(orfane.asInteger(QStringLiteral("Righe")))
-                    .arg(tabella));
+                    .arg(registrazione(orfane),
+                        Plurale(orfane.asInteger(QStringLiteral("Righe")), "%1 riga", "%1 righe"), tabella));
 }
 
 void VerificaArchivio::verificaContatori()

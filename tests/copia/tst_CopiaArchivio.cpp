@@ -237,7 +237,7 @@ const QList<Danno>& danni()
                     radice["archivi"] = archivi;
                 });
             },
-            "La tabella IntestazioneAgenzia di Telmar ha 1 righe nella copia, il manifesto ne indica 2" },
+            "La tabella IntestazioneAgenzia di Telmar ha 1 riga nella copia, il manifesto ne indica 2" },
         { "the archive file lost", [](const QString& c) { QFile::remove(c + "/TelmarStorico/tabelle.sqlite"); },
             "Manca il file" },
         { "rows that fail the archive check, manifest made to agree",
@@ -245,7 +245,7 @@ const QList<Danno>& danni()
                 sqlNellaCopia(c, "delete from Colonne where Polizza = '00000002'");
                 manifestoRicalcolato(c);
             },
-            "le righe di Colonne danno 0.10, il totale della registrazione è 0.30" },
+            "le righe di Colonne danno 0,10, il totale della registrazione è 0,30" },
     };
     return elenco;
 }

@@ -5,6 +5,7 @@
 #include "fields/NamedColors.h"
 #include "fields/TZrEdit.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -137,6 +138,48 @@ private slots:
         QCOMPARE(test::textColor(*zr), QColor(colors::red));
         QTest::keyClick(zr, Qt::Key_Tab);
         QCOMPARE(test::background(*zr), QColor(colors::yellow));
+    }
+
+    // Ctrl+A selects the whole text in every kind of field, whatever its
+    // filter lets through: what is typed next replaces it.
+    void ctrlASelectsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "Stringa";
+        QTest::newRow("whole number") << "Intero";
+        QTest::newRow("decimal") << "Reale";
+        QTest::newRow("integer entry") << "EntryIntero";
+        QTest::newRow("digits-only screen filter") << "SoloCifre";
+    }
+
+    void ctrlASelectsTheWholeText()
+    {
+        QFETCH(QString, kind);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        LineEdit* field = nullptr;
+        if (kind == "EntryIntero") {
+            auto* entry = new EntryEdit;
+            entry->setEditType(EntryEdit::Type::Integer);
+            field = entry;
+        } else {
+            auto* zr = new TZrEdit;
+            zr->setTipoEdit(kind == "Reale" ? Tipo::Reale : kind == "Stringa" ? Tipo::Stringa : Tipo::Intero);
+            if (kind == "SoloCifre")
+                zr->setOnKeyPress([](QChar& character) {
+                    if (!character.isDigit() && character != QLatin1Char('\b'))
+                        character = QChar();
+                });
+            field = zr;
+        }
+        layout->addWidget(field);
+        QVERIFY(test::showActive(window));
+        field->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "123");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("123"));
+        QTest::keyClicks(QApplication::focusWidget(), "4");
+        QCOMPARE(field->text(), QStringLiteral("4"));
     }
 
     void integerEntryTakesDigitsAndALeadingMinus()

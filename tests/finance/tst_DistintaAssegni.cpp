@@ -284,6 +284,31 @@ private slots:
                                         << "FILIALE NON CODIFICATA";
     }
 
+    // The bank's name follows a typed bank code only: a new row reads none,
+    // nor does a row whose code is deleted.
+    void nomeDellaBancaSoloConIlCodice()
+    {
+        apri(100, [&](TFrmDST& lista) {
+            QCOMPARE(testo(lista, "Banca"), QString());
+            assegno("60", "3069", "09400");
+            QCOMPARE(testo(lista, "Banca"), QString());
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            premi(Qt::Key_Tab);
+            QCOMPARE(campoConFuoco(), QString("ABI"));
+            sostituisci("3069");
+            premi(Qt::Key_Tab);
+            QCOMPARE(testo(lista, "Banca"), QString("BANCA UNO"));
+            premi(Qt::Key_Backtab);
+            QCOMPARE(campoConFuoco(), QString("ABI"));
+            sostituisci("");
+            premi(Qt::Key_Tab);
+            QCOMPARE(testo(lista, "Banca"), QString());
+            premi(Qt::Key_F2);
+        });
+        QCOMPARE(assegni().size(), 1);
+    }
+
     // After each stored cheque: the names, the totals in the drawer and the
     // next proposal.
     void nomiDellaBanca()

@@ -245,6 +245,30 @@ private slots:
         QCOMPARE(righe(*altra, aliasTelmar, "Movimenti"), saltaErrori ? 1 : 0);
     }
 
+    // The archive refuses a duplicate only when its batch is written, after
+    // later rows were read: the refusals are listed all the same in the
+    // order of the file.
+    void rifiutateNellOrdineDelFile_data() { motori(); }
+
+    void rifiutateNellOrdineDelFile()
+    {
+        QFETCH(Engine, engine);
+        ORVANE_REQUIRE_ENGINE(engine);
+        TestArchive archivio(engine);
+        P::scrivi(file("Titoli.DB"), campiTitoli,
+            { titolo(101, "00012345", "0000000001", "ROSSI"), titolo(101, "00012345", "0000000001", "DOPPIONE"),
+                titolo(103, "00099999", "0000000001", QString(31, QLatin1Char('X'))),
+                titolo(102, "00012345", "0000000002", "BIANCHI") });
+        OpzioniImportazione opzioni;
+        opzioni.saltaErrori = true;
+        const EsitoImportazione esito = importa(archivio.session(), aliasTelmar, opzioni);
+        QCOMPARE(esito.rifiutate(), 2);
+        QCOMPARE(m_rapporto.size(), 2);
+        QVERIFY2(m_rapporto[0].startsWith("Titoli.DB riga 2 rifiutata: chiave duplicata"), qPrintable(m_rapporto[0]));
+        QVERIFY2(m_rapporto[1].startsWith("Titoli.DB riga 3 rifiutata: Cognome"), qPrintable(m_rapporto[1]));
+        QCOMPARE(righe(*archivio.otherSession(), aliasTelmar, "Titoli"), 2);
+    }
+
     // A text with a byte that the file's code page does not have is
     // refused with its row, never taken as an empty field.
     void testoFuoriCodePage()
@@ -504,10 +528,10 @@ private slots:
 
         auto [codice, out, err] = admin({ "telmar", m_cartella->path(), "--prova" });
         QCOMPARE(codice, 1);
-        QVERIFY2(out.contains("Titoli.DB -> Titoli: 3 righe lette, 2 accettate, 1 rifiutate"), qPrintable(out));
+        QVERIFY2(out.contains("Titoli.DB -> Titoli: 3 righe lette, 2 accettate, 1 rifiutata"), qPrintable(out));
         QVERIFY2(out.contains("Titoli.DB riga 2 rifiutata: chiave duplicata"), qPrintable(out));
         QVERIFY2(out.contains("File non importati (non sono tabelle di Telmar): Altro.DB"), qPrintable(out));
-        QVERIFY2(err.contains("Nessuna riga scritta in Telmar: 1 righe rifiutate"), qPrintable(err));
+        QVERIFY2(err.contains("Nessuna riga scritta in Telmar: 1 riga rifiutata"), qPrintable(err));
         QVERIFY(!QFile::exists(archivio + "/tabelle.sqlite"));
 
         std::tie(codice, out, err) = admin({ "Telmar", m_cartella->path(), "--salta-errori" });

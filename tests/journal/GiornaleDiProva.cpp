@@ -66,11 +66,11 @@ void prenotaAnticipi(Session& session)
 void prenotaRendiconto(Session& session)
 {
     PostazioneRastin rastin(session);
-    rastin.schermo.causale = "MO01";
+    rastin.schermo.causale = "MO02";
     rastin.schermo.descrizione = "RENDICONTO ZONA 0001";
     rastin.avvia();
     TDmRendiconti& dm = rastin.dm;
-    testata(dm, "MO01", "RENDICONTO ZONA 0001", "0010");
+    testata(dm, "MO02", "RENDICONTO ZONA 0001", "0010");
     rastin.importi("PREM", "500", "");
     rastin.importi("SPES", "", "50");
     mettiInCassetto(dm, 0, 400, 50000, 0);
@@ -125,7 +125,7 @@ QStringList csvAtteso(const QDate& data, const QString& descrizioneCompensazione
         "1;D;Colonna;00123;;;RUSSO LUIGI;00034567/0000000001;AGEN;CONTO AGENTI;1210,00;0,00;;;;;;",
         "1;D;Colonna;00123;;;" + descrizioneCompensazione + ";;AGEN;CONTO AGENTI;0,00;10,00;;;;;;",
         "1;D;Bonifico;00123;;;C/C ORDINARIO BANCA DEL RENO;;;;;;1200,00;;;;090102400/000000012345;",
-        "1;D;Registrazione;00124;MO01;INCASSO RENDICONTO AGENTE;RENDICONTO ZONA 0001;Agente 0010 ROSSI MARIO;;;;;"
+        "1;D;Registrazione;00124;MO02;INCASSO RENDICONTO AGENTE;RENDICONTO ZONA 0001;Agente 0010 ROSSI MARIO;;;;;"
         "450,00;;;;;",
         "1;D;Colonna;00124;;;RENDICONTO ZONA 0001;;PREM;PREMI INCASSATI;500,00;0,00;;;;;;",
         "1;D;Colonna;00124;;;RENDICONTO ZONA 0001;;SPES;SPESE DI AGENZIA;0,00;50,00;;;;;;",

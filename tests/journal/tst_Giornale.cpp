@@ -151,7 +151,7 @@ private slots:
                  QString("00121 MO34 RECUPERO ANTICIPI DA AGENTI SALDO ESPOSITO Polizza 00023456 480,50"),
                  QString("AGEN CONTO AGENTI ESPOSITO ANNA 00023456/0000000001 480,50"), QString("Assegni (1) 300,00"),
                  QString("Contanti -7,29 200.000"), QString("Bonifico C/C ORDINARIO BANCA DEL RENO"),
-                 QString("00124 MO01 INCASSO RENDICONTO AGENTE RENDICONTO ZONA 0001 Agente 0010 ROSSI MARIO 450,00"),
+                 QString("00124 MO02 INCASSO RENDICONTO AGENTE RENDICONTO ZONA 0001 Agente 0010 ROSSI MARIO 450,00"),
                  QString("AGEN CONTO AGENTI 1.786,50 10,00"), QString("Contanti 573,21 200.000 103,29 676,50"),
                  QString("Assegni (2) 300,00 50.000 25,82 325,82"), QString("Totale incassato 2.202,32"),
                  QString("Registrazioni del giorno: 4"), QString("00124 RENDICONTO ZONA 0001 450,00 425,82 24,18") })

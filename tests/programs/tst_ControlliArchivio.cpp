@@ -4,6 +4,8 @@
 #include "archive/Aliases.h"
 #include "archive/ArchiveDemo.h"
 #include "archive/Database.h"
+#include "archive/Query.h"
+#include "archive/Table.h"
 #include "programs/avvio/RequisitiProgrammi.h"
 #include "suite/ControlliArchivio.h"
 #include "suite/RecordingMessages.h"
@@ -109,6 +111,41 @@ private slots:
         QCOMPARE(agenzia->testoCassa, "Cassa 1 - " + m_today.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(agenzia->valoreEuro, 1936.27);
         QVERIFY(agenzia->aggancioAbilitato);
+    }
+
+    // The demo as the cash desk reads it: each bank by the row of its head
+    // office (CAB "00000"), and MO01 as the carry-over of balances that the
+    // programs refuse.
+    void theDemoNamesItsBanksAndReasons_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantList>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bank 0901") << "Abi" << QVariantList { "0901", "00000" } << "Banca" << "BANCA DEL RENO";
+        QTest::newRow("bank 0902") << "Abi" << QVariantList { "0902", "00000" } << "Banca"
+                                   << "CASSA DI RISPARMIO DEL SANTERNO";
+        QTest::newRow("MO01") << "CausaliMastrino" << QVariantList { "MO01" } << "Descrizione" << "RIPORTO SALDI";
+    }
+    void theDemoNamesItsBanksAndReasons()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariantList, key);
+        QFETCH(QString, field);
+        Table read(m_archive->session(), aliasTelmar, table);
+        read.open();
+        QVERIFY(read.findKey(key));
+        QTEST(read.fieldByName(field).asString(), "text");
+    }
+
+    // Every bank of the demo's branches and accounts has its head office.
+    void everyDemoBankHasItsHeadOffice()
+    {
+        Query query(m_archive->session(), aliasTelmar,
+            QStringLiteral("select count(*) as N from (select ABI from Abi union select ABI from ContiCorrentiBancari) b "
+                           "where not exists (select 1 from Abi a where a.ABI = b.ABI and a.CAB = '00000')"));
+        query.open();
+        QCOMPARE(query.asFloat("N"), 0.0);
     }
 
     void whatTheArchiveLacksStopsTheStart_data()

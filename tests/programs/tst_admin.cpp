@@ -177,6 +177,43 @@ private slots:
             QVERIFY2(!QFileInfo::exists(m_home->path() + folder), folder);
     }
 
+    // A damaged archive and a path that does not exist are reported in
+    // Italian, each error once.
+    void systemErrorsReadInItalianOnce_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("malformed archive") << "pages" << QStringList { "verifica" }
+                                           << "il file dell'archivio è danneggiato";
+        QTest::newRow("init over a file that is no archive")
+            << "whole" << QStringList { "init" } << "il file non è un archivio SQLite";
+        QTest::newRow("journal into a missing folder")
+            << "" << QStringList { "giornale", "--cassa", "1", "--data", "14/12/2026", "--pdf", "HOME/manca/g.pdf" }
+            << "file o cartella inesistente";
+    }
+    void systemErrorsReadInItalianOnce()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QCOMPARE(admin("demo").exitCode, 0);
+        if (!damage.isEmpty()) {
+            // Every page after the first (the catalogue) overwritten, or all.
+            QFile archive(m_home->path() + "/data/orvane/archivio/tabelle.sqlite");
+            QVERIFY(archive.open(QIODevice::ReadWrite));
+            const qint64 from = damage == "pages" ? 4096 : 0;
+            QVERIFY(archive.seek(from));
+            archive.write(QByteArray(archive.size() - from, char(0x5a)));
+        }
+        arguments.replaceInStrings("HOME", m_home->path());
+        const AdminRun run = admin(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.count(message) == 1, qPrintable(run.err));
+        QVERIFY2(!run.err.contains("malformed") && !run.err.contains("No such file") && !run.err.contains("Unable"),
+            qPrintable(run.err));
+    }
+
     void unknownCommandShowsUsage()
     {
         const AdminRun run = admin("drop");

@@ -1,6 +1,8 @@
 #include "TestRegistry.h"
 
+#include "fields/FinestraAiuto.h"
 #include "programs/menu/FinestraMenu.h"
+#include "suite/FileAiuto.h"
 #include "suite/PublishedTitle.h"
 #include "suite/RecordingMessages.h"
 
@@ -63,7 +65,22 @@ private slots:
         QStringList texts;
         for (const QLabel* label : window->findChildren<QLabel*>())
             texts.append(label->text());
-        QVERIFY(texts.contains("INVIO = Avvia - V, R, Q, G, S = Scelta rapida - ALT+U = Uscita"));
+        QVERIFY(texts.contains("INVIO = Avvia - V, R, Q, G, S = Scelta rapida - F1 = Aiuto - ALT+U = Uscita"));
+    }
+
+    // F1 opens the menu's own help page over the menu, and starts nothing.
+    void f1OpensTheMenuHelp()
+    {
+        ImpostaFileAiuto(QStringLiteral(":/aiuto"));
+        RecordingMessages messages;
+        auto window = menu();
+        press(Qt::Key_F1);
+        const FinestraAiuto* page = window->findChild<FinestraAiuto*>();
+        QVERIFY(page);
+        QCOMPARE(page->indirizzo().toString(), QString("qrc:/aiuto/30.html"));
+        QVERIFY(page->testo().contains("ALT+U chiude il menu"));
+        QVERIFY(m_started.isEmpty());
+        QVERIFY(messages.messages().isEmpty());
     }
 
     void anInitialStartsItsProgramAtOnce_data()

@@ -239,9 +239,9 @@ private slots:
         QTest::newRow("original no longer flagged") << "Stornato"
                                                     << "non ha entrambi i segni";
         QTest::newRow("a column row a cent short") << "Colonne"
-                                                   << "ColonnaEntrata in Colonne dà 0.01";
+                                                   << "ColonnaEntrata in Colonne dà 0,01";
         QTest::newRow("a cheque changed") << "Assegni"
-                                          << "ImportoEuro in Assegni dà 1.00";
+                                          << "ImportoEuro in Assegni dà 1,00";
         QTest::newRow("record of the pair lost") << "Storni"
                                                  << "segnata come storno ma senza la sua coppia";
     }

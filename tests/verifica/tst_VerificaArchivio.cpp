@@ -114,17 +114,17 @@ const QList<Danno>& danni()
 {
     static const QList<Danno> elenco {
         { "registration without column rows", [](Session& s) { esegui(s, "delete from Colonne"); },
-            { "Cassa 1, registrazione 00007 del 14/12/2026: nessuna riga in Colonne per un totale di 300.10",
+            { "Cassa 1, registrazione 00007 del 14/12/2026: nessuna riga in Colonne per un totale di 300,10",
                 quietanzaSenzaColonna.arg("00000001"), quietanzaSenzaColonna.arg("00000002") } },
         { "column rows short of the total",
             [](Session& s) { esegui(s, "delete from Colonne where Polizza = '00000002'"); },
-            { "Cassa 1, registrazione 00007 del 14/12/2026: le righe di Colonne danno 200.05, il totale della "
-              "registrazione è 300.10",
+            { "Cassa 1, registrazione 00007 del 14/12/2026: le righe di Colonne danno 200,05, il totale della "
+              "registrazione è 300,10",
                 quietanzaSenzaColonna.arg("00000002") } },
         { "column rows a cent short of the total",
             [](Session& s) { esegui(s, "update Colonne set ColonnaEntrata = 100.04 where Polizza = '00000002'"); },
-            { "Cassa 1, registrazione 00007 del 14/12/2026: le righe di Colonne danno 300.09, il totale della "
-              "registrazione è 300.10" } },
+            { "Cassa 1, registrazione 00007 del 14/12/2026: le righe di Colonne danno 300,09, il totale della "
+              "registrazione è 300,10" } },
         { "drawer row on another account",
             [](Session& s) { esegui(s, "update Finanziario set NumeroCC = '1' where ABICAB = '000000001'"); },
             { "Cassa 1, registrazione 00007 del 14/12/2026: la riga del cassetto in Finanziario ha il conto \"1\" "
@@ -151,24 +151,24 @@ const QList<Danno>& danni()
             [](Session& s) {
                 aggiungi(s, "Colonne", altraChiave() + Valori { { "Colonna", "PREM" }, { "ColonnaEntrata", 5.0 } });
             },
-            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 righe in Colonne senza la registrazione in Movimenti" } },
+            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 riga in Colonne senza la registrazione in Movimenti" } },
         { "money row without its registration",
             [](Session& s) {
                 aggiungi(
                     s, "Finanziario", altraChiave() + Valori { { "ABICAB", "306901600" }, { "ContanteEuro", 5.0 } });
             },
-            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 righe in Finanziario senza la registrazione in "
+            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 riga in Finanziario senza la registrazione in "
               "Movimenti" } },
         { "cheque without its registration",
             [](Session& s) {
                 aggiungi(s, "Assegni", altraChiave() + Valori { { "NumeroAssegno", "9" } });
             },
-            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 righe in Assegni senza la registrazione in Movimenti" } },
+            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 riga in Assegni senza la registrazione in Movimenti" } },
         { "ledger row without its registration",
             [](Session& s) {
                 aggiungi(s, "Coge", altraChiave() + Valori { { "Conto", "20050000" } });
             },
-            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 righe in Coge senza la registrazione in Movimenti" } },
+            { "Cassa 1, registrazione 00006 del 14/12/2026: 1 riga in Coge senza la registrazione in Movimenti" } },
         { "counter behind the numbers booked",
             [](Session& s) { esegui(s, "update IntestazioneAgenzia set NumRegCassa1 = 6"); },
             { "Cassa 1: il contatore NumRegCassa1 vale 6, meno del numero più alto registrato, 7" } },
@@ -304,7 +304,7 @@ private slots:
             esegui(archivio.session(), "delete from Finanziario");
             esegui(archivio.session(), "delete from Assegni");
             attesi.append("Cassa 1, registrazione 00007 del 14/12/2026: nessuna riga di denaro (cassetto, bonifici o "
-                          "assegni) per un totale di 300.10");
+                          "assegni) per un totale di 300,10");
         } else {
             const Valori chiave { { "Cassa", 1 }, { "NumeroRegistrazione", 7 }, { "DataRegistrazione", giorno } };
             aggiungi(archivio.session(), "SaldiStorico",

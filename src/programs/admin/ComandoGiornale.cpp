@@ -3,6 +3,7 @@
 #include "AdminCommands.h"
 
 #include "archive/ArchiveConfiguration.h"
+#include "archive/ErroreDiSistema.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
 #include "journal/CsvGiornale.h"
@@ -101,7 +102,7 @@ bool scriviFile(const QString& percorso, const std::function<void(QIODevice&)>& 
         if (file.commit())
             return true;
     }
-    err << erroreFile.arg(percorso, file.errorString());
+    err << erroreFile.arg(percorso, InItaliano(file.errorString()));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "archive/StorageError.h"
 #include "importazione/ErroreImportazione.h"
 #include "importazione/ImportazioneArchivio.h"
+#include "suite/Plurale.h"
 
 namespace orvane {
 
@@ -16,16 +17,15 @@ const char* const usoImport = "Uso: orvane-admin import ALIAS CARTELLA [--prova]
 namespace {
 const char* testoInizio = "Importazione in %1 delle tabelle di %2%3\n";
 const char* testoProva = " (prova: nulla sarà scritto)";
-const char* testoTabella = "%1 -> %2: %3 righe lette, %4 accettate, %5 rifiutate\n";
+const char* testoTabella = "%1 -> %2: %3, %4, %5\n";
 const char* testoCampiIgnorati = "  campi del file non importati: %1\n";
 const char* testoFileIgnorati = "File non importati (non sono tabelle di %1): %2\n";
 const char* testoNessunFile = "orvane-admin: nessuna tabella di %1 nella cartella %2\n";
-const char* testoScritto = "Scritte %1 righe in %2.\n";
-const char* testoProvaRiuscita = "Prova riuscita: %1 righe si possono scrivere in %2; nulla è stato scritto.\n";
-const char* testoNonScritto
-    = "Nessuna riga scritta in %1: %2 righe rifiutate (con --salta-errori si scrivono le altre).\n";
+const char* testoScritto = "%1 in %2.\n";
+const char* testoProvaRiuscita = "Prova riuscita: %1 in %2; nulla è stato scritto.\n";
+const char* testoNonScritto = "Nessuna riga scritta in %1: %2 (con --salta-errori si scrivono le altre).\n";
 const char* testoDestinazione = "Nota: %1; le tabelle di %2 sono considerate vuote.\n";
-const char* testoSaltate = "%1 righe rifiutate non sono state scritte.\n";
+const char* testoSaltate = "%1.\n";
 
 struct Richiesta {
     QString alias;
@@ -57,10 +57,9 @@ void riferisci(const EsitoImportazione& esito, QTextStream& out)
 {
     for (const EsitoTabella& tabella : esito.tabelle) {
         out << QString::fromUtf8(testoTabella)
-                   .arg(tabella.file, tabella.tabella)
-                   .arg(tabella.lette)
-                   .arg(tabella.accettate)
-                   .arg(tabella.rifiutate);
+                   .arg(tabella.file, tabella.tabella, Plurale(tabella.lette, "%1 riga letta", "%1 righe lette"),
+                       Plurale(tabella.accettate, "%1 accettata", "%1 accettate"),
+                       Plurale(tabella.rifiutate, "%1 rifiutata", "%1 rifiutate"));
         if (!tabella.campiIgnorati.isEmpty())
             out << QString::fromUtf8(testoCampiIgnorati).arg(tabella.campiIgnorati.join(QStringLiteral(", ")));
     }
@@ -70,22 +69,31 @@ void riferisci(const EsitoImportazione& esito, QTextStream& out)
         out << QString::fromUtf8(testoFileIgnorati).arg(esito.alias, esito.fileIgnorati.join(QStringLiteral(", ")));
 }
 
+QString saltate(qint64 rifiutate)
+{
+    return QString::fromUtf8(testoSaltate)
+        .arg(Plurale(rifiutate, "%1 riga rifiutata non è stata scritta", "%1 righe rifiutate non sono state scritte"));
+}
+
 int concludi(const EsitoImportazione& esito, const Richiesta& richiesta, QTextStream& out, QTextStream& err)
 {
     const qint64 rifiutate = esito.rifiutate();
     if (esito.scritto) {
-        out << QString::fromUtf8(testoScritto).arg(esito.accettate()).arg(esito.alias);
+        out << QString::fromUtf8(testoScritto)
+                   .arg(Plurale(esito.accettate(), "Scritta %1 riga", "Scritte %1 righe"), esito.alias);
         if (rifiutate > 0)
-            out << QString::fromUtf8(testoSaltate).arg(rifiutate);
+            out << saltate(rifiutate);
         return AdminOk;
     }
     if (rifiutate > 0 && !richiesta.opzioni.saltaErrori) {
-        err << QString::fromUtf8(testoNonScritto).arg(esito.alias).arg(rifiutate);
+        err << QString::fromUtf8(testoNonScritto)
+                   .arg(esito.alias, Plurale(rifiutate, "%1 riga rifiutata", "%1 righe rifiutate"));
         return AdminFailed;
     }
-    out << QString::fromUtf8(testoProvaRiuscita).arg(esito.accettate()).arg(esito.alias);
+    out << QString::fromUtf8(testoProvaRiuscita)
+               .arg(Plurale(esito.accettate(), "%1 riga si può scrivere", "%1 righe si possono scrivere"), esito.alias);
     if (rifiutate > 0)
-        out << QString::fromUtf8(testoSaltate).arg(rifiutate);
+        out << saltate(rifiutate);
     return AdminOk;
 }
 

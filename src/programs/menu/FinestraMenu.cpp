@@ -1,5 +1,6 @@
 #include "FinestraMenu.h"
 
+#include "fields/AiutoF1.h"
 #include "suite/Messaggi.h"
 #include "suite/ProgramRegistry.h"
 
@@ -20,10 +21,11 @@ constexpr int refreshMilliseconds = 1000;
 constexpr int paddingRiga = 8;
 // Room beside the longest line: the list's frame and the space the style keeps.
 constexpr int marginiLista = 32;
+constexpr int argomentoAiuto = 30;
 
 const QString titoloMenu = QStringLiteral("Orvane - Menu Generale");
 const QString testoBanner = QStringLiteral("ORVANE - MENU GENERALE");
-const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q, G, S = Scelta rapida - ALT+U = Uscita");
+const QString testoLegenda = QStringLiteral("INVIO = Avvia - V, R, Q, G, S = Scelta rapida - F1 = Aiuto - ALT+U = Uscita");
 const QString testoGiornale = QStringLiteral("Giornale di cassa - Registrazioni di una cassa in un giorno");
 const QString tastoGiornale = QStringLiteral("G");
 const QString testoStorno = QStringLiteral("Storno registrazione - Annulla una registrazione scritta");
@@ -57,6 +59,7 @@ FinestraMenu::FinestraMenu(Avvio avvio, Giornale giornale, QWidget* parent)
     , m_stato(new QTimer(this))
 {
     setWindowTitle(titoloMenu);
+    new AiutoF1(argomentoAiuto, this);
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(dark);

@@ -14,7 +14,7 @@ namespace orvane {
 // the arrows and Enter, their initial letter, or a double click. Each starts
 // as a process of its own; the list shows which ones are running. The row
 // of key G prints the cash journal of a desk's day, the last, key S, opens
-// the reversal of a registration.
+// the reversal of a registration. F1 opens the menu's help page.
 class FinestraMenu : public QWidget {
     Q_OBJECT
 
