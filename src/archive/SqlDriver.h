@@ -76,10 +76,10 @@ public:
     virtual QString indexExistsSql() const = 0; // one bound value: the index name
     virtual QString columnNamesSql() const = 0; // one bound value: the table name, rows in field order
     virtual QString columnDefinition(const FieldDefinition& field) const = 0;
-    // The text columns of a table (one bound value: its name) that do not
-    // compare byte by byte or are narrower than `size` characters, as tables
-    // made by earlier versions may (one bound value: the table name; rows:
-    // column name, its width). Empty where text has neither (SQLite).
+    // The text columns of a table (one bound value: its name), each with its
+    // width: 0 when unbounded, -1 when it does not compare byte by byte, as
+    // in tables made by earlier versions. Empty where text keeps neither a
+    // width nor a collation of its own (SQLite).
     virtual QString textColumnsSql() const;
     // Gives an existing text column the type its definition gives.
     virtual QString alterColumnSql(const QString& table, const FieldDefinition& field) const;
