@@ -1,6 +1,7 @@
 #include "posting/AggiornamentoStorico.h"
 
 #include "archive/Aliases.h"
+#include "archive/ChiaveQuietanza.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 #include "archive/Transaction.h"
@@ -8,8 +9,6 @@
 namespace orvane {
 
 namespace {
-
-constexpr const char* campiChiave[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
 
 // A record written before reopening existed holds no state: it is a settlement.
 QString esitoDelSaldo(Table& saldi)
@@ -34,8 +33,7 @@ QList<SaldoDaAggiornare> AggiornamentoStorico::DaAggiornare()
     QList<SaldoDaAggiornare> daAggiornare;
     for (saldi.first(); !saldi.eof(); saldi.next()) {
         SaldoDaAggiornare saldo;
-        for (const char* campo : campiChiave)
-            saldo.chiave.append(saldi.fieldByName(QLatin1String(campo)).value());
+        saldo.chiave = chiaveQuietanza(saldi);
         saldo.esito = esitoDelSaldo(saldi);
         saldo.cassaSaldo = saldi.fieldByName(QStringLiteral("CassaSaldo")).asInteger();
         saldo.numeroSaldo = saldi.fieldByName(QStringLiteral("NumeroSaldo")).asInteger();

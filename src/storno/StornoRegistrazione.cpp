@@ -1,6 +1,7 @@
 #include "storno/StornoRegistrazione.h"
 
 #include "archive/Aliases.h"
+#include "archive/ChiaveQuietanza.h"
 #include "archive/Database.h"
 #include "archive/Query.h"
 #include "archive/Session.h"
@@ -51,7 +52,6 @@ constexpr int cogeTrasferita = 1;
 
 const QStringList campiRegistrazione { QStringLiteral("Cassa"), QStringLiteral("NumeroRegistrazione"),
     QStringLiteral("DataRegistrazione") };
-constexpr const char* campiQuietanza[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
 
 // A refusal found inside the transaction: it is rolled back.
 struct Rifiuto {
@@ -104,27 +104,6 @@ QString dareAvereScambiato(const QVariant& valore)
     if (segno == QLatin1String("A"))
         return QStringLiteral("D");
     return segno;
-}
-
-QVariantList chiaveQuietanza(const Query& riga)
-{
-    QVariantList chiave;
-    for (const char* campo : campiQuietanza)
-        chiave.append(riga.value(QLatin1String(campo)));
-    chiave[0] = riga.asInteger(QStringLiteral("Cassa"));
-    chiave[1] = riga.asInteger(QStringLiteral("NumeroRegistrazione"));
-    chiave[2] = riga.asDate(QStringLiteral("DataRegistrazione"));
-    chiave[3] = riga.asString(QStringLiteral("Polizza"));
-    chiave[4] = riga.asString(QStringLiteral("Quietanza"));
-    return chiave;
-}
-
-QString testoChiave(const QVariantList& chiave)
-{
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(chiave.at(0).toInt())
-        .arg(chiave.at(1).toInt())
-        .arg(chiave.at(2).toDate().toString(Qt::ISODate), chiave.at(3).toString(), chiave.at(4).toString());
 }
 
 // A column row that settles a receipt: an agent row with a real policy.
@@ -204,7 +183,7 @@ QList<QuietanzaSaldata> StornoRegistrazione::quietanzeSaldate(const Registrazion
         if (record.asString(QStringLiteral("Esito")) == QLatin1String(AggiornamentoStorico::riaperta))
             continue;
         const QVariantList chiave = chiaveQuietanza(record);
-        trovate.insert(testoChiave(chiave), { chiave, QString(), true });
+        trovate.insert(testoChiaveQuietanza(chiave), { chiave, QString(), true });
     }
     Query titoli(m_session, aliasTelmar,
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Esito from Titoli "
@@ -222,7 +201,7 @@ QList<QuietanzaSaldata> StornoRegistrazione::quietanzeSaldate(const Registrazion
         titoli.setParam(QStringLiteral("Quietanza"), quietanza);
         for (titoli.open(); !titoli.eof(); titoli.next()) {
             const QVariantList chiave = chiaveQuietanza(titoli);
-            QuietanzaSaldata& saldata = trovate[testoChiave(chiave)];
+            QuietanzaSaldata& saldata = trovate[testoChiaveQuietanza(chiave)];
             saldata.chiave = chiave;
             saldata.esito = titoli.asString(QStringLiteral("Esito"));
         }

@@ -1,6 +1,7 @@
 #include "vellor/TDmVellor.h"
 
 #include "archive/Aliases.h"
+#include "archive/ChiaveQuietanza.h"
 #include "archive/Query.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
@@ -23,34 +24,6 @@ namespace {
 constexpr char testoQuietanzaGiaSaldata[]
     = "La quietanza %2 della polizza %1 non è più un anticipo da saldare: in archivio ha esito \"%3\".\n"
       "È stata saldata nel frattempo da un'altra registrazione: ricaricare gli anticipi con F2.";
-
-constexpr const char* campiChiave[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
-
-QVariantList chiaveDi(Table& tabella)
-{
-    QVariantList chiave;
-    for (const char* campo : campiChiave)
-        chiave.append(tabella.fieldByName(QLatin1String(campo)).value());
-    return chiave;
-}
-
-QVariantList chiaveDi(const Query& anticipo)
-{
-    QVariantList chiave;
-    for (const char* campo : campiChiave)
-        chiave.append(anticipo.value(QLatin1String(campo)));
-    chiave[2] = anticipo.asDate(QStringLiteral("DataRegistrazione"));
-    return chiave;
-}
-
-// A receipt key as one text, to be looked up in a set.
-QString testoChiave(const QVariantList& chiave)
-{
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(chiave.at(0).toInt())
-        .arg(chiave.at(1).toInt())
-        .arg(chiave.at(2).toDate().toString(Qt::ISODate), chiave.at(3).toString(), chiave.at(4).toString());
-}
 
 // Dates come from the archive as it stores them, not as typed text.
 void copiaCampo(const Query& anticipo, int indice, Field& campo)
@@ -154,9 +127,9 @@ QStringList TDmVellor::campiTitoli()
 // Whether the archive holds the receipt of the current row, at any outcome.
 bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
 {
-    const QVariantList chiave = chiaveDi(anticipo);
+    const QVariantList chiave = chiaveQuietanza(anticipo);
     for (int i = 0; i < chiave.size(); ++i)
-        ricerca.setParam(QLatin1String(campiChiave[i]), chiave.at(i));
+        ricerca.setParam(QLatin1String(campiChiaveQuietanza[i]), chiave.at(i));
     ricerca.open();
     const bool trovata = !ricerca.eof();
     ricerca.close();
@@ -178,7 +151,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     QSet<QString> inSospeso;
     if (storico) {
         for (const QVariantList& chiave : saldiDaAggiornare())
-            inSospeso.insert(testoChiave(chiave));
+            inSospeso.insert(testoChiaveQuietanza(chiave));
     }
     Query anticipi(session(), alias);
     QStringList testo { QStringLiteral("Select %1 from Titoli").arg(campiTitoli().join(QStringLiteral(", "))),
@@ -189,7 +162,8 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     }
     anticipi.setSql(testo);
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (storico && (inArchivio(ricerca, anticipi) || inSospeso.contains(testoChiave(chiaveDi(anticipi)))))
+        if (storico
+            && (inArchivio(ricerca, anticipi) || inSospeso.contains(testoChiaveQuietanza(chiaveQuietanza(anticipi)))))
             continue;
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)
@@ -268,7 +242,7 @@ void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, dou
 
 TDmVellor::Quietanza TDmVellor::quietanzaCorrente()
 {
-    return { chiaveDi(m_tbVellor), m_tbVellor.fieldByName(QStringLiteral("Polizza")).asString(),
+    return { chiaveQuietanza(m_tbVellor), m_tbVellor.fieldByName(QStringLiteral("Polizza")).asString(),
         m_tbVellor.fieldByName(QStringLiteral("Quietanza")).asString() };
 }
 
@@ -343,7 +317,7 @@ void TDmVellor::registraSaldiStorico(const TestataRegistrazione& testata, const 
         }
         m_tbSaldiStorico.append();
         for (int i = 0; i < quietanza.chiave.size(); ++i)
-            m_tbSaldiStorico.fieldByName(QLatin1String(campiChiave[i])).setValue(quietanza.chiave.at(i));
+            m_tbSaldiStorico.fieldByName(QLatin1String(campiChiaveQuietanza[i])).setValue(quietanza.chiave.at(i));
         for (auto campo = saldo.cbegin(); campo != saldo.cend(); ++campo)
             m_tbSaldiStorico.fieldByName(campo.key()).setValue(campo.value());
         m_tbSaldiStorico.post();

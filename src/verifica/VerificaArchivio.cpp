@@ -1,6 +1,7 @@
 #include "verifica/VerificaArchivio.h"
 
 #include "archive/Aliases.h"
+#include "archive/ChiaveQuietanza.h"
 #include "archive/Database.h"
 #include "archive/Query.h"
 #include "archive/Session.h"
@@ -80,24 +81,12 @@ QString importo(double valore)
     return QLocale(QLocale::Italian, QLocale::Italy).toString(valore, 'f', 2);
 }
 
-const char* const campiRicevuta[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza", "Quietanza" };
-
-// The key of the receipt of the current row, its date as a date.
-QVariantList chiaveRicevuta(const Query& ricevuta)
-{
-    QVariantList chiave;
-    for (const char* campo : campiRicevuta)
-        chiave.append(ricevuta.value(QLatin1String(campo)));
-    chiave[2] = ricevuta.asDate(QStringLiteral("DataRegistrazione"));
-    return chiave;
-}
-
 // Whether the search finds the receipt of the key (with the given outcome,
 // when one is given).
 bool trovataPerChiave(Query& ricerca, const QVariantList& chiave, const QString& esito = {})
 {
     for (int i = 0; i < chiave.size(); ++i)
-        ricerca.setParam(QLatin1String(campiRicevuta[i]), chiave.at(i));
+        ricerca.setParam(QLatin1String(campiChiaveQuietanza[i]), chiave.at(i));
     ricerca.open();
     const bool trovata = !ricerca.eof() && (esito.isEmpty() || ricerca.value(0).toString() == esito);
     ricerca.close();
@@ -435,7 +424,8 @@ void VerificaArchivio::verificaSaldateDueVolte()
 void VerificaArchivio::verificaStorni()
 {
     Query coppie(m_session, aliasTelmar);
-    coppie.setSql(QStringList { QStringLiteral("select %1, o.Stornato as Stornato, r.Storno as Storno,").arg(chiaveCoppia),
+    coppie.setSql(QStringList {
+        QStringLiteral("select %1, o.Stornato as Stornato, r.Storno as Storno,").arg(chiaveCoppia),
         QStringLiteral("coalesce(o.TotaleOperazione, 0) + coalesce(r.TotaleOperazione, 0) as Totale from Storni s"),
         QStringLiteral("left join Movimenti o on o.Cassa = s.Cassa and o.NumeroRegistrazione = s.NumeroRegistrazione"),
         QStringLiteral("and o.DataRegistrazione = s.DataRegistrazione left join Movimenti r on r.Cassa = s.Cassa"),
@@ -452,15 +442,16 @@ void VerificaArchivio::verificaStorni()
             QStringLiteral("AssegnoEuro") });
     verificaCoppiaNetta(QStringLiteral("Assegni"), QStringLiteral("x.ABI, x.CAB, x.NumeroAssegno"),
         { QStringLiteral("ImportoLire"), QStringLiteral("ImportoEuro") });
-    for (const auto& [segno, chiave, parola] :
-        { std::tuple { QStringLiteral("Storno"), QStringLiteral("s.Cassa = m.Cassa and s.NumeroStorno = "
-                                                                "m.NumeroRegistrazione and s.DataStorno = "
-                                                                "m.DataRegistrazione"),
-              QStringLiteral("storno") },
-            { QStringLiteral("Stornato"), QStringLiteral("s.Cassa = m.Cassa and s.NumeroRegistrazione = "
-                                                         "m.NumeroRegistrazione and s.DataRegistrazione = "
-                                                         "m.DataRegistrazione"),
-                QStringLiteral("stornata") } }) {
+    for (const auto& [segno, chiave, parola] : { std::tuple { QStringLiteral("Storno"),
+                                                     QStringLiteral("s.Cassa = m.Cassa and s.NumeroStorno = "
+                                                                    "m.NumeroRegistrazione and s.DataStorno = "
+                                                                    "m.DataRegistrazione"),
+                                                     QStringLiteral("storno") },
+             { QStringLiteral("Stornato"),
+                 QStringLiteral("s.Cassa = m.Cassa and s.NumeroRegistrazione = "
+                                "m.NumeroRegistrazione and s.DataRegistrazione = "
+                                "m.DataRegistrazione"),
+                 QStringLiteral("stornata") } }) {
         Query spaiate(m_session, aliasTelmar,
             QStringLiteral("select m.Cassa, m.NumeroRegistrazione, m.DataRegistrazione from Movimenti m where "
                            "coalesce(m.%1, false) and not exists (select 1 from Storni s where %2)")
@@ -546,7 +537,7 @@ void VerificaArchivio::verificaArchivioStorico()
     // Read whole before the receipts are read again on the same connection.
     QList<QPair<QVariantList, QString>> registrate;
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        const QVariantList chiave = chiaveRicevuta(anticipi);
+        const QVariantList chiave = chiaveQuietanza(anticipi);
         if (trovataPerChiave(saldo, chiave))
             registrate.append({ chiave,
                 testo(testoStoricoNonAggiornato)

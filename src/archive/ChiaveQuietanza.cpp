@@ -1,0 +1,35 @@
+#include "archive/ChiaveQuietanza.h"
+
+#include "archive/Query.h"
+#include "archive/Table.h"
+
+#include <QDate>
+
+namespace orvane {
+
+QVariantList chiaveQuietanza(const Query& riga)
+{
+    QVariantList chiave;
+    for (const char* campo : campiChiaveQuietanza)
+        chiave.append(riga.value(QLatin1String(campo)));
+    chiave[2] = riga.asDate(QStringLiteral("DataRegistrazione"));
+    return chiave;
+}
+
+QVariantList chiaveQuietanza(Table& riga)
+{
+    QVariantList chiave;
+    for (const char* campo : campiChiaveQuietanza)
+        chiave.append(riga.fieldByName(QLatin1String(campo)).value());
+    return chiave;
+}
+
+QString testoChiaveQuietanza(const QVariantList& chiave)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(chiave.at(0).toInt())
+        .arg(chiave.at(1).toInt())
+        .arg(chiave.at(2).toDate().toString(Qt::ISODate), chiave.at(3).toString(), chiave.at(4).toString());
+}
+
+} // namespace orvane

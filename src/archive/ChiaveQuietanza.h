@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace orvane {
+
+class Query;
+class Table;
+
+// The key of a receipt in Titoli and in the record of settlements
+// (SaldiStorico), in this order.
+inline constexpr const char* campiChiaveQuietanza[] { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Polizza",
+    "Quietanza" };
+
+// The key of the receipt of the current row, its date a date whatever the
+// engine stores.
+QVariantList chiaveQuietanza(const Query& riga);
+QVariantList chiaveQuietanza(Table& riga);
+
+// The key as one text, to be looked up in a set.
+QString testoChiaveQuietanza(const QVariantList& chiave);
+
+} // namespace orvane
