@@ -3,6 +3,7 @@
 #include "fields/FieldText.h"
 
 #include "suite/ConvertiData.h"
+#include "suite/Messaggi.h"
 
 namespace orvane {
 
@@ -27,6 +28,19 @@ bool TZrDateEdit::leaving()
     if (m_completamentoData)
         setDate(ConvertiData(text()));
     return ZrLineEdit::leaving();
+}
+
+bool TZrDateEdit::accettaDataDigitata()
+{
+    const QDate data = DataDigitata(text());
+    if (data.isValid()) {
+        setDate(data);
+        return true;
+    }
+    MostraAvviso(QStringLiteral("Data non valida: correggerla"));
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
 }
 
 } // namespace orvane

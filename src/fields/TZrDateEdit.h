@@ -23,6 +23,10 @@ public:
     // The date the field holds; invalid while it holds no whole date.
     QDate date() const;
     void setDate(const QDate& date);
+    // Takes the typed text, completed by the date shorthand, as the date.
+    // A text that is no date is said ("Data non valida: correggerla") and
+    // kept selected in the field, which takes the focus for correction.
+    bool accettaDataDigitata();
 
 protected:
     bool leaving() override;

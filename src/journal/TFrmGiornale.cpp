@@ -4,7 +4,6 @@
 #include "fields/NamedColors.h"
 #include "fields/TZrDateEdit.h"
 #include "fields/TZrEdit.h"
-#include "suite/ConvertiData.h"
 #include "suite/Messaggi.h"
 #include "suite/NumeriCassa.h"
 
@@ -24,7 +23,6 @@ const QString etichettaData = QStringLiteral("Data");
 const QString testoLegenda = QStringLiteral("INVIO = Conferma - ESC = Abbandona");
 const QString avvisoCassa = QStringLiteral("Indicare il numero della cassa");
 const QString avvisoCassaSconosciuta = QStringLiteral("La cassa %1 non esiste: le casse dell'agenzia sono %2");
-const QString avvisoData = QStringLiteral("Data non valida: correggerla");
 
 constexpr int larghezzaCassa = 50;
 constexpr int larghezzaData = 110;
@@ -121,28 +119,16 @@ bool TFrmGiornale::cassaAccettata()
     return false;
 }
 
-// The date is completed here: Enter confirms without leaving the field.
-bool TFrmGiornale::dataAccettata()
-{
-    const QDate data = DataDigitata(m_data->text());
-    if (data.isValid()) {
-        m_data->setDate(data);
-        return true;
-    }
-    MostraAvviso(avvisoData);
-    riportaFuoco(m_data);
-    return false;
-}
-
 void TFrmGiornale::riportaFuoco(QLineEdit* campo)
 {
     campo->setFocus(Qt::OtherFocusReason);
     campo->selectAll();
 }
 
+// The date is completed here: Enter confirms without leaving the field.
 void TFrmGiornale::conferma()
 {
-    if (cassaAccettata() && dataAccettata())
+    if (cassaAccettata() && m_data->accettaDataDigitata())
         accept();
 }
 

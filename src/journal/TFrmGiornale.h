@@ -38,7 +38,6 @@ protected:
 
 private:
     bool cassaAccettata();
-    bool dataAccettata();
     void riportaFuoco(QLineEdit* campo);
     void conferma();
     void proponiData();

@@ -11,7 +11,6 @@
 #include "posting/TestiTestata.h"
 #include "storno/StornoRegistrazione.h"
 #include "storno/TestoRegistrazione.h"
-#include "suite/ConvertiData.h"
 #include "suite/DatiAgenzia.h"
 #include "suite/Messaggi.h"
 #include "suite/NumeriCassa.h"
@@ -37,7 +36,6 @@ const QString testoLegenda = QStringLiteral("INVIO = Mostra registrazione - F9 =
 const QString avvisoCassa = QStringLiteral("Indicare il numero della cassa");
 const QString avvisoCassaSconosciuta = QStringLiteral("La cassa %1 non esiste: le casse dell'agenzia sono %2");
 const QString avvisoNumero = QStringLiteral("Indicare il numero della registrazione");
-const QString avvisoData = QStringLiteral("Data non valida: correggerla");
 const QString avvisoNessunaRegistrazione = QStringLiteral(
     "Indicare cassa, numero e data e premere INVIO sulla data per vedere la registrazione da stornare");
 const QString testoEseguito = QStringLiteral("Storno registrato con il numero %1 del %2 sulla cassa %3.");
@@ -163,18 +161,6 @@ bool TFrmStorno::numeroAccettato()
     return false;
 }
 
-bool TFrmStorno::dataAccettata()
-{
-    const QDate data = DataDigitata(m_data->text());
-    if (data.isValid()) {
-        m_data->setDate(data);
-        return true;
-    }
-    MostraAvviso(avvisoData);
-    riportaFuoco(m_data);
-    return false;
-}
-
 void TFrmStorno::riportaFuoco(QLineEdit* campo)
 {
     campo->setFocus(Qt::OtherFocusReason);
@@ -194,7 +180,7 @@ void TFrmStorno::nascondiRegistrazione()
 void TFrmStorno::mostraRegistrazione()
 {
     nascondiRegistrazione();
-    if (!cassaAccettata() || !numeroAccettato() || !dataAccettata())
+    if (!cassaAccettata() || !numeroAccettato() || !m_data->accettaDataDigitata())
         return;
     const int cassa = m_cassa->text().toInt();
     const int numero = m_numero->text().toInt();

@@ -43,7 +43,6 @@ protected:
 private:
     bool cassaAccettata();
     bool numeroAccettato();
-    bool dataAccettata();
     void riportaFuoco(QLineEdit* campo);
     void mostraRegistrazione();
     void nascondiRegistrazione();

@@ -94,4 +94,14 @@ QDate ConvertiData(const QString& digitato, const QDate& oggi)
     return oggi;
 }
 
+QDate DataPerEsteso(const QString& testo)
+{
+    for (const QString& formato : { QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy") }) {
+        const QDate data = QDate::fromString(testo, formato);
+        if (data.isValid())
+            return data;
+    }
+    return {};
+}
+
 } // namespace orvane

@@ -19,4 +19,8 @@ QDate ConvertiData(const QString& digitato, const QDate& oggi);
 // when the text is not a date, for a caller that keeps it for correction.
 QDate DataDigitata(const QString& digitato, const QDate& oggi = QDate::currentDate());
 
+// A date written in full, GG/MM/AAAA (day and month with one digit too), as
+// on a command line; invalid when the text is no such date.
+QDate DataPerEsteso(const QString& testo);
+
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include "journal/FormatoItaliano.h"
 #include "journal/LetturaGiornale.h"
 #include "journal/StampaGiornale.h"
+#include "suite/ConvertiData.h"
 #include "suite/NumeriCassa.h"
 
 #include <QDir>
@@ -58,16 +59,6 @@ bool leggiOpzioni(const QStringList& argomenti, Richiesta& richiesta)
         && (!richiesta.pdf.isEmpty() || !richiesta.csv.isEmpty());
 }
 
-QDate leggiData(const QString& testo)
-{
-    for (const QString& formato : { QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy") }) {
-        const QDate data = QDate::fromString(testo, formato);
-        if (data.isValid())
-            return data;
-    }
-    return {};
-}
-
 // The file a path names however it is written: "x", "./x" and a path through
 // a link to its folder are one file.
 QString fileIndicato(const QString& percorso)
@@ -85,7 +76,7 @@ QString rifiuto(const Richiesta& richiesta)
     const int cassa = richiesta.cassa.toInt(&numero);
     if (!numero || !cassaConContatore(cassa))
         return erroreCassa.arg(richiesta.cassa, elencoCasseConContatore());
-    if (!leggiData(richiesta.data).isValid())
+    if (!DataPerEsteso(richiesta.data).isValid())
         return erroreData.arg(richiesta.data);
     if (!richiesta.pdf.isEmpty() && !richiesta.csv.isEmpty()
         && fileIndicato(richiesta.pdf) == fileIndicato(richiesta.csv))
@@ -121,7 +112,7 @@ int eseguiGiornale(const QStringList& argomenti, QTextStream& out, QTextStream& 
         return AdminUsage;
     }
     const int cassa = richiesta.cassa.toInt();
-    const QDate data = leggiData(richiesta.data);
+    const QDate data = DataPerEsteso(richiesta.data);
     try {
         Session session(ArchiveConfiguration::loadInstalled());
         const GiornaleCassa giornale = LetturaGiornale(session).leggi(cassa, data);

@@ -10,6 +10,7 @@
 #include "posting/TestiTestata.h"
 #include "storno/StornoRegistrazione.h"
 #include "storno/TestoRegistrazione.h"
+#include "suite/ConvertiData.h"
 #include "suite/NumeriCassa.h"
 
 #include <QLocale>
@@ -60,16 +61,6 @@ bool leggiOpzioni(const QStringList& argomenti, Richiesta& richiesta)
     return !richiesta.cassa.isEmpty() && !richiesta.numero.isEmpty() && !richiesta.data.isEmpty();
 }
 
-QDate leggiData(const QString& testo)
-{
-    for (const QString& formato : { QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy") }) {
-        const QDate data = QDate::fromString(testo, formato);
-        if (data.isValid())
-            return data;
-    }
-    return {};
-}
-
 // Why the request is not one; empty when it is.
 QString erroreRichiesta(const Richiesta& richiesta)
 {
@@ -80,7 +71,7 @@ QString erroreRichiesta(const Richiesta& richiesta)
     const int numero = richiesta.numero.toInt(&numerica);
     if (!numerica || numero <= 0)
         return erroreNumero.arg(richiesta.numero);
-    if (!leggiData(richiesta.data).isValid())
+    if (!DataPerEsteso(richiesta.data).isValid())
         return erroreData.arg(richiesta.data);
     return {};
 }
@@ -124,7 +115,7 @@ int eseguiStorno(const QStringList& argomenti, QTextStream& in, QTextStream& out
     }
     const int cassa = richiesta.cassa.toInt();
     const int numero = richiesta.numero.toInt();
-    const QDate data = leggiData(richiesta.data);
+    const QDate data = DataPerEsteso(richiesta.data);
     try {
         Session session(ArchiveConfiguration::loadInstalled());
         StornoRegistrazione storno(session);
