@@ -181,6 +181,61 @@ void copyWorkTables(sqlite3* local)
     }
 }
 
+// The work rows both direct postings read from the desk's work file (the
+// D_ copies), and the emptying of the money work tables after a posting.
+class WorkRows {
+public:
+    // Columns of the Vellor work rows.
+    static constexpr int columnPolizza = 3;
+    static constexpr int columnCognome = 12;
+    static constexpr int columnPremio = 9;
+    static constexpr int columnEsito = 14;
+
+    explicit WorkRows(sqlite3* local)
+        : m_local(local)
+    {
+        header = prepare(local,
+            "SELECT Cassa, DataRegistrazione, Agente, Zona, CausaleMastrino, CausaleC, ImpR, AliR, "
+            "DescrizioneOperazione FROM D_MovimentiTmp");
+        advances = prepare(local,
+            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, Zona, "
+            "DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito, Storico FROM D_Vellor "
+            "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza");
+        drawer = prepare(local, "SELECT ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro FROM D_CassettoTmp");
+        transfers = prepare(
+            local, "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
+        cheques = prepare(local,
+            "SELECT ABI, CAB, NumeroAssegno, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro "
+            "FROM D_AssegniTmp ORDER BY Riga");
+        for (const char* table : { "CassettoTmp", "FinanziarioTmp", "AssegniTmp" })
+            m_empty.push_back(prepare(local, (std::string("DELETE FROM D_") + table).c_str()));
+    }
+
+    ~WorkRows()
+    {
+        for (sqlite3_stmt* statement : { header, advances, drawer, transfers, cheques })
+            sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : m_empty)
+            sqlite3_finalize(statement);
+    }
+
+    void empty()
+    {
+        for (sqlite3_stmt* statement : m_empty)
+            run(statement, m_local);
+    }
+
+    sqlite3_stmt* header;
+    sqlite3_stmt* advances;
+    sqlite3_stmt* drawer;
+    sqlite3_stmt* transfers;
+    sqlite3_stmt* cheques;
+
+private:
+    sqlite3* m_local;
+    std::vector<sqlite3_stmt*> m_empty;
+};
+
 // The posting's same logical work done directly under desk 2: read the work
 // rows, look the registration's token up and write it, write the archive
 // rows, settle the receipts with one keyed update each, advance the counter,
@@ -190,24 +245,8 @@ public:
     DirectPosting(sqlite3* db, sqlite3* local)
         : m_db(db)
         , m_local(local)
+        , m_work(local)
     {
-        m_header = prepare(local,
-            "SELECT Cassa, DataRegistrazione, Agente, Zona, CausaleMastrino, CausaleC, ImpR, AliR, "
-            "DescrizioneOperazione FROM D_MovimentiTmp");
-        m_advances = prepare(local,
-            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, Zona, "
-            "DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito, Storico FROM D_Vellor "
-            "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza");
-        m_drawer = prepare(local, "SELECT ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro FROM D_CassettoTmp");
-        m_transfers = prepare(
-            local, "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
-        m_chequeRows = prepare(local,
-            "SELECT ABI, CAB, NumeroAssegno, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro "
-            "FROM D_AssegniTmp ORDER BY Riga");
-        for (const char* table : workTables) {
-            if (std::strcmp(table, "MovimentiTmp") != 0 && std::strcmp(table, "Vellor") != 0)
-                m_empty.push_back(prepare(local, (std::string("DELETE FROM D_") + table).c_str()));
-        }
         m_counter = prepare(db, "SELECT NumRegCassa2 FROM IntestazioneAgenzia");
         m_movimento = prepare(db,
             "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, Agente, Zona, CausaleMastrino, "
@@ -229,24 +268,24 @@ public:
             "FlagDistinta, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) "
             "VALUES (2, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?)");
         m_increment = prepare(db, "UPDATE IntestazioneAgenzia SET NumRegCassa2 = NumRegCassa2 + 1");
-        m_tokenFind = prepare(db, "SELECT Cassa, NumeroRegistrazione, DataRegistrazione FROM TokenRegistrazioni "
-                                  "WHERE Token = ?");
-        m_tokenInsert = prepare(db, "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, "
-                                    "DataRegistrazione) VALUES (?, 2, ?, ?)");
+        m_tokenFind = prepare(db,
+            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione FROM TokenRegistrazioni "
+            "WHERE Token = ?");
+        m_tokenInsert = prepare(db,
+            "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, "
+            "DataRegistrazione) VALUES (?, 2, ?, ?)");
     }
     ~DirectPosting()
     {
-        for (sqlite3_stmt* statement : { m_header, m_advances, m_drawer, m_transfers, m_chequeRows, m_counter,
-                 m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno, m_increment, m_tokenFind, m_tokenInsert })
-            sqlite3_finalize(statement);
-        for (sqlite3_stmt* statement : m_empty)
+        for (sqlite3_stmt* statement : { m_counter, m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno,
+                 m_increment, m_tokenFind, m_tokenInsert })
             sqlite3_finalize(statement);
     }
 
     void post()
     {
-        check(sqlite3_step(m_header), m_local);
-        const std::string date = text(m_header, 1);
+        check(sqlite3_step(m_work.header), m_local);
+        const std::string date = text(m_work.header, 1);
         check(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), m_db);
         check(sqlite3_step(m_counter), m_db);
         const int numero = sqlite3_column_int(m_counter, 0) + 1;
@@ -259,40 +298,40 @@ public:
         sqlite3_bind_int(m_movimento, 1, numero);
         sqlite3_bind_text(m_movimento, 2, date.c_str(), -1, SQLITE_TRANSIENT);
         for (int column : { 2, 3, 4, 5 })
-            sqlite3_bind_value(m_movimento, column + 1, sqlite3_column_value(m_header, column));
+            sqlite3_bind_value(m_movimento, column + 1, sqlite3_column_value(m_work.header, column));
         sqlite3_bind_double(m_movimento, 7, 1000);
         for (int column : { 6, 7 })
-            sqlite3_bind_value(m_movimento, column + 2, sqlite3_column_value(m_header, column));
+            sqlite3_bind_value(m_movimento, column + 2, sqlite3_column_value(m_work.header, column));
         sqlite3_bind_text(m_movimento, 10, workingDate, -1, SQLITE_STATIC);
         sqlite3_bind_text(m_movimento, 11, "10:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_value(m_movimento, 12, sqlite3_column_value(m_header, 8));
+        sqlite3_bind_value(m_movimento, 12, sqlite3_column_value(m_work.header, 8));
         run(m_movimento, m_db);
         sqlite3_bind_text(m_tokenInsert, 1, token.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(m_tokenInsert, 2, numero);
         sqlite3_bind_text(m_tokenInsert, 3, date.c_str(), -1, SQLITE_TRANSIENT);
         run(m_tokenInsert, m_db);
-        const std::string causale = text(m_header, 4);
-        sqlite3_reset(m_header);
+        const std::string causale = text(m_work.header, 4);
+        sqlite3_reset(m_work.header);
 
         std::vector<std::array<std::string, 5>> settledKeys;
-        while (sqlite3_step(m_advances) == SQLITE_ROW) {
-            checksum += readColumns(m_advances);
-            if (text(m_advances, columnEsito) != "S")
+        while (sqlite3_step(m_work.advances) == SQLITE_ROW) {
+            checksum += readColumns(m_work.advances);
+            if (text(m_work.advances, WorkRows::columnEsito) != "S")
                 continue;
             sqlite3_bind_int(m_colonna, 1, numero);
             sqlite3_bind_text(m_colonna, 2, date.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_value(m_colonna, 3, sqlite3_column_value(m_advances, columnPolizza));
-            sqlite3_bind_value(m_colonna, 4, sqlite3_column_value(m_advances, columnPolizza + 1));
-            sqlite3_bind_value(m_colonna, 5, sqlite3_column_value(m_advances, columnCognome));
-            sqlite3_bind_value(m_colonna, 6, sqlite3_column_value(m_advances, columnPremio));
+            sqlite3_bind_value(m_colonna, 3, sqlite3_column_value(m_work.advances, WorkRows::columnPolizza));
+            sqlite3_bind_value(m_colonna, 4, sqlite3_column_value(m_work.advances, WorkRows::columnPolizza + 1));
+            sqlite3_bind_value(m_colonna, 5, sqlite3_column_value(m_work.advances, WorkRows::columnCognome));
+            sqlite3_bind_value(m_colonna, 6, sqlite3_column_value(m_work.advances, WorkRows::columnPremio));
             sqlite3_bind_text(m_colonna, 7, causale.c_str(), -1, SQLITE_TRANSIENT);
             run(m_colonna, m_db);
             std::array<std::string, 5> key;
             for (int column = 0; column < 5; ++column)
-                key[size_t(column)] = text(m_advances, column);
+                key[size_t(column)] = text(m_work.advances, column);
             settledKeys.push_back(key);
         }
-        sqlite3_reset(m_advances);
+        sqlite3_reset(m_work.advances);
         for (const auto& key : settledKeys) {
             for (int column = 0; column < 5; ++column)
                 sqlite3_bind_text(m_titolo, column + 1, key[size_t(column)].c_str(), -1, SQLITE_TRANSIENT);
@@ -301,40 +340,33 @@ public:
                 std::exit(1);
         }
 
-        if (sqlite3_step(m_drawer) == SQLITE_ROW)
-            finanziario(numero, date, causale, "000000001", "00000000000000000000", workingDate, workingDate, m_drawer,
-                { 0, 1, 2, 3 });
-        sqlite3_reset(m_drawer);
-        while (sqlite3_step(m_transfers) == SQLITE_ROW) {
-            const std::string abicab = text(m_transfers, 0);
-            const std::string conto = text(m_transfers, 1);
-            const std::string valuta = text(m_transfers, 2);
-            const std::string ec = text(m_transfers, 3);
-            finanziario(numero, date, causale, abicab.c_str(), conto.c_str(), valuta.c_str(), ec.c_str(), m_transfers,
-                { -1, 4, -1, -1 });
+        if (sqlite3_step(m_work.drawer) == SQLITE_ROW)
+            finanziario(numero, date, causale, "000000001", "00000000000000000000", workingDate, workingDate,
+                m_work.drawer, { 0, 1, 2, 3 });
+        sqlite3_reset(m_work.drawer);
+        while (sqlite3_step(m_work.transfers) == SQLITE_ROW) {
+            const std::string abicab = text(m_work.transfers, 0);
+            const std::string conto = text(m_work.transfers, 1);
+            const std::string valuta = text(m_work.transfers, 2);
+            const std::string ec = text(m_work.transfers, 3);
+            finanziario(numero, date, causale, abicab.c_str(), conto.c_str(), valuta.c_str(), ec.c_str(),
+                m_work.transfers, { -1, 4, -1, -1 });
         }
-        sqlite3_reset(m_transfers);
-        while (sqlite3_step(m_chequeRows) == SQLITE_ROW) {
+        sqlite3_reset(m_work.transfers);
+        while (sqlite3_step(m_work.cheques) == SQLITE_ROW) {
             sqlite3_bind_int(m_assegno, 1, numero);
             sqlite3_bind_text(m_assegno, 2, date.c_str(), -1, SQLITE_TRANSIENT);
             for (int column = 0; column < 9; ++column)
-                sqlite3_bind_value(m_assegno, column + 3, sqlite3_column_value(m_chequeRows, column));
+                sqlite3_bind_value(m_assegno, column + 3, sqlite3_column_value(m_work.cheques, column));
             run(m_assegno, m_db);
         }
-        sqlite3_reset(m_chequeRows);
+        sqlite3_reset(m_work.cheques);
         run(m_increment, m_db);
         check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
-        for (sqlite3_stmt* statement : m_empty)
-            run(statement, m_local);
+        m_work.empty();
     }
 
 private:
-    // Columns of the Vellor work rows.
-    static constexpr int columnPolizza = 3;
-    static constexpr int columnCognome = 12;
-    static constexpr int columnPremio = 9;
-    static constexpr int columnEsito = 14;
-
     static std::string text(sqlite3_stmt* statement, int column)
     {
         const unsigned char* value = sqlite3_column_text(statement, column);
@@ -361,12 +393,7 @@ private:
 
     sqlite3* m_db;
     sqlite3* m_local;
-    sqlite3_stmt* m_header;
-    sqlite3_stmt* m_advances;
-    sqlite3_stmt* m_drawer;
-    sqlite3_stmt* m_transfers;
-    sqlite3_stmt* m_chequeRows;
-    std::vector<sqlite3_stmt*> m_empty;
+    WorkRows m_work;
     sqlite3_stmt* m_counter;
     sqlite3_stmt* m_movimento;
     sqlite3_stmt* m_colonna;
@@ -594,22 +621,8 @@ public:
     DirectPostgresPosting(DirectPostgres& pg, sqlite3* local)
         : m_pg(pg)
         , m_local(local)
+        , m_work(local)
     {
-        m_header = prepare(local,
-            "SELECT Cassa, DataRegistrazione, Agente, Zona, CausaleMastrino, CausaleC, ImpR, AliR, "
-            "DescrizioneOperazione FROM D_MovimentiTmp");
-        m_advances = prepare(local,
-            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, Zona, "
-            "DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito, Storico FROM D_Vellor "
-            "ORDER BY Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza");
-        m_drawer = prepare(local, "SELECT ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro FROM D_CassettoTmp");
-        m_transfers = prepare(
-            local, "SELECT ABICAB, NumeroCC, DataValuta, DataEC, ContanteEuro FROM D_FinanziarioTmp ORDER BY Riga");
-        m_chequeRows = prepare(local,
-            "SELECT ABI, CAB, NumeroAssegno, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro "
-            "FROM D_AssegniTmp ORDER BY Riga");
-        for (const char* table : { "CassettoTmp", "FinanziarioTmp", "AssegniTmp" })
-            m_empty.push_back(prepare(local, (std::string("DELETE FROM D_") + table).c_str()));
         pg.prepare("contatore", "SELECT NumRegCassa2 FROM IntestazioneAgenzia FOR UPDATE");
         pg.prepare("movimento",
             "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, Agente, Zona, CausaleMastrino, "
@@ -637,18 +650,10 @@ public:
             "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, DataRegistrazione) "
             "VALUES ($1, 2, $2, $3)");
     }
-    ~DirectPostgresPosting()
-    {
-        for (sqlite3_stmt* statement : { m_header, m_advances, m_drawer, m_transfers, m_chequeRows })
-            sqlite3_finalize(statement);
-        for (sqlite3_stmt* statement : m_empty)
-            sqlite3_finalize(statement);
-    }
-
     void post()
     {
-        check(sqlite3_step(m_header), m_local);
-        const std::string date = *valueOf(m_header, 1);
+        check(sqlite3_step(m_work.header), m_local);
+        const std::string date = *valueOf(m_work.header, 1);
         m_pg.execute("BEGIN");
         const int numero = std::stoi(m_pg.run("contatore", {}).rows.at(0).at(0)) + 1;
         const std::string number = std::to_string(numero);
@@ -656,71 +661,63 @@ public:
         if (!m_pg.run("tokenCerca", { token }).rows.empty())
             std::exit(1);
         m_pg.run("movimento",
-            { number, date, valueOf(m_header, 2), valueOf(m_header, 3), valueOf(m_header, 4), valueOf(m_header, 5),
-                std::string("1000"), valueOf(m_header, 6), valueOf(m_header, 7), std::string(workingDate),
-                std::string("10:00:00"), valueOf(m_header, 8) });
+            { number, date, valueOf(m_work.header, 2), valueOf(m_work.header, 3), valueOf(m_work.header, 4),
+                valueOf(m_work.header, 5), std::string("1000"), valueOf(m_work.header, 6), valueOf(m_work.header, 7),
+                std::string(workingDate), std::string("10:00:00"), valueOf(m_work.header, 8) });
         m_pg.run("tokenScrivi", { token, number, date });
-        const DirectPostgres::Value causale = valueOf(m_header, 4);
-        sqlite3_reset(m_header);
+        const DirectPostgres::Value causale = valueOf(m_work.header, 4);
+        sqlite3_reset(m_work.header);
 
         std::vector<std::vector<DirectPostgres::Value>> settledKeys;
-        while (sqlite3_step(m_advances) == SQLITE_ROW) {
-            checksum += readColumns(m_advances);
-            if (valueOf(m_advances, columnEsito) != "S")
+        while (sqlite3_step(m_work.advances) == SQLITE_ROW) {
+            checksum += readColumns(m_work.advances);
+            if (valueOf(m_work.advances, WorkRows::columnEsito) != "S")
                 continue;
             m_pg.run("colonna",
-                { number, date, valueOf(m_advances, columnPolizza), valueOf(m_advances, columnPolizza + 1),
-                    valueOf(m_advances, columnCognome), valueOf(m_advances, columnPremio), causale });
+                { number, date, valueOf(m_work.advances, WorkRows::columnPolizza),
+                    valueOf(m_work.advances, WorkRows::columnPolizza + 1),
+                    valueOf(m_work.advances, WorkRows::columnCognome), valueOf(m_work.advances, WorkRows::columnPremio),
+                    causale });
             std::vector<DirectPostgres::Value> key;
             for (int column = 0; column < 5; ++column)
-                key.push_back(valueOf(m_advances, column));
+                key.push_back(valueOf(m_work.advances, column));
             settledKeys.push_back(key);
         }
-        sqlite3_reset(m_advances);
+        sqlite3_reset(m_work.advances);
         for (const auto& key : settledKeys) {
             if (m_pg.run("titolo", key).changed != 1)
                 std::exit(1);
         }
 
         const std::string zero = "0";
-        if (sqlite3_step(m_drawer) == SQLITE_ROW)
+        if (sqlite3_step(m_work.drawer) == SQLITE_ROW)
             m_pg.run("finanziario",
                 { number, date, std::string("000000001"), std::string("00000000000000000000"), causale,
-                    std::string(workingDate), std::string(workingDate), valueOf(m_drawer, 0), valueOf(m_drawer, 1),
-                    valueOf(m_drawer, 2), valueOf(m_drawer, 3) });
-        sqlite3_reset(m_drawer);
-        while (sqlite3_step(m_transfers) == SQLITE_ROW)
+                    std::string(workingDate), std::string(workingDate), valueOf(m_work.drawer, 0),
+                    valueOf(m_work.drawer, 1), valueOf(m_work.drawer, 2), valueOf(m_work.drawer, 3) });
+        sqlite3_reset(m_work.drawer);
+        while (sqlite3_step(m_work.transfers) == SQLITE_ROW)
             m_pg.run("finanziario",
-                { number, date, valueOf(m_transfers, 0), valueOf(m_transfers, 1), causale, valueOf(m_transfers, 2),
-                    valueOf(m_transfers, 3), zero, valueOf(m_transfers, 4), zero, zero });
-        sqlite3_reset(m_transfers);
-        while (sqlite3_step(m_chequeRows) == SQLITE_ROW) {
+                { number, date, valueOf(m_work.transfers, 0), valueOf(m_work.transfers, 1), causale,
+                    valueOf(m_work.transfers, 2), valueOf(m_work.transfers, 3), zero, valueOf(m_work.transfers, 4),
+                    zero, zero });
+        sqlite3_reset(m_work.transfers);
+        while (sqlite3_step(m_work.cheques) == SQLITE_ROW) {
             std::vector<DirectPostgres::Value> values { number, date };
             for (int column = 0; column < 9; ++column)
-                values.push_back(valueOf(m_chequeRows, column));
+                values.push_back(valueOf(m_work.cheques, column));
             m_pg.run("assegno", values);
         }
-        sqlite3_reset(m_chequeRows);
+        sqlite3_reset(m_work.cheques);
         m_pg.run("incremento", {});
         m_pg.execute("COMMIT");
-        for (sqlite3_stmt* statement : m_empty)
-            run(statement, m_local);
+        m_work.empty();
     }
 
 private:
-    static constexpr int columnPolizza = 3;
-    static constexpr int columnCognome = 12;
-    static constexpr int columnPremio = 9;
-    static constexpr int columnEsito = 14;
-
     DirectPostgres& m_pg;
     sqlite3* m_local;
-    sqlite3_stmt* m_header;
-    sqlite3_stmt* m_advances;
-    sqlite3_stmt* m_drawer;
-    sqlite3_stmt* m_transfers;
-    sqlite3_stmt* m_chequeRows;
-    std::vector<sqlite3_stmt*> m_empty;
+    WorkRows m_work;
 };
 
 int postgres(int argc, char** argv)
@@ -744,8 +741,8 @@ int postgres(int argc, char** argv)
 
     DirectPostgres pg(test::TestArchive::postgresSocket().toStdString(),
         test::TestArchive::postgresPort().toStdString(), schema.toStdString());
-    std::printf("filling %d Colonne and %d Titoli rows in schema %s on the server of %s...\n", archiveRows,
-        archiveRows, qPrintable(schema), qPrintable(test::TestArchive::postgresSocket()));
+    std::printf("filling %d Colonne and %d Titoli rows in schema %s on the server of %s...\n", archiveRows, archiveRows,
+        qPrintable(schema), qPrintable(test::TestArchive::postgresSocket()));
     std::fflush(stdout);
     fillArchive(pg);
     sqlite3* local = nullptr;
