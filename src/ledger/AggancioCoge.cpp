@@ -18,6 +18,7 @@ void AggancioCoge::EseguiAggancio(const AggancioDaEseguire& aggancio)
     TDmCoge dm(m_session);
     dm.ConcludeAggancio(aggancio);
     TFrmTrasferimentoCoge dialogo(dm, QApplication::activeWindow());
+    dialogo.MostraOrigine(aggancio);
     dialogo.EseguiAggancio(aggancio.cassa, aggancio.numeroRegistrazione, aggancio.dataRegistrazione, aggancio.entrata,
         aggancio.uscita, aggancio.agente);
     if (!dm.Trasferita())

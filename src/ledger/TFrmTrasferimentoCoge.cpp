@@ -7,7 +7,9 @@
 #include "fields/AiutoF1.h"
 #include "fields/Colora.h"
 #include "fields/EseguiPasso.h"
+#include "fields/FieldText.h"
 #include "fields/NamedColors.h"
+#include "posting/TestiTestata.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,7 +23,25 @@ const char* const titolo = "Aggancio Contabile";
 const char* const ancoraAiuto = "aggancio";
 const char* const funzioni = "FUNZIONI: <F2> Fine inserimento  <F5> Pulizia campi  <ESC> Abbandona";
 
-constexpr QSize dimensione { 680, 436 };
+constexpr QSize dimensione { 680, 492 };
+
+QString importoDa(const AggancioDaEseguire& aggancio)
+{
+    QStringList importi;
+    if (aggancio.entrata != 0)
+        importi << QStringLiteral("entrata ") + formatNumber(aggancio.entrata, QStringLiteral("#,##0.00"));
+    if (aggancio.uscita != 0)
+        importi << QStringLiteral("uscita ") + formatNumber(aggancio.uscita, QStringLiteral("#,##0.00"));
+    return importi.join(QStringLiteral(", "));
+}
+
+QString rigaDa(const AggancioDaEseguire& aggancio)
+{
+    const QString descrizione = aggancio.descrizione.simplified();
+    if (aggancio.quietanza.isEmpty())
+        return QStringLiteral("Riga %1").arg(descrizione);
+    return QStringLiteral("Quietanza %1 della polizza %2 (%3)").arg(aggancio.quietanza, aggancio.polizza, descrizione);
+}
 
 } // namespace
 
@@ -29,6 +49,7 @@ TFrmTrasferimentoCoge::TFrmTrasferimentoCoge(TDmCoge& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_dm(dm)
     , m_blocco(new BloccoAggancio(dm, *this, this))
+    , m_origine(new QLabel(this))
     , m_funzioni(new QLabel(QString::fromUtf8(funzioni), this))
 {
     setWindowTitle(QString::fromUtf8(titolo));
@@ -36,6 +57,11 @@ TFrmTrasferimentoCoge::TFrmTrasferimentoCoge(TDmCoge& dm, QWidget* parent)
     setFixedSize(dimensione);
     colora(this, colors::navy, colors::yellow);
     m_blocco->move(8, 8);
+    m_origine->setObjectName(QStringLiteral("lbOrigine"));
+    m_origine->setGeometry(8, dimensione.height() - 90, dimensione.width() - 16, 52);
+    m_origine->setAlignment(Qt::AlignCenter);
+    m_origine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    colora(m_origine, colors::navy, colors::white);
     m_funzioni->setObjectName(QStringLiteral("lbFunzioni"));
     m_funzioni->setGeometry(8, dimensione.height() - 34, dimensione.width() - 16, 26);
     m_funzioni->setAlignment(Qt::AlignCenter);
@@ -60,6 +86,16 @@ void TFrmTrasferimentoCoge::EseguiAggancio(int cassa, int numeroRegistrazione, c
     riga.fieldByName(QStringLiteral("DataDocumento")).setValue(dataRegistrazione);
     m_blocco->FuocoSullaCausale();
     exec();
+}
+
+void TFrmTrasferimentoCoge::MostraOrigine(const AggancioDaEseguire& aggancio)
+{
+    m_origine->setText(
+        QStringLiteral("Registrazione n. %1 del %2, cassa %3: già registrata.\n%4: %5\n"
+                       "Con <ESC> questo importo non viene riportato in contabilità generale.")
+            .arg(FormattaNumeroRegistrazione(aggancio.numeroRegistrazione), dateText(aggancio.dataRegistrazione))
+            .arg(aggancio.cassa)
+            .arg(rigaDa(aggancio), importoDa(aggancio)));
 }
 
 // A failure is shown and the dialog stays open: the operator can try again

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/ChiamanteAggancio.h"
+#include "posting/AggancioContabile.h"
 
 #include <QDate>
 #include <QDialog>
@@ -28,6 +29,11 @@ public:
     void EseguiAggancio(int cassa, int numeroRegistrazione, const QDate& dataRegistrazione, double entrata,
         double uscita, const QString& agente);
 
+    // Tells the operator which booked registration and which of its rows
+    // (the receipt, in a settlement) the amount comes from, and what Esc
+    // leaves undone.
+    void MostraOrigine(const AggancioDaEseguire& aggancio);
+
     BloccoAggancio* blocco() const { return m_blocco; }
 
 public slots:
@@ -42,6 +48,7 @@ private:
 
     TDmCoge& m_dm;
     BloccoAggancio* m_blocco;
+    QLabel* m_origine;
     QLabel* m_funzioni;
     bool m_chiusuraConsentita = false;
 };

@@ -37,6 +37,8 @@ void AgganciInSospeso::Registra(const QList<AggancioDaEseguire>& agganci)
         m_tabella.fieldByName(QStringLiteral("Agente")).setValue(aggancio.agente);
         m_tabella.fieldByName(QStringLiteral("Descrizione")).setValue(aggancio.descrizione);
         m_tabella.fieldByName(QStringLiteral("Stato")).setValue(QLatin1String(statoInSospeso));
+        m_tabella.fieldByName(QStringLiteral("Polizza")).setValue(aggancio.polizza);
+        m_tabella.fieldByName(QStringLiteral("Quietanza")).setValue(aggancio.quietanza);
         m_tabella.post();
     }
     m_tabella.close();
@@ -70,7 +72,9 @@ QList<AggancioDaEseguire> AgganciInSospeso::inSospeso(const QVariantList& interv
             m_tabella.fieldByName(QStringLiteral("Entrata")).asFloat(),
             m_tabella.fieldByName(QStringLiteral("Uscita")).asFloat(),
             m_tabella.fieldByName(QStringLiteral("Agente")).asString(),
-            m_tabella.fieldByName(QStringLiteral("Descrizione")).asString() });
+            m_tabella.fieldByName(QStringLiteral("Descrizione")).asString(),
+            m_tabella.fieldByName(QStringLiteral("Polizza")).asString(),
+            m_tabella.fieldByName(QStringLiteral("Quietanza")).asString() });
     }
     m_tabella.close();
     m_tabella.cancelRange();

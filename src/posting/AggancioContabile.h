@@ -6,7 +6,8 @@
 namespace orvane {
 
 // One ledger posting a booked registration owes: an agent amount of its
-// column rows, numbered within the registration.
+// column rows, numbered within the registration, with the receipt the row
+// settles (empty for a statement's rows and for the agent's credit or debit).
 struct AggancioDaEseguire {
     int cassa = 0;
     int numeroRegistrazione = 0;
@@ -16,6 +17,8 @@ struct AggancioDaEseguire {
     double uscita = 0;
     QString agente;
     QString descrizione;
+    QString polizza;
+    QString quietanza;
 
     bool operator==(const AggancioDaEseguire&) const = default;
 };

@@ -368,9 +368,10 @@ QList<AggancioDaEseguire> ModuloDatiCassa::agganciDovuti(const TestataRegistrazi
     for (const RigaColonna& riga : righeRegistrate(testata)) {
         if (riga.colonna != QLatin1String(colonnaAgenti) || (riga.entrata == 0 && riga.uscita == 0))
             continue;
-        const QString agente = riga.descrizione.contains(QLatin1String(marcaAccAdd)) ? QString() : testata.agente;
+        const bool accAdd = riga.descrizione.contains(QLatin1String(marcaAccAdd));
         agganci.append({ testata.cassa, testata.numero, testata.data, int(agganci.size()) + 1, riga.entrata,
-            riga.uscita, agente, riga.descrizione });
+            riga.uscita, accAdd ? QString() : testata.agente, riga.descrizione, accAdd ? QString() : riga.polizza,
+            accAdd ? QString() : riga.quietanza });
     }
     return agganci;
 }

@@ -15,12 +15,15 @@ struct TestataRegistrazione {
     QString agente;
 };
 
-// One column row of a registration, as the ledger step reads it.
+// One column row of a registration, as the ledger step reads it; the
+// receipt it settles, where it settles one.
 struct RigaColonna {
     QString colonna;
     QString descrizione;
     double entrata = 0;
     double uscita = 0;
+    QString polizza;
+    QString quietanza;
 };
 
 } // namespace orvane

@@ -284,7 +284,9 @@ QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testat
         righe.append({ colonne.fieldByName(QStringLiteral("Colonna")).asString(),
             colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).asString(),
             colonne.fieldByName(QStringLiteral("ColonnaEntrata")).asFloat(),
-            colonne.fieldByName(QStringLiteral("ColonnaUscita")).asFloat() });
+            colonne.fieldByName(QStringLiteral("ColonnaUscita")).asFloat(),
+            colonne.fieldByName(QStringLiteral("Polizza")).asString(),
+            colonne.fieldByName(QStringLiteral("Quietanza")).asString() });
     return righe;
 }
 

@@ -14,6 +14,7 @@
 #include "vellor/TFrmTitoliDaVellor.h"
 #include "vellor/TFrmVellor.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace orvane;
@@ -22,7 +23,8 @@ using namespace orvane::test;
 // A whole Vellor booking with the general ledger kept: two receipts marked
 // (one of premium 0), 60 in cash, the rest compensated on the agents'
 // column; the ledger dialogs that follow, one per agent amount, and the Coge
-// rows they leave.
+// rows they leave. Each dialog names the booked registration and the receipt
+// or row its amount comes from.
 class ScenarioCogeTest : public QObject {
     Q_OBJECT
 
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<AggancioCoge> m_aggancio;
     std::unique_ptr<TFrmVellor> m_schermo;
     QStringList m_importi;
+    QStringList m_origini;
 
     static QString testo(const char* nome)
     {
@@ -56,6 +59,7 @@ private:
         quandoAppare<TFrmTrasferimentoCoge>(
             [this, causali](TFrmTrasferimentoCoge&) mutable {
                 m_importi << testo("dbEntrata") + "/" + testo("dbUscita");
+                m_origini << QApplication::activeModalWidget()->findChild<QLabel*>("lbOrigine")->text();
                 scrivi(causali.takeFirst());
                 premi(Qt::Key_Return);
                 m_messaggi->queueAnswer(MessageAnswer::Yes);
@@ -120,6 +124,11 @@ private slots:
         QTRY_COMPARE(m_schermo->fase(), TFrmVellor::Fase::Immissione);
 
         QCOMPARE(m_importi, (QStringList { "100,00/0,00", "0,00/40,00" }));
+        QCOMPARE(m_origini.value(0),
+            "Registrazione n. 00042 del 14/12/2026, cassa 1: già registrata.\n"
+            "Quietanza 0000000001 della polizza 00000123 (ROSSI): entrata 100,00\n"
+            "Con <ESC> questo importo non viene riportato in contabilità generale.");
+        QCOMPARE(m_origini.value(1).section('\n', 1, 1), "Riga ROSSI (Acc/Add): uscita 40,00");
         QCOMPARE(righeCoge(m_archive->session(),
                      { "Cassa", "NumeroRegistrazione", "DataRegistrazione", "Causale", "Conto", "Contropartita",
                          "ImportoEntrata", "ImportoUscita", "DataDocumento" }),

@@ -223,7 +223,8 @@ private slots:
     // With the general ledger kept, every agent row with an amount opens a
     // ledger dialog after the booking: the row typed with the statement's
     // agent, whose account the agent reason completes; the compensation row
-    // with none, so its account stays incomplete and the dialog asks.
+    // with none, so its account stays incomplete and the dialog asks. Each
+    // dialog names the booked registration and the row its amount comes from.
     void theLedgerDialogsCarryTheAgent()
     {
         Sportello sportello(m_engine, true);
@@ -235,11 +236,13 @@ private slots:
         premi(Qt::Key_F2);
         QTRY_COMPARE(focoSu(), "TF8");
         QStringList importi;
-        const auto registraCoge = [&importi, &sportello](const auto& prossimo) {
+        QStringList origini;
+        const auto registraCoge = [&importi, &origini, &sportello](const auto& prossimo) {
             quandoAppare<TFrmTrasferimentoCoge>(
-                [&importi, &sportello, prossimo](TFrmTrasferimentoCoge& dialogo) {
+                [&importi, &origini, &sportello, prossimo](TFrmTrasferimentoCoge& dialogo) {
                     importi << dialogo.findChild<QLineEdit*>("dbEntrata")->text() + "/"
                             + dialogo.findChild<QLineEdit*>("dbUscita")->text();
+                    origini << dialogo.findChild<QLabel*>("lbOrigine")->text().section('\n', 1, 1);
                     scrivi("001");
                     premi(Qt::Key_Return);
                     sportello.messaggi->queueAnswer(MessageAnswer::Yes);
@@ -253,6 +256,9 @@ private slots:
         premi(Qt::Key_F9);
         QTRY_COMPARE(sportello.schermo->fase(), TFrmRastin::Fase::Immissione);
         QCOMPARE(importi, (QStringList { "50,00/0,00", "0,00/10,00" }));
+        QCOMPARE(origini,
+            (QStringList {
+                "Riga R23 N. 7 ROSSI MARIO: entrata 50,00", "Riga R23 N. 7 ROSSI MARIO (Acc/Add): uscita 10,00" }));
         QCOMPARE(righeCoge(sportello.session(),
                      { "NumeroRegistrazione", "Causale", "Conto", "Contropartita", "ImportoEntrata", "ImportoUscita" }),
             (QStringList { "42 001 20050010 10010001 50 0", "42 001 2005 10010001 0 10" }));
