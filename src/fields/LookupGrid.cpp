@@ -15,8 +15,10 @@ namespace {
 constexpr int stepLimit = 64;
 constexpr int widestColumn = 400;
 
-// Light enough for dark text to read on it.
+// The current cell: dark text on a light blue, whatever the style's own
+// highlighted text colour is.
 constexpr QRgb highlight = 0xCCE8FF;
+constexpr QRgb highlightedText = 0x000000;
 
 } // namespace
 
@@ -36,7 +38,7 @@ LookupGrid::LookupGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(fontMetrics().height());
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    setHighlightColors(QColor(highlight), QColor());
+    setHighlightColors(QColor(highlight), QColor(highlightedText));
     connect(m_model, &LookupModel::readFailed, this, &MostraErrore, Qt::QueuedConnection);
 }
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace orvane;
@@ -31,6 +32,37 @@ private:
 
     QString cell(int row, int column) { return m_grid->model()->index(row, column).data().toString(); }
     QString current() { return m_causali->fieldByName("Causale").asString(); }
+
+    static double luminance(const QColor& colour)
+    {
+        const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    }
+
+    // The contrast between the text and the background of the current cell
+    // as painted: the background is its most common colour, the text the
+    // painted colour farthest from it in luminance.
+    double currentCellContrast()
+    {
+        const QImage cell = m_grid->viewport()->grab(m_grid->visualRect(m_grid->currentIndex())).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 2; y < cell.height() - 2; ++y)
+            for (int x = 2; x < cell.width() - 2; ++x)
+                ++counts[cell.pixel(x, y)];
+        QRgb background = counts.constBegin().key();
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        double lightest = luminance(QColor(background));
+        double darkest = lightest;
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+            lightest = std::max(lightest, luminance(QColor(it.key())));
+            darkest = std::min(darkest, luminance(QColor(it.key())));
+        }
+        const double ground = luminance(QColor(background));
+        const double text = ground - darkest > lightest - ground ? darkest : lightest;
+        return (std::max(ground, text) + 0.05) / (std::min(ground, text) + 0.05);
+    }
 
 private slots:
     void init()
@@ -142,6 +174,23 @@ private slots:
         QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(chosen.count(), 2);
         QCOMPARE(current(), QStringLiteral("M151"));
+    }
+
+    // The highlighted cell stays readable, with the grid's own colours and
+    // with the text colour a search sets.
+    void theCurrentCellIsReadable_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("the grid's colours") << QColor();
+        QTest::newRow("navy text") << QColor(colors::navy);
+    }
+
+    void theCurrentCellIsReadable()
+    {
+        QFETCH(QColor, text);
+        m_grid->setHighlightColors(QColor(), text);
+        m_grid->setFocus();
+        QVERIFY2(currentCellContrast() >= 4.5, qPrintable(QString::number(currentCellContrast())));
     }
 
     void showsTheTablesFilterAndTheScreensColours()
