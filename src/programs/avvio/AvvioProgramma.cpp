@@ -1,6 +1,7 @@
 #include "programs/avvio/AvvioProgramma.h"
 
 #include "archive/Session.h"
+#include "fields/RiduzioneAnnullata.h"
 #include "suite/ControlliAvvio.h"
 #include "suite/FileAiuto.h"
 #include "suite/Messaggi.h"
@@ -62,6 +63,7 @@ void AvvioProgramma::impostaApplicazione()
     QCoreApplication::setApplicationName(m_titolo);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_FILE_VERSION));
     ImpostaFileAiuto(QString::fromLatin1(fileAiutoSuite));
+    RiduzioneAnnullata::installa();
     // A machine whose language was never set (the "C" locale) shows dates and
     // the clock in Italian, like every other text of the programs.
     if (QLocale::system().language() == QLocale::C)
