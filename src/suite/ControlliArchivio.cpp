@@ -46,6 +46,18 @@ bool daControllare(const TableDefinition& definizione, Location luogo, const QSt
         && (tabelle.isEmpty() || tabelle.contains(definizione.name, Qt::CaseInsensitive));
 }
 
+// A table made by an earlier version may lack a column the programs write:
+// the posting would fail on it, after the operator has typed a whole
+// registration.
+QString colonnaMancante(Database& archivio, const TableDefinition& definizione)
+{
+    const QStringList colonne = archivio.columnNames(definizione.name);
+    for (const FieldDefinition& campo : definizione.fields)
+        if (!colonne.contains(campo.name, Qt::CaseInsensitive))
+            return campo.name;
+    return {};
+}
+
 void controllaTabelle(Session& session, Location luogo, const QStringList& tabelle)
 {
     const QString alias = aliasOf(luogo);
@@ -57,6 +69,10 @@ void controllaTabelle(Session& session, Location luogo, const QStringList& tabel
             throw StorageError(StorageError::Kind::MissingTable,
                 QStringLiteral("Tabella %1 non trovata nell'archivio %2: eseguire orvane-admin init")
                     .arg(definizione.name, descrizioneArchivio(session, alias)));
+        if (const QString colonna = colonnaMancante(archivio, definizione); !colonna.isEmpty())
+            throw StorageError(StorageError::Kind::MissingTable,
+                QStringLiteral("Nella tabella %1 dell'archivio %2 manca la colonna %3: eseguire orvane-admin init")
+                    .arg(definizione.name, descrizioneArchivio(session, alias), colonna));
     }
 }
 

@@ -122,10 +122,12 @@ private slots:
         QTest::addColumn<QVariantList>("key");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("bank 0901") << "Abi" << QVariantList { "0901", "00000" } << "Banca" << "BANCA DEL RENO";
+        QTest::newRow("bank 0901") << "Abi" << QVariantList { "0901", "00000" } << "Banca"
+                                   << "BANCA DEL RENO";
         QTest::newRow("bank 0902") << "Abi" << QVariantList { "0902", "00000" } << "Banca"
                                    << "CASSA DI RISPARMIO DEL SANTERNO";
-        QTest::newRow("MO01") << "CausaliMastrino" << QVariantList { "MO01" } << "Descrizione" << "RIPORTO SALDI";
+        QTest::newRow("MO01") << "CausaliMastrino" << QVariantList { "MO01" } << "Descrizione"
+                              << "RIPORTO SALDI";
     }
     void theDemoNamesItsBanksAndReasons()
     {
@@ -142,8 +144,9 @@ private slots:
     void everyDemoBankHasItsHeadOffice()
     {
         Query query(m_archive->session(), aliasTelmar,
-            QStringLiteral("select count(*) as N from (select ABI from Abi union select ABI from ContiCorrentiBancari) b "
-                           "where not exists (select 1 from Abi a where a.ABI = b.ABI and a.CAB = '00000')"));
+            QStringLiteral(
+                "select count(*) as N from (select ABI from Abi union select ABI from ContiCorrentiBancari) b "
+                "where not exists (select 1 from Abi a where a.ABI = b.ABI and a.CAB = '00000')"));
         query.open();
         QCOMPARE(query.asFloat("N"), 0.0);
     }
@@ -181,6 +184,10 @@ private slots:
         QTest::newRow("historical table missing")
             << aliasTelmarStorico << "drop table Titoli"
             << "Tabella Titoli non trovata nell'archivio %1: eseguire orvane-admin init";
+        QTest::newRow("column of an earlier version missing")
+            << aliasTelmar << "alter table AgganciInSospeso drop column Quietanza"
+            << "Nella tabella AgganciInSospeso dell'archivio %1 manca la colonna Quietanza: eseguire orvane-admin "
+               "init";
     }
     void whatTheArchiveLacksStopsTheStart()
     {

@@ -4,15 +4,16 @@ namespace orvane {
 
 namespace {
 
-// A registration of Vellor or Rastin: its archive rows, its work tables, the
-// cheque list with the bank names, the bank transfers and the ledger posting.
+// A registration of Vellor or Rastin: its archive rows with its token and
+// the ledger postings it leaves pending, its work tables, the cheque list
+// with the bank names, the bank transfers and the ledger posting.
 QStringList tabelleRegistrazione()
 {
     return { QStringLiteral("IntestazioneAgenzia"), QStringLiteral("Movimenti"), QStringLiteral("Colonne"),
-        QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("CausaliMastrino"),
-        QStringLiteral("Abi"), QStringLiteral("ContiCorrentiBancari"), QStringLiteral("MovimentiTmp"),
-        QStringLiteral("ColonneTmp"), QStringLiteral("FinanziarioTmp"), QStringLiteral("AssegniTmp"),
-        QStringLiteral("CogeTmp") };
+        QStringLiteral("Finanziario"), QStringLiteral("Assegni"), QStringLiteral("TokenRegistrazioni"),
+        QStringLiteral("AgganciInSospeso"), QStringLiteral("CausaliMastrino"), QStringLiteral("Abi"),
+        QStringLiteral("ContiCorrentiBancari"), QStringLiteral("MovimentiTmp"), QStringLiteral("ColonneTmp"),
+        QStringLiteral("FinanziarioTmp"), QStringLiteral("AssegniTmp"), QStringLiteral("CogeTmp") };
 }
 
 // The ledger rows with their reasons and chart of accounts, and the reason
