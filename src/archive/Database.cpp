@@ -183,16 +183,15 @@ void Database::fail(const QSqlError& error, const QString& table)
                                "%1 (%2)")
                     .arg(where, errorText(error)));
         throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)")
-                .arg(where, errorText(error)));
+            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, errorText(error)));
     }
-    throw StorageError(StorageError::Kind::Sql,
-        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, errorText(error)));
+    throw StorageError(
+        StorageError::Kind::Sql, QStringLiteral("Errore dell'archivio su %1: %2").arg(where, errorText(error)));
 }
 
 bool Database::tableExists(const QString& table)
 {
-    if (m_columns.count(table.toLower()) > 0)
+    if (m_columns.count(table) > 0)
         return true;
     SqlStatement& query = run(m_driver->tableExistsSql(), QVariantList { table });
     const bool found = query.next();
@@ -210,8 +209,7 @@ bool Database::indexExists(const QString& index)
 
 QStringList Database::columnNames(const QString& table)
 {
-    const QString key = table.toLower();
-    if (auto known = m_columns.find(key); known != m_columns.end())
+    if (auto known = m_columns.find(table); known != m_columns.end())
         return known->second;
     SqlStatement& query = run(m_driver->columnNamesSql(), QVariantList { table });
     QStringList names;
@@ -220,7 +218,7 @@ QStringList Database::columnNames(const QString& table)
     check(query, table);
     query.finish();
     if (!names.isEmpty())
-        m_columns.emplace(key, names);
+        m_columns.emplace(table, names);
     return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameMap.h"
 #include "SqlDriver.h"
 
 #include <QHash>
@@ -91,7 +92,7 @@ private:
     bool m_inTransaction = false;
     bool m_committing = false;
     bool m_lost = false;
-    std::unordered_map<QString, QStringList> m_columns; // by lower-case table name
+    NameMap<QStringList> m_columns; // by table name
 };
 
 } // namespace orvane

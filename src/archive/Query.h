@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameMap.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -8,6 +10,7 @@
 
 namespace orvane {
 
+class Database;
 class Session;
 class SqlStatement;
 
@@ -40,15 +43,22 @@ public:
     QDate asDate(const QString& name) const;
 
 private:
+    Database& database() const;
     int columnIndex(const QString& name) const;
+    void resolveColumns();
 
     Session& m_session;
     QString m_alias;
     QString m_sql;
     QVariantMap m_params;
+    mutable Database* m_database = nullptr;
     std::unique_ptr<SqlStatement> m_statement;
-    QList<int> m_columns; // the statement's columns shown, without the hidden row id
-    QStringList m_names; // their names
+    // The statement's columns shown, without the hidden row id, and their
+    // names: resolved when a text is first run, kept while it stays the same.
+    int m_resolvedCount = -1; // the statement's columns when they were resolved
+    QList<int> m_columns;
+    QStringList m_names;
+    NameMap<int> m_byName; // position among the columns shown
     bool m_eof = true;
 };
 

@@ -187,7 +187,7 @@ void Table::buildFields()
             m_rowIdField = int(m_fields.size());
             m_rowIdColumn = definition.name;
         }
-        m_fieldIndex.insert(definition.name.toLower(), int(m_fields.size()));
+        m_fieldIndex.emplace(definition.name, int(m_fields.size()));
         m_fields.emplace_back(*this, int(m_fields.size()), definition);
         m_columns.append(checkedIdentifier(column));
     }
@@ -227,7 +227,8 @@ Field& Table::field(int index)
 
 int Table::indexOfField(const QString& name) const
 {
-    return m_fieldIndex.value(name.toLower(), -1);
+    const auto found = m_fieldIndex.find(name);
+    return found == m_fieldIndex.end() ? -1 : found->second;
 }
 
 Field* Table::findField(const QString& name)
@@ -269,16 +270,16 @@ void Table::setFieldValue(int index, QVariant value)
 
 void Table::applyTypedText(Field& field, const QString& text)
 {
-    const TextRule rule = m_textRules.value(field.name().toLower());
-    if (rule)
-        rule(field, text);
+    const auto rule = m_textRules.find(field.name());
+    if (rule != m_textRules.end() && rule->second)
+        rule->second(field, text);
     else
         field.assignText(text);
 }
 
 void Table::setOnSetText(const QString& fieldName, TextRule rule)
 {
-    m_textRules.insert(fieldName.toLower(), std::move(rule));
+    m_textRules.insert_or_assign(fieldName, std::move(rule));
 }
 
 // ---- order, range, filter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "NameMap.h"
 #include "TableDefinition.h"
 
 #include <QObject>
@@ -241,7 +242,7 @@ private:
     const TableDefinition* m_definition = nullptr;
     State m_state = State::Inactive;
     std::deque<Field> m_fields;
-    QHash<QString, int> m_fieldIndex; // by lower-case name
+    NameMap<int> m_fieldIndex;
     QStringList m_columns;
     QStringList m_builtColumns; // as the catalogue listed them when the fields were built
     QString m_rowIdColumn;
@@ -276,7 +277,7 @@ private:
     bool m_guardedChanges = false;
 
     Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
-    QHash<QString, TextRule> m_textRules;
+    NameMap<TextRule> m_textRules;
     int m_controlsDisabled = 0;
     // Connections to fieldChanged: a table filled by a program with no
     // control bound to it signals no field change at all.

@@ -120,6 +120,42 @@ private slots:
         QCOMPARE(sum.asFloat("totpremio"), 10.5);
     }
 
+    // Names are resolved once, a field's when the table is opened and a
+    // query's columns when its text is first run: later lookups in other
+    // letter cases find the same ones, and a new text resolves its own.
+    void namesResolvedOnceMatchInAnyCase_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("as defined, then in capitals") << "Premio"
+                                                      << "PREMIO";
+        QTest::newRow("in small letters, then as defined") << "premio"
+                                                           << "Premio";
+        QTest::newRow("mixed both times") << "pReMiO"
+                                          << "PrEmIo";
+    }
+    void namesResolvedOnceMatchInAnyCase()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10.5);
+        QCOMPARE(titoli.fieldByName(first).asFloat(), 10.5);
+        QCOMPARE(titoli.fieldByName(then).index(), titoli.fieldByName("Premio").index());
+        Query query(session(), aliasTelmar, "select Esito, Premio from Titoli");
+        query.open();
+        QCOMPARE(query.asFloat(first), 10.5);
+        query.open();
+        QCOMPARE(query.asFloat(then), 10.5);
+        query.setSql("select Esito as Premio from Titoli");
+        query.open();
+        QCOMPARE(query.asString(then), QStringLiteral("A"));
+        query.setSql("select Esito from Titoli");
+        query.open();
+        ORVANE_VERIFY_STORAGE_ERROR(query.asFloat(then), StorageError::Kind::MissingField, then);
+    }
+
     void textIsCutToItsWidth()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
