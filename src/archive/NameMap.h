@@ -14,10 +14,7 @@ struct NameHash {
 };
 
 struct NameEqual {
-    bool operator()(const QString& a, const QString& b) const noexcept
-    {
-        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-    }
+    bool operator()(const QString& a, const QString& b) const noexcept;
 };
 
 // A map keyed by names (of tables, fields, columns, aliases) that match
