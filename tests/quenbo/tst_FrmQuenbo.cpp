@@ -336,7 +336,7 @@ private slots:
         premi(Qt::Key_Return);
         scrivi("12");
         premi(Qt::Key_Return);
-        scrivi("0212");
+        scrivi("02122026");
         premi(Qt::Key_Return);
         QCOMPARE(testo("dbdatareg"), "02/12/2026");
         tasto(Qt::Key_C, Qt::AltModifier);
@@ -606,7 +606,7 @@ private slots:
             premi(Qt::Key_Return);
             scrivi("999");
             premi(Qt::Key_Return);
-            scrivi("0212");
+            scrivi("02122026");
             premi(Qt::Key_Return);
         } else {
             scegli("2", "10");
