@@ -11,7 +11,9 @@ namespace orvane {
 Database::Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bool createMissing)
     : m_connectionName(std::move(connectionName))
     , m_driver(std::move(driver))
+    , m_lendable(std::make_shared<StatementPool>())
 {
+    m_lendable->generation = m_statementGeneration;
     try {
         m_driver->connect(m_connectionName, createMissing);
     } catch (...) {
@@ -23,6 +25,7 @@ Database::Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bo
 Database::~Database()
 {
     m_statements.clear();
+    m_lendable.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (m_inTransaction)
@@ -32,10 +35,17 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::reconnect()
+void Database::forgetStatements()
 {
     m_statements.clear();
     ++m_statementGeneration;
+    m_lendable->idle.clear();
+    m_lendable->generation = m_statementGeneration;
+}
+
+void Database::reconnect()
+{
+    forgetStatements();
     m_columns.clear();
     m_inTransaction = false;
     m_lost = false;
@@ -100,6 +110,20 @@ std::unique_ptr<SqlStatement> Database::prepare(const QString& sql)
         return prepare(sql);
     check(*statement);
     return statement;
+}
+
+LentStatement Database::lend(const QString& sql, const QStringList& bound)
+{
+    reopenIfLost();
+    QString key = sql + QChar(0) + bound.join(QChar(0));
+    std::unique_ptr<SqlStatement> statement;
+    if (const auto idle = m_lendable->idle.find(key); idle != m_lendable->idle.end()) {
+        statement = std::move(idle->second);
+        m_lendable->idle.erase(idle);
+    } else {
+        statement = prepare(sql);
+    }
+    return LentStatement(statement.release(), StatementReturn { m_lendable, std::move(key), m_lendable->generation });
 }
 
 SqlStatement& Database::run(const QString& sql, const QVariantMap& values, const QString& table)
@@ -272,10 +296,8 @@ QStringList Database::updateTable(const TableDefinition& definition)
                 .arg(field.name,
                     field.size > 0 ? QStringLiteral("%1 caratteri").arg(field.size) : QStringLiteral("testo")));
     }
-    if (!changed.isEmpty()) {
-        m_statements.clear();
-        ++m_statementGeneration;
-    }
+    if (!changed.isEmpty())
+        forgetStatements();
     return changed;
 }
 
@@ -295,8 +317,7 @@ QHash<QString, int> Database::textColumnWidths(const QString& table)
 
 void Database::dropTable(const QString& table)
 {
-    m_statements.clear();
-    ++m_statementGeneration;
+    forgetStatements();
     execute(QStringLiteral("DROP TABLE IF EXISTS ") + checkedIdentifier(table), table);
 }
 

@@ -40,7 +40,7 @@ void Query::open()
 {
     close();
     Database& database = this->database();
-    m_statement = database.prepare(m_sql);
+    m_statement = database.lend(m_sql, m_params.keys());
     for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
         m_statement->bind(param.key(), param.value());
     if (!m_statement->exec()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LentStatement.h"
 #include "NameMap.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@ namespace orvane {
 
 class Database;
 class Session;
-class SqlStatement;
 
 // A select over one table of an alias, with named parameters (":Polizza")
 // bound as values. Rows are read one at a time; a sum over no rows reads 0.
@@ -52,7 +52,7 @@ private:
     QString m_sql;
     QVariantMap m_params;
     mutable Database* m_database = nullptr;
-    std::unique_ptr<SqlStatement> m_statement;
+    LentStatement m_statement;
     // The statement's columns shown, without the hidden row id, and their
     // names: resolved when a text is first run, kept while it stays the same.
     int m_resolvedCount = -1; // the statement's columns when they were resolved

@@ -156,6 +156,31 @@ private slots:
         ORVANE_VERIFY_STORAGE_ERROR(query.asFloat(then), StorageError::Kind::MissingField, then);
     }
 
+    // A query's statement is kept, once it is closed, for the next query of
+    // its text: that one reads the rows of its own values, and rows
+    // written meanwhile.
+    void aKeptQueryReadsItsOwnValuesAndNewRows()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10);
+        const QString sql = QStringLiteral("select Polizza from Titoli where Cassa = :Cassa order by Polizza");
+        Query first(session(), aliasTelmar, sql);
+        first.setParam("Cassa", 1);
+        first.open();
+        QCOMPARE(first.asString("Polizza"), QStringLiteral("00000001"));
+        first.close();
+        Query second(session(), aliasTelmar, sql);
+        second.setParam("Cassa", 2);
+        second.open();
+        QVERIFY(second.eof());
+        addReceipt(titoli, 2, 3, "00000003", "0000000001", 30);
+        second.open();
+        QCOMPARE(second.asString("Polizza"), QStringLiteral("00000003"));
+        first.open();
+        QCOMPARE(first.asString("Polizza"), QStringLiteral("00000001"));
+    }
+
     void textIsCutToItsWidth()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
