@@ -139,9 +139,9 @@ QList<TableDefinition> buildDefinitions()
     // Each reversed registration (the key) and the reversal that booked it,
     // on the same desk, written in the reversal's transaction: the key lets
     // the database refuse a second reversal of one registration.
-    tables.append({ "Storni", archive,
-        registrationKey() + QList<FieldDefinition> { integer("NumeroStorno"), date("DataStorno") },
-        registrationKeyFields, { { "IdxStorno", { "Cassa", "NumeroStorno", "DataStorno" } } } });
+    tables.append(
+        { "Storni", archive, registrationKey() + QList<FieldDefinition> { integer("NumeroStorno"), date("DataStorno") },
+            registrationKeyFields, { { "IdxStorno", { "Cassa", "NumeroStorno", "DataStorno" } } } });
 
     // The ledger postings a booked registration still owes, one per agent
     // amount, written with the registration: Stato "S" while its dialog is
