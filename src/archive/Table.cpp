@@ -102,6 +102,8 @@ void Table::open()
 
 void Table::close()
 {
+    m_holdingAppends = false;
+    m_heldRows.clear();
     if (!isOpen())
         return;
     m_window.clear();
@@ -134,6 +136,7 @@ void Table::deleteTable()
 
 void Table::emptyTable()
 {
+    m_heldRows.clear();
     if (isOpen() && m_state != State::Browse)
         cancel();
     database().run(QStringLiteral("DELETE FROM ") + m_name, QVariantList(), m_name).finish();
@@ -184,9 +187,9 @@ void Table::buildFields()
         stored.append(m_columns[each.index()]);
         marks.append(QStringLiteral("?"));
     }
-    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(m_name, stored.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
-        + database().driver().insertSuffix(m_rowIdColumn);
+    m_insertHead = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_name, stored.join(QStringLiteral(", ")));
+    m_insertRowMarks = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    m_insertSql = m_insertHead + m_insertRowMarks + database().driver().insertSuffix(m_rowIdColumn);
 }
 
 int Table::fieldCount() const

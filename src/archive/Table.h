@@ -144,6 +144,15 @@ public:
     void remove();
     // Stores a changed row, drops an untouched new one.
     void checkBrowseMode();
+    // Appends held back, for a program that writes several rows at once:
+    // from holdAppends() each new row posted is kept instead of stored, and
+    // writeHeldRows() stores the rows kept, in the order they were posted,
+    // in as few multi-row statements as it can, then stands on the first
+    // row as an opened table does. A row kept has no identifier and cannot
+    // be edited or deleted; any other statement of the table stores the rows
+    // kept first; closing or emptying the table drops them.
+    void holdAppends();
+    void writeHeldRows();
     State state() const { return m_state; }
     // A row is being edited or entered.
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
@@ -226,6 +235,10 @@ private:
     void loadBuffer();
     void startNewRow();
     void insertRow();
+    void showStoredRow(Row row);
+    void holdRow();
+    void insertHeldRows(const std::vector<QVector<QVariant>>& rows, size_t first, size_t count);
+    void requireNoHeldRows() const;
     void updateRow();
     void guardOnValuesRead(Statement& statement, const Row& read) const;
     void runGuarded(const Builder& build);
@@ -250,6 +263,8 @@ private:
     mutable Database* m_database = nullptr;
     QString m_selectSql; // SELECT <row id and fields> FROM <table>
     QString m_insertSql;
+    QString m_insertHead; // INSERT INTO <table> (<stored fields>) VALUES
+    QString m_insertRowMarks; // (?, ..., ?)
     mutable QStringList m_orderColumns; // cached for the current order
     mutable QList<int> m_orderFields;
     mutable QString m_orderClauses[2]; // forward, backward
@@ -275,6 +290,8 @@ private:
     bool m_modified = false;
     bool m_savedPending = false; // the first rows were still to read when a new row was started
     bool m_guardedChanges = false;
+    bool m_holdingAppends = false;
+    std::vector<QVector<QVariant>> m_heldRows; // each in the fields' types, as bound
 
     Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
     NameMap<TextRule> m_textRules;

@@ -75,6 +75,7 @@ void Table::edit()
     requireOpen();
     if (isEditing())
         return;
+    requireNoHeldRows();
     settleOpening();
     if (m_window.empty()) {
         append();
@@ -91,7 +92,9 @@ void Table::post()
     emit aboutToPost();
     if (m_beforePost)
         m_beforePost(*this);
-    if (m_state == State::Insert)
+    if (m_state == State::Insert && m_holdingAppends)
+        holdRow();
+    else if (m_state == State::Insert)
         insertRow();
     else
         updateRow();
@@ -128,7 +131,12 @@ void Table::insertRow()
     if (m_rowIdField >= 0)
         m_buffer[m_rowIdField] = row.rowId.toInt();
     row.values = m_buffer;
-    // The stored row is shown alone, in the window's own room.
+    showStoredRow(std::move(row));
+}
+
+// The row just stored (or kept) is shown alone, in the window's own room.
+void Table::showStoredRow(Row row)
+{
     m_window.clear();
     m_window.push_back(std::move(row));
     m_position = 0;
@@ -136,6 +144,71 @@ void Table::insertRow()
     m_bof = m_eof = false;
     m_recNo = -1;
     notifyRows();
+}
+
+void Table::holdAppends()
+{
+    requireOpen();
+    m_holdingAppends = true;
+}
+
+void Table::holdRow()
+{
+    m_heldRows.push_back(m_buffer);
+    showStoredRow({ QVariant(), m_buffer });
+}
+
+void Table::writeHeldRows()
+{
+    // Well below the bound values either engine takes in one statement.
+    constexpr size_t valuesPerStatement = 8000;
+    m_holdingAppends = false;
+    const std::vector<QVector<QVariant>> rows = std::move(m_heldRows);
+    m_heldRows.clear();
+    if (rows.empty())
+        return;
+    const size_t stored = std::max<size_t>(1, m_fields.size() - (m_rowIdField >= 0 ? 1 : 0));
+    const size_t perStatement = std::max<size_t>(1, valuesPerStatement / stored);
+    for (size_t first = 0; first < rows.size(); first += perStatement)
+        insertHeldRows(rows, first, std::min(perStatement, rows.size() - first));
+    showEmpty();
+    m_firstPagePending = true;
+    notifyRows();
+    notifyCurrent();
+}
+
+// One multi-row insert: a row the archive refuses (a key already there)
+// fails the statement, and none of its rows is stored.
+void Table::insertHeldRows(const std::vector<QVector<QVariant>>& rows, size_t first, size_t count)
+{
+    const std::string shape = 'H' + std::to_string(count);
+    SqlStatement& query = preparedShape(shape, [this, count](Statement& statement) {
+        statement.sql(m_insertHead, QStringList(int(count), m_insertRowMarks).join(QStringLiteral(", ")));
+    });
+    int position = 0;
+    for (size_t row = first; row < first + count; ++row) {
+        for (const Field& each : m_fields) {
+            if (each.index() != m_rowIdField)
+                query.bind(position++, rows[row][each.index()]);
+        }
+    }
+    if (!query.exec()) {
+        if (database().reconnectedAfterLoss(query.error())) {
+            insertHeldRows(rows, first, count);
+            return;
+        }
+        database().fail(query.error(), m_name);
+    }
+    query.finish();
+}
+
+void Table::requireNoHeldRows() const
+{
+    if (!m_heldRows.empty())
+        throw StorageError(StorageError::Kind::State,
+            QStringLiteral("La tabella %1 ha righe accodate non ancora scritte: impossibile modificarle o "
+                           "cancellarle")
+                .arg(m_name));
 }
 
 void Table::updateRow()
@@ -232,6 +305,7 @@ void Table::remove()
         cancel();
         return;
     }
+    requireNoHeldRows();
     settleOpening();
     if (m_window.empty())
         throw StorageError(

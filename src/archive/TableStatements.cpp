@@ -15,6 +15,8 @@ using tablePages::pageSize;
 // their values by position.
 SqlStatement& Table::run(const Builder& build)
 {
+    if (!m_heldRows.empty())
+        writeHeldRows();
     // The values' list is kept from call to call, with its room.
     Statement call(false, std::move(m_boundValues));
     build(call);

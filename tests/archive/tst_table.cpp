@@ -181,6 +181,43 @@ private slots:
         QCOMPARE(first.asString("Polizza"), QStringLiteral("00000001"));
     }
 
+    // Rows held back are stored together, in statements of several rows: a
+    // key already there refuses the statement and none of its rows is
+    // stored; another statement of the table stores them first.
+    void heldRowsAreStoredTogether_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("three new zones") << QStringList { "B", "C", "A" } << false;
+        QTest::newRow("a zone twice") << QStringList { "B", "C", "B" } << true;
+        QTest::newRow("a zone already stored") << QStringList { "B", "Z" } << true;
+    }
+    void heldRowsAreStoredTogether()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(bool, refused);
+        Table zone(session(), aliasTelmar, "Zone");
+        zone.open();
+        appendZones(zone, { "Z" });
+        zone.holdAppends();
+        for (const QString& code : codes) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.post();
+        }
+        ORVANE_VERIFY_STORAGE_ERROR(zone.edit(), StorageError::Kind::State, "Zone");
+        Table other(session(), aliasTelmar, "Zone");
+        other.open();
+        QCOMPARE(other.recordCount(), 1);
+        if (refused) {
+            ORVANE_VERIFY_STORAGE_ERROR(zone.writeHeldRows(), StorageError::Kind::KeyViolation, "Zone");
+            QCOMPARE(other.recordCount(), 1);
+            return;
+        }
+        QCOMPARE(zone.recordCount(), 1 + int(codes.size()));
+        QCOMPARE(walk(other, "CodiceZona"), QStringList({ "A", "B", "C", "Z" }));
+    }
+
     void textIsCutToItsWidth()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
