@@ -5,51 +5,11 @@
 #include "Table.h"
 
 #include "Database.h"
+#include "Placeholders.h"
 #include "Session.h"
 #include "StorageError.h"
 
 namespace orvane {
-
-namespace {
-
-bool startsName(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-// The condition with each named value (":name") turned into a positional
-// placeholder, the names listed in their order; quoted texts and "::" are
-// left as they stand.
-QString positionalCondition(const QString& condition, QStringList& names)
-{
-    QString result;
-    QChar quote;
-    for (qsizetype i = 0; i < condition.size(); ++i) {
-        const QChar c = condition[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char(':') && i + 1 < condition.size() && condition[i + 1] == QLatin1Char(':')) {
-            result += QLatin1String("::");
-            ++i;
-            continue;
-        } else if (c == QLatin1Char(':') && i + 1 < condition.size() && startsName(condition[i + 1])) {
-            qsizetype end = i + 1;
-            while (end < condition.size() && (condition[end].isLetterOrNumber() || condition[end] == QLatin1Char('_')))
-                ++end;
-            names.append(condition.mid(i + 1, end - i - 1));
-            result += QLatin1Char('?');
-            i = end - 1;
-            continue;
-        }
-        result += c;
-    }
-    return result;
-}
-
-} // namespace
 
 Table::Table(Session& session, QString alias, const QString& tableName, QObject* parent)
     : QObject(parent)
@@ -281,7 +241,13 @@ void Table::setFilter(const QString& condition, const QVariantMap& values)
 {
     m_filter = condition;
     m_filterNames.clear();
-    m_filterSql = positionalCondition(condition, m_filterNames);
+    // The filter's named values become positional placeholders, their names
+    // listed in order.
+    m_filterSql = replacePlaceholders(condition, [this](const QString& name) {
+        if (!name.isEmpty())
+            m_filterNames.append(name);
+        return QStringLiteral("?");
+    });
     m_filterValues = values;
     m_shapes.clear();
     if (isOpen() && m_filtered) {
