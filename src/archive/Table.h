@@ -147,10 +147,11 @@ public:
     // Appends held back, for a program that writes several rows at once:
     // from holdAppends() each new row posted is kept instead of stored, and
     // writeHeldRows() stores the rows kept, in the order they were posted,
-    // in as few multi-row statements as it can, then stands on the first
-    // row as an opened table does. A row kept has no identifier and cannot
-    // be edited or deleted; any other statement of the table stores the rows
-    // kept first; closing or emptying the table drops them.
+    // in multi-row statements (a statement's worth is stored as soon as it
+    // is kept), then stands on the first row as an opened table does. A row
+    // kept has no identifier and cannot be edited or deleted; any other
+    // statement of the table stores the rows kept first; closing or
+    // emptying the table drops them.
     void holdAppends();
     void writeHeldRows();
     State state() const { return m_state; }
@@ -237,6 +238,7 @@ private:
     void insertRow();
     void showStoredRow(Row row);
     void holdRow();
+    size_t heldRowsPerStatement() const;
     void insertHeldRows(const std::vector<QVector<QVariant>>& rows, size_t first, size_t count);
     void requireNoHeldRows() const;
     void updateRow();

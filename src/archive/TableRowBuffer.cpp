@@ -152,25 +152,33 @@ void Table::holdAppends()
     m_holdingAppends = true;
 }
 
+// A statement's worth of rows kept is stored at once, so that the rows
+// kept never grow beyond one statement.
 void Table::holdRow()
 {
     m_heldRows.push_back(m_buffer);
+    if (m_heldRows.size() >= heldRowsPerStatement()) {
+        insertHeldRows(m_heldRows, 0, m_heldRows.size());
+        m_heldRows.clear();
+    }
     showStoredRow({ QVariant(), m_buffer });
+}
+
+size_t Table::heldRowsPerStatement() const
+{
+    // Well below the bound values either engine takes in one statement.
+    constexpr size_t valuesPerStatement = 8000;
+    const size_t stored = std::max<size_t>(1, m_fields.size() - (m_rowIdField >= 0 ? 1 : 0));
+    return std::max<size_t>(1, valuesPerStatement / stored);
 }
 
 void Table::writeHeldRows()
 {
-    // Well below the bound values either engine takes in one statement.
-    constexpr size_t valuesPerStatement = 8000;
     m_holdingAppends = false;
     const std::vector<QVector<QVariant>> rows = std::move(m_heldRows);
     m_heldRows.clear();
-    if (rows.empty())
-        return;
-    const size_t stored = std::max<size_t>(1, m_fields.size() - (m_rowIdField >= 0 ? 1 : 0));
-    const size_t perStatement = std::max<size_t>(1, valuesPerStatement / stored);
-    for (size_t first = 0; first < rows.size(); first += perStatement)
-        insertHeldRows(rows, first, std::min(perStatement, rows.size() - first));
+    if (!rows.empty())
+        insertHeldRows(rows, 0, rows.size());
     showEmpty();
     m_firstPagePending = true;
     notifyRows();

@@ -181,9 +181,9 @@ private slots:
         QCOMPARE(first.asString("Polizza"), QStringLiteral("00000001"));
     }
 
-    // Rows held back are stored together, in statements of several rows: a
-    // key already there refuses the statement and none of its rows is
-    // stored; another statement of the table stores them first.
+    // Rows held back are stored together, in statements of several rows,
+    // not all of them before they are written: a key already there refuses
+    // the statement and none of its rows is stored.
     void heldRowsAreStoredTogether_data()
     {
         QTest::addColumn<QStringList>("codes");
@@ -191,6 +191,10 @@ private slots:
         QTest::newRow("three new zones") << QStringList { "B", "C", "A" } << false;
         QTest::newRow("a zone twice") << QStringList { "B", "C", "B" } << true;
         QTest::newRow("a zone already stored") << QStringList { "B", "Z" } << true;
+        QStringList many;
+        for (int code = 0; code < 2500; ++code)
+            many.append(QString::asprintf("%04d", code));
+        QTest::newRow("more zones than one statement takes") << many << false;
     }
     void heldRowsAreStoredTogether()
     {
@@ -208,14 +212,17 @@ private slots:
         ORVANE_VERIFY_STORAGE_ERROR(zone.edit(), StorageError::Kind::State, "Zone");
         Table other(session(), aliasTelmar, "Zone");
         other.open();
-        QCOMPARE(other.recordCount(), 1);
+        QVERIFY(other.recordCount() < 1 + int(codes.size()));
         if (refused) {
             ORVANE_VERIFY_STORAGE_ERROR(zone.writeHeldRows(), StorageError::Kind::KeyViolation, "Zone");
             QCOMPARE(other.recordCount(), 1);
             return;
         }
-        QCOMPARE(zone.recordCount(), 1 + int(codes.size()));
-        QCOMPARE(walk(other, "CodiceZona"), QStringList({ "A", "B", "C", "Z" }));
+        zone.writeHeldRows();
+        QStringList stored = codes + QStringList { "Z" };
+        stored.sort();
+        QCOMPARE(walk(other, "CodiceZona"), stored);
+        QCOMPARE(zone.recordCount(), int(stored.size()));
     }
 
     void textIsCutToItsWidth()
