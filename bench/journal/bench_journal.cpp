@@ -1,8 +1,8 @@
 // Measures the cash journal of one desk's day, 500 registrations, in an
 // archive of 1,000,000 Movimenti and 1,000,000 Colonne rows (and as many
 // Finanziario rows): read on a snapshot and written as PDF, against the same
-// rows read by direct queries on the SQLite C API and the same lines laid out
-// by a QTextDocument, one paragraph each, printed to PDF, in the same process
+// reads done by the same statements on the SQLite C API in one read
+// transaction, and the same document printed from them, in the same process
 // on the same files.
 #include "BenchSupport.h"
 #include "DirectSqlite.h"
@@ -13,15 +13,15 @@
 #include <QBuffer>
 #include <QDate>
 #include <QGuiApplication>
-#include <QPdfWriter>
+#include <QHash>
+#include <QMap>
 #include <QTemporaryDir>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace orvane;
@@ -140,62 +140,214 @@ QString text(sqlite3_stmt* statement, int column)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
 }
 
-// The day's rows by the same indexes, each turned into one line of cells.
-std::vector<QStringList> directLines(sqlite3* db, const QByteArray& date)
+// A statement run once for each of its rows, its values bound first.
+void forEachRow(sqlite3_stmt* statement, const std::function<void(sqlite3_stmt*)>& row)
 {
-    std::vector<QStringList> lines;
-    sqlite3_stmt* headers = prepare(db,
-        "SELECT NumeroRegistrazione, CausaleMastrino, DescrizioneOperazione, TotaleOperazione FROM Movimenti "
-        "WHERE Cassa = 1 AND DataRegistrazione = ? ORDER BY NumeroRegistrazione");
-    sqlite3_bind_text(headers, 1, date.constData(), -1, SQLITE_STATIC);
-    int first = 0;
-    int last = 0;
-    while (sqlite3_step(headers) == SQLITE_ROW) {
-        last = sqlite3_column_int(headers, 0);
-        first = first == 0 ? last : first;
-        lines.push_back({ QString::number(last), text(headers, 1), text(headers, 2),
-            QString::number(sqlite3_column_double(headers, 3), 'f', 2) });
-    }
-    sqlite3_finalize(headers);
-    const char* details[] = {
-        "SELECT NumeroRegistrazione, Colonna, DescrizioneOperazione, Polizza, ColonnaEntrata FROM Colonne WHERE "
-        "Cassa = 1 AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione, "
-        "Riga",
-        "SELECT NumeroRegistrazione, ABICAB, NumeroCC, ContanteEuro, AssegnoEuro FROM Finanziario WHERE "
-        "Cassa = 1 AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione",
-        "SELECT NumeroRegistrazione, ABI, CAB, NumeroAssegno, ImportoEuro FROM Assegni WHERE "
-        "Cassa = 1 AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione",
-    };
-    for (const char* sql : details) {
-        sqlite3_stmt* rows = prepare(db, sql);
-        sqlite3_bind_int(rows, 1, first);
-        sqlite3_bind_int(rows, 2, last);
-        sqlite3_bind_text(rows, 3, date.constData(), -1, SQLITE_STATIC);
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            lines.push_back({ QString(), text(rows, 1), text(rows, 2), text(rows, 3),
-                QString::number(sqlite3_column_double(rows, 4), 'f', 2) });
-        sqlite3_finalize(rows);
-    }
-    return lines;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        row(statement);
+    sqlite3_reset(statement);
 }
 
-// The same lines, one paragraph each, laid out by a text document and
-// printed to PDF.
-void directPdf(const std::vector<QStringList>& lines)
-{
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    QTextCursor cursor(&document);
-    for (const QStringList& line : lines) {
-        cursor.insertText(line.join(QStringLiteral("   ")));
-        cursor.insertBlock();
+// The journal's reads done directly, by the same statements on the SQLite C
+// API, on one read transaction: the agency row, the day's registrations,
+// the names of the columns, reasons and agents, the column rows, the bank
+// accounts and the money rows; the totals summed as the journal sums them.
+class DirectJournal {
+public:
+    explicit DirectJournal(sqlite3* db)
+        : m_db(db)
+    {
+        m_agency = prepare(db,
+            "SELECT DescrizioneAG, Indirizzo, CAP, Citta, Provincia, CodFisc, PIva, ValoreEuro "
+            "FROM IntestazioneAgenzia");
+        m_headers = prepare(db,
+            "SELECT NumeroRegistrazione, CausaleMastrino, DescrizioneOperazione, Agente, TotaleOperazione, Stornato "
+            "FROM Movimenti WHERE Cassa = ? AND DataRegistrazione = ? ORDER BY NumeroRegistrazione");
+        m_columnNames = prepare(db, "SELECT Colonna, Descrizione FROM DsColonne ORDER BY Visualizzazione");
+        m_reason = prepare(db, "SELECT Descrizione FROM CausaliMastrino WHERE Causale = ?");
+        m_agent = prepare(db, "SELECT Nominativo FROM Produttori WHERE Codice = ?");
+        m_columns = prepare(db,
+            "SELECT NumeroRegistrazione, Colonna, Polizza, Quietanza, DescrizioneOperazione, ColonnaEntrata, "
+            "ColonnaUscita FROM Colonne WHERE Cassa = ? AND NumeroRegistrazione BETWEEN ? AND ? AND "
+            "DataRegistrazione = ? ORDER BY NumeroRegistrazione, Riga");
+        m_accounts = prepare(db, "SELECT ABI, CAB, NumeroCC, Descrizione FROM ContiCorrentiBancari");
+        m_money = prepare(db,
+            "SELECT NumeroRegistrazione, ABICAB, NumeroCC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro "
+            "FROM Finanziario WHERE Cassa = ? AND NumeroRegistrazione BETWEEN ? AND ? AND DataRegistrazione = ? "
+            "ORDER BY NumeroRegistrazione, orv_rid");
+        m_cheques = prepare(db,
+            "SELECT NumeroRegistrazione FROM Assegni WHERE Cassa = ? AND NumeroRegistrazione BETWEEN ? AND ? AND "
+            "DataRegistrazione = ? ORDER BY NumeroRegistrazione");
     }
+    ~DirectJournal()
+    {
+        for (sqlite3_stmt* statement :
+            { m_agency, m_headers, m_columnNames, m_reason, m_agent, m_columns, m_accounts, m_money, m_cheques })
+            sqlite3_finalize(statement);
+    }
+
+    GiornaleCassa read(int desk, const QDate& day)
+    {
+        GiornaleCassa journal;
+        journal.cassa = desk;
+        journal.data = day;
+        m_places.clear();
+        const QByteArray date = day.toString(Qt::ISODate).toUtf8();
+        check(sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr), m_db);
+        readAgency(journal);
+        readHeaders(journal, date);
+        QStringList order;
+        if (!journal.registrazioni.isEmpty()) {
+            order = readNames(journal);
+            readDetails(journal, date);
+        }
+        check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
+        journal.calcolaTotali(order);
+        return journal;
+    }
+
+private:
+    void readAgency(GiornaleCassa& journal)
+    {
+        forEachRow(m_agency, [&journal](sqlite3_stmt* row) {
+            IntestazioneGiornale& header = journal.intestazione;
+            header.agenzia = text(row, 0).trimmed();
+            header.indirizzo
+                = IntestazioneGiornale::indirizzoSuUnaRiga(text(row, 1), text(row, 2), text(row, 3), text(row, 4));
+            header.codiceFiscale = text(row, 5).trimmed();
+            header.partitaIva = text(row, 6).trimmed();
+            header.valoreEuro = sqlite3_column_double(row, 7);
+        });
+    }
+
+    void readHeaders(GiornaleCassa& journal, const QByteArray& date)
+    {
+        sqlite3_bind_int(m_headers, 1, journal.cassa);
+        sqlite3_bind_text(m_headers, 2, date.constData(), -1, SQLITE_STATIC);
+        forEachRow(m_headers, [this, &journal](sqlite3_stmt* row) {
+            RegistrazioneGiornale registration;
+            registration.numero = sqlite3_column_int(row, 0);
+            registration.causale = text(row, 1).trimmed();
+            registration.descrizione = text(row, 2).trimmed();
+            registration.agente = text(row, 3).trimmed();
+            registration.totale = sqlite3_column_double(row, 4);
+            registration.stornata = sqlite3_column_int(row, 5) != 0;
+            m_places.insert(registration.numero, journal.registrazioni.size());
+            journal.registrazioni.append(registration);
+        });
+    }
+
+    // The names of the columns, in their order, and of the reasons and
+    // agents the registrations use, each looked up once.
+    QStringList readNames(GiornaleCassa& journal)
+    {
+        QStringList order;
+        forEachRow(m_columnNames, [this, &order](sqlite3_stmt* row) {
+            order.append(text(row, 0).trimmed());
+            m_columnName.insert(order.last(), text(row, 1).trimmed());
+        });
+        QHash<QString, QString> reasons;
+        QHash<QString, QString> agents;
+        for (RegistrazioneGiornale& registration : journal.registrazioni) {
+            if (!reasons.contains(registration.causale)) {
+                const QByteArray code = registration.causale.toUtf8();
+                sqlite3_bind_text(m_reason, 1, code.constData(), -1, SQLITE_STATIC);
+                reasons.insert(registration.causale, firstText(m_reason));
+            }
+            registration.descrizioneCausale = reasons.value(registration.causale);
+            bool numeric = false;
+            const int code = registration.agente.toInt(&numeric);
+            if (!numeric)
+                continue;
+            if (!agents.contains(registration.agente)) {
+                sqlite3_bind_int(m_agent, 1, code);
+                agents.insert(registration.agente, firstText(m_agent));
+            }
+            registration.nominativoAgente = agents.value(registration.agente);
+        }
+        return order;
+    }
+
+    QString firstText(sqlite3_stmt* statement)
+    {
+        QString found;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            found = text(statement, 0).trimmed();
+        sqlite3_reset(statement);
+        return found;
+    }
+
+    // The day's rows of a registration table, each given with its
+    // registration.
+    void forEachDetail(sqlite3_stmt* statement, GiornaleCassa& journal, const QByteArray& date,
+        const std::function<void(sqlite3_stmt*, RegistrazioneGiornale&)>& detail)
+    {
+        sqlite3_bind_int(statement, 1, journal.cassa);
+        sqlite3_bind_int(statement, 2, journal.registrazioni.first().numero);
+        sqlite3_bind_int(statement, 3, journal.registrazioni.last().numero);
+        sqlite3_bind_text(statement, 4, date.constData(), -1, SQLITE_STATIC);
+        forEachRow(statement, [&](sqlite3_stmt* row) {
+            const auto place = m_places.constFind(sqlite3_column_int(row, 0));
+            if (place != m_places.cend())
+                detail(row, journal.registrazioni[*place]);
+        });
+    }
+
+    void readDetails(GiornaleCassa& journal, const QByteArray& date)
+    {
+        forEachDetail(m_columns, journal, date, [this](sqlite3_stmt* row, RegistrazioneGiornale& registration) {
+            RigaGiornale line;
+            line.colonna = text(row, 1).trimmed();
+            line.descrizioneColonna = m_columnName.value(line.colonna);
+            line.polizza = text(row, 2).trimmed();
+            line.quietanza = text(row, 3).trimmed();
+            line.descrizione = text(row, 4).trimmed();
+            line.entrata = sqlite3_column_double(row, 5);
+            line.uscita = sqlite3_column_double(row, 6);
+            registration.colonne.append(line);
+        });
+        QHash<QString, QString> accounts;
+        forEachRow(m_accounts, [&accounts](sqlite3_stmt* row) {
+            accounts.insert(text(row, 0) + text(row, 1) + QLatin1Char('/') + text(row, 2), text(row, 3).trimmed());
+        });
+        forEachDetail(m_money, journal, date, [&accounts](sqlite3_stmt* row, RegistrazioneGiornale& registration) {
+            DenaroRegistrazione& money = registration.denaro;
+            const QString abicab = text(row, 1);
+            const QString account = text(row, 2);
+            if (abicab == QLatin1String("000000001") && account == QLatin1String("00000000000000000000")) {
+                money.contanteLire += sqlite3_column_double(row, 3);
+                money.contanteEuro += sqlite3_column_double(row, 4);
+                money.assegniLire += sqlite3_column_double(row, 5);
+                money.assegniEuro += sqlite3_column_double(row, 6);
+                return;
+            }
+            Bonifico transfer { abicab, account, {}, sqlite3_column_double(row, 4) };
+            transfer.descrizioneConto = accounts.value(transfer.conto());
+            money.bonifici.append(transfer);
+        });
+        forEachDetail(m_cheques, journal, date,
+            [](sqlite3_stmt*, RegistrazioneGiornale& registration) { ++registration.denaro.numeroAssegni; });
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_agency;
+    sqlite3_stmt* m_headers;
+    sqlite3_stmt* m_columnNames;
+    sqlite3_stmt* m_reason;
+    sqlite3_stmt* m_agent;
+    sqlite3_stmt* m_columns;
+    sqlite3_stmt* m_accounts;
+    sqlite3_stmt* m_money;
+    sqlite3_stmt* m_cheques;
+    QHash<int, qsizetype> m_places;
+    QMap<QString, QString> m_columnName;
+};
+
+void writePdf(const GiornaleCassa& journal)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(300);
-    document.print(&pdf);
+    StampaGiornale(journal).scriviPdf(buffer);
 }
 
 } // namespace
@@ -215,24 +367,20 @@ int main(int argc, char** argv)
     std::printf("filling %d Movimenti, Colonne and Finanziario rows in %s...\n", days() * perDay * desks,
         qPrintable(folder.path()));
     fillArchive(db);
-    const QByteArray date = measuredDay().toString(Qt::ISODate).toUtf8();
 
     std::vector<double> oursRead, oursAll, directRead, directAll;
+    DirectJournal direct(db);
     for (int round = 0; round < rounds; ++round) {
         GiornaleCassa giornale;
         oursRead.push_back(seconds([&] { giornale = LetturaGiornale(*session).leggi(1, measuredDay()); }));
-        oursAll.push_back(seconds([&] {
-            const GiornaleCassa letto = LetturaGiornale(*session).leggi(1, measuredDay());
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            StampaGiornale(letto).scriviPdf(buffer);
-        }));
-        std::vector<QStringList> lines;
-        directRead.push_back(seconds([&] { lines = directLines(db, date); }));
-        directAll.push_back(seconds([&] { directPdf(directLines(db, date)); }));
+        oursAll.push_back(seconds([&] { writePdf(LetturaGiornale(*session).leggi(1, measuredDay())); }));
+        GiornaleCassa directly;
+        directRead.push_back(seconds([&] { directly = direct.read(1, measuredDay()); }));
+        directAll.push_back(seconds([&] { writePdf(direct.read(1, measuredDay())); }));
         if (round == 0)
-            std::printf(
-                "the day: %d registrations, %zu direct lines\n", int(giornale.registrazioni.size()), lines.size());
+            std::printf("the day: %d registrations, %d read directly, %.2f and %.2f euro in the totals\n",
+                int(giornale.registrazioni.size()), int(directly.registrazioni.size()), giornale.totali.contanteEuro,
+                directly.totali.contanteEuro);
     }
     std::printf("%-58s %10s %10s %7s\n", "measure (median of 7)", "ours", "direct", "ratio");
     std::printf("%-58s %8.1f ms %8.1f ms %7.2f\n", "read the day's rows", median(oursRead) * 1e3,

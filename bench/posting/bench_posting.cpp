@@ -5,7 +5,8 @@
 // files, once with the archive's commits waiting for the disk
 // (synchronous=FULL, as the programs run) and once without (NORMAL). The
 // posting also empties the work tables and starts the next registration,
-// whose header reloads the open advances. Last, a day of postings with
+// whose header reloads the open advances; its direct side does the same
+// (the agency row read, the open advances listed again). Last, a day of postings with
 // readers open reports how large the write-ahead log grows.
 //
 // "bench_posting postgres [divisor]" measures the same posting on an archive
@@ -236,6 +237,64 @@ private:
     std::vector<sqlite3_stmt*> m_empty;
 };
 
+const char* const titoliColumns = "Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, "
+                                  "Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito";
+
+// The next header's work on the desk's work file, done directly as the
+// posting's next header does it: the header row started again under the
+// number and date of the agency row, and the open advances the archive
+// gives listed again in the work table, in one transaction.
+class DirectNextHeader {
+public:
+    explicit DirectNextHeader(sqlite3* local)
+        : m_local(local)
+    {
+        m_emptyHeader = prepare(local, "DELETE FROM D_MovimentiTmp");
+        m_header = prepare(
+            local, "INSERT INTO D_MovimentiTmp (Cassa, NumeroRegistrazione, DataRegistrazione) VALUES (2, ?, ?)");
+        m_advance = prepare(local,
+            (std::string("INSERT INTO D_Vellor (") + titoliColumns
+                + ", Storico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
+                .c_str());
+    }
+    ~DirectNextHeader()
+    {
+        for (sqlite3_stmt* statement : { m_emptyHeader, m_header, m_advance })
+            sqlite3_finalize(statement);
+    }
+
+    // The header under the agency row's next number and working date; the
+    // list of advances emptied.
+    void start(const std::string& number, const std::string& date)
+    {
+        run(m_emptyHeader, m_local);
+        sqlite3_bind_text(m_header, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_header, 2, date.c_str(), -1, SQLITE_TRANSIENT);
+        run(m_header, m_local);
+        check(sqlite3_exec(m_local, "BEGIN IMMEDIATE; DELETE FROM D_Vellor;", nullptr, nullptr, nullptr), m_local);
+    }
+    // One open advance, its columns as the archive's query gives them.
+    void list(sqlite3_stmt* advance)
+    {
+        for (int column = 0; column < 15; ++column)
+            sqlite3_bind_value(m_advance, column + 1, sqlite3_column_value(advance, column));
+        run(m_advance, m_local);
+    }
+    void list(const std::vector<std::string>& advance)
+    {
+        for (int column = 0; column < 15; ++column)
+            sqlite3_bind_text(m_advance, column + 1, advance[size_t(column)].c_str(), -1, SQLITE_TRANSIENT);
+        run(m_advance, m_local);
+    }
+    void finish() { check(sqlite3_exec(m_local, "COMMIT", nullptr, nullptr, nullptr), m_local); }
+
+private:
+    sqlite3* m_local;
+    sqlite3_stmt* m_emptyHeader;
+    sqlite3_stmt* m_header;
+    sqlite3_stmt* m_advance;
+};
+
 // The posting's same logical work done directly under desk 2: read the work
 // rows, look the registration's token up and write it, write the archive
 // rows, settle the receipts with one keyed update each, advance the counter,
@@ -268,6 +327,9 @@ public:
             "FlagDistinta, TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) "
             "VALUES (2, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?)");
         m_increment = prepare(db, "UPDATE IntestazioneAgenzia SET NumRegCassa2 = NumRegCassa2 + 1");
+        m_agency = prepare(db, "SELECT NumRegCassa2 + 1, DataDiLavoro FROM IntestazioneAgenzia");
+        m_openAdvances
+            = prepare(db, (std::string("SELECT ") + titoliColumns + " FROM Titoli WHERE Esito = 'A'").c_str());
         m_tokenFind = prepare(db,
             "SELECT Cassa, NumeroRegistrazione, DataRegistrazione FROM TokenRegistrazioni "
             "WHERE Token = ?");
@@ -278,7 +340,7 @@ public:
     ~DirectPosting()
     {
         for (sqlite3_stmt* statement : { m_counter, m_movimento, m_colonna, m_titolo, m_finanziario, m_assegno,
-                 m_increment, m_tokenFind, m_tokenInsert })
+                 m_increment, m_tokenFind, m_tokenInsert, m_agency, m_openAdvances })
             sqlite3_finalize(statement);
     }
 
@@ -366,6 +428,19 @@ public:
         m_work.empty();
     }
 
+    // The next header, as the posting starts it: the agency row read, the
+    // open advances of the archive listed again.
+    void startNextHeader()
+    {
+        check(sqlite3_step(m_agency), m_db);
+        m_nextHeader.start(text(m_agency, 0), text(m_agency, 1));
+        sqlite3_reset(m_agency);
+        while (sqlite3_step(m_openAdvances) == SQLITE_ROW)
+            m_nextHeader.list(m_openAdvances);
+        sqlite3_reset(m_openAdvances);
+        m_nextHeader.finish();
+    }
+
 private:
     static std::string text(sqlite3_stmt* statement, int column)
     {
@@ -394,6 +469,7 @@ private:
     sqlite3* m_db;
     sqlite3* m_local;
     WorkRows m_work;
+    DirectNextHeader m_nextHeader { m_local };
     sqlite3_stmt* m_counter;
     sqlite3_stmt* m_movimento;
     sqlite3_stmt* m_colonna;
@@ -403,6 +479,8 @@ private:
     sqlite3_stmt* m_increment;
     sqlite3_stmt* m_tokenFind;
     sqlite3_stmt* m_tokenInsert;
+    sqlite3_stmt* m_agency;
+    sqlite3_stmt* m_openAdvances;
 };
 
 // What the operator enters before F9: the marks, the drawer, the transfers
@@ -454,6 +532,7 @@ void enterRegistration(TDmVellor& dm)
 // for the storage layer and for the direct SQL alike.
 struct Times {
     double direct;
+    double directWithNextHeader;
     double booked;
     double withNextHeader;
 };
@@ -466,6 +545,7 @@ Times measure(TDmVellor& dm, SchermoVellorSenzaFinestra& screen, sqlite3* db, sq
     std::vector<double> ours;
     std::vector<double> booked;
     std::vector<double> direct;
+    std::vector<double> directWithNextHeader;
     std::unique_ptr<DirectPosting> directPosting;
     // The screen's fields are cleared once the registration is booked and the
     // work tables emptied, right before the next header is started.
@@ -487,9 +567,10 @@ Times measure(TDmVellor& dm, SchermoVellorSenzaFinestra& screen, sqlite3* db, sq
         booked.push_back(bookedAt);
         reopen(db, 0);
         direct.push_back(seconds([&] { directPosting->post(); }));
+        directWithNextHeader.push_back(direct.back() + seconds([&] { directPosting->startNextHeader(); }));
     }
     screen.allaPulizia({});
-    return { median(direct), median(booked), median(ours) };
+    return { median(direct), median(directWithNextHeader), median(booked), median(ours) };
 }
 
 qint64 fileSize(const QString& path)
@@ -649,6 +730,8 @@ public:
         pg.prepare("tokenScrivi",
             "INSERT INTO TokenRegistrazioni (Token, Cassa, NumeroRegistrazione, DataRegistrazione) "
             "VALUES ($1, 2, $2, $3)");
+        pg.prepare("agenzia", "SELECT NumRegCassa2 + 1, DataDiLavoro FROM IntestazioneAgenzia");
+        pg.prepare("anticipiAperti", std::string("SELECT ") + titoliColumns + " FROM Titoli WHERE Esito = 'A'");
     }
     void post()
     {
@@ -714,10 +797,22 @@ public:
         m_work.empty();
     }
 
+    // DirectPosting::startNextHeader with the agency row and the open
+    // advances read from the server.
+    void startNextHeader()
+    {
+        const std::vector<std::string> agency = m_pg.run("agenzia", {}).rows.at(0);
+        m_nextHeader.start(agency.at(0), agency.at(1));
+        for (const std::vector<std::string>& advance : m_pg.run("anticipiAperti", {}).rows)
+            m_nextHeader.list(advance);
+        m_nextHeader.finish();
+    }
+
 private:
     DirectPostgres& m_pg;
     sqlite3* m_local;
     WorkRows m_work;
+    DirectNextHeader m_nextHeader { m_local };
 };
 
 int postgres(int argc, char** argv)
@@ -759,6 +854,7 @@ int postgres(int argc, char** argv)
         std::vector<double> ours;
         std::vector<double> booked;
         std::vector<double> direct;
+        std::vector<double> directWithNextHeader;
         std::unique_ptr<DirectPostgresPosting> directPosting;
         QElapsedTimer clock;
         double bookedAt = 0;
@@ -778,6 +874,7 @@ int postgres(int argc, char** argv)
             booked.push_back(bookedAt);
             reopen(pg);
             direct.push_back(seconds([&] { directPosting->post(); }));
+            directWithNextHeader.push_back(direct.back() + seconds([&] { directPosting->startNextHeader(); }));
         }
         screen.allaPulizia({});
         if (screen.TestoNumero() != FormattaNumeroRegistrazione(counterStart + rounds + 1))
@@ -788,13 +885,15 @@ int postgres(int argc, char** argv)
                     "(median of %d rounds):\n",
             durable.at(0).c_str(), durable.at(1).c_str(), rounds);
         const double directTime = median(direct);
-        const std::tuple<const char*, double> rows[] {
-            { "direct libpq, prepared, one transaction", directTime },
-            { "ScriviRegistrazione, booked and work tables emptied", median(booked) },
-            { "ScriviRegistrazione, with the next header", median(ours) },
+        const double directHeaderTime = median(directWithNextHeader);
+        const std::tuple<const char*, double, double> rows[] {
+            { "direct libpq, prepared, one transaction", directTime, directTime },
+            { "direct libpq, with the next header", directHeaderTime, directHeaderTime },
+            { "ScriviRegistrazione, booked and work tables emptied", median(booked), directTime },
+            { "ScriviRegistrazione, with the next header", median(ours), directHeaderTime },
         };
-        for (const auto& [what, time] : rows)
-            std::printf("  %-52s %10.3f ms  %5.2f x direct\n", what, time * 1000, time / directTime);
+        for (const auto& [what, time, directSide] : rows)
+            std::printf("  %-52s %10.3f ms  %5.2f x direct\n", what, time * 1000, time / directSide);
     }
     sqlite3_close(local);
     pg.execute("DROP SCHEMA " + schema.toStdString() + " CASCADE");
@@ -852,11 +951,16 @@ int main(int argc, char** argv)
         std::printf("  %-52s %14s %14s\n", "", "synchronous=NORMAL", "synchronous=FULL");
         const std::tuple<const char*, double, double> rows[] {
             { "direct SQL, one transaction", normal.direct, full.direct },
+            { "direct SQL, with the next header", normal.directWithNextHeader, full.directWithNextHeader },
             { "ScriviRegistrazione, booked and work tables emptied", normal.booked, full.booked },
             { "ScriviRegistrazione, with the next header", normal.withNextHeader, full.withNextHeader },
         };
         for (const auto& [what, normalTime, fullTime] : rows)
             std::printf("  %-52s %15.3f ms %13.3f ms\n", what, normalTime * 1000, fullTime * 1000);
+        std::printf("  %-52s %15.2f x  %13.2f x\n", "booked, times direct SQL", normal.booked / normal.direct,
+            full.booked / full.direct);
+        std::printf("  %-52s %15.2f x  %13.2f x\n", "with the next header, times direct SQL with it",
+            normal.withNextHeader / normal.directWithNextHeader, full.withNextHeader / full.directWithNextHeader);
 
         day(dm, db, folder.path() + "/Telmar");
     }

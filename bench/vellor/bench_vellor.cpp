@@ -1,13 +1,14 @@
 // Measures the reload of the open advances that every new header and every
 // F2 with an empty policy run, with 10,000 and 100,000 open advances, against
-// the same rows read and inserted into the work table directly on the SQLite
-// C API in one transaction, in the same process on the same files. The
+// the same rows read, looked up and inserted into the work table directly on
+// the SQLite C API in one transaction, in the same process on the same files. The
 // archive holds as many settled receipts as open ones; the historical archive
 // holds a twentieth of them again as copies of open receipts, a twentieth as
 // receipts settled in the archive (both passed over) and a twentieth of its
 // own.
 // Then the main screen opened on a 1,000,000-row Titoli with 1,000 open
-// advances, until its window is painted, against that reload alone.
+// advances, until its window is painted, against that reload alone and
+// against the direct SQL of that reload (which paints no window).
 #include "BenchSupport.h"
 #include "SchermoVellorSenzaFinestra.h"
 #include "archive/Aliases.h"
@@ -25,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,9 +101,12 @@ bool found(sqlite3_stmt* lookup, sqlite3_stmt* row, sqlite3* db)
     return rc == SQLITE_ROW;
 }
 
-// The reload done directly: the open receipts of the archive, then those of
-// the historical archive that the archive does not hold, in one transaction
-// on the work tables.
+// The reload done directly, with the lookups the program makes: the
+// settlements still to carry into the historical archive (read once before
+// the reload, as its update is retried, and once for the list), then in one
+// transaction on the work tables the open receipts of the archive, and
+// those of the historical archive that the archive does not hold and no
+// such settlement names.
 class DirectReload {
 public:
     DirectReload(sqlite3* archive, sqlite3* historical, sqlite3* local)
@@ -110,30 +115,34 @@ public:
         , m_local(local)
     {
         const std::string select = std::string("SELECT ") + titoliColumns + " FROM Titoli WHERE Esito = 'A'";
-        const std::string key = " WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? AND "
-                                "Polizza = ? AND Quietanza = ?";
         m_selectArchive = prepare(archive, select);
         m_selectHistorical = prepare(historical, select);
-        m_inArchive = prepare(archive, "SELECT 1 FROM Titoli" + key);
-        m_inList = prepare(local, "SELECT 1 FROM Vellor" + key);
+        m_inArchive = prepare(archive,
+            "SELECT Esito FROM Titoli WHERE Cassa = ? AND NumeroRegistrazione = ? AND DataRegistrazione = ? AND "
+            "Polizza = ? AND Quietanza = ?");
+        m_pending = prepare(archive,
+            "SELECT Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, CassaSaldo, NumeroSaldo, "
+            "DataSaldo, Aggiornato, Esito FROM SaldiStorico WHERE Aggiornato = 0 ORDER BY Aggiornato, orv_rid");
         m_insert = prepare(local,
             std::string("INSERT INTO Vellor (") + titoliColumns
                 + ", Storico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     }
     ~DirectReload()
     {
-        for (sqlite3_stmt* statement : { m_selectArchive, m_selectHistorical, m_inArchive, m_inList, m_insert })
+        for (sqlite3_stmt* statement : { m_selectArchive, m_selectHistorical, m_inArchive, m_pending, m_insert })
             sqlite3_finalize(statement);
     }
 
     void reload()
     {
+        pendingKeys();
+        const std::set<std::string> pending = pendingKeys();
         check(sqlite3_exec(m_local, "BEGIN IMMEDIATE; DELETE FROM Vellor;", nullptr, nullptr, nullptr), m_local);
         while (sqlite3_step(m_selectArchive) == SQLITE_ROW)
             insert(m_selectArchive, 0);
         sqlite3_reset(m_selectArchive);
         while (sqlite3_step(m_selectHistorical) == SQLITE_ROW) {
-            if (!found(m_inList, m_selectHistorical, m_local) && !found(m_inArchive, m_selectHistorical, m_archive))
+            if (!found(m_inArchive, m_selectHistorical, m_archive) && !pending.count(keyText(m_selectHistorical)))
                 insert(m_selectHistorical, 1);
         }
         sqlite3_reset(m_selectHistorical);
@@ -141,6 +150,26 @@ public:
     }
 
 private:
+    // A receipt's key, its first five columns, as one text.
+    static std::string keyText(sqlite3_stmt* row)
+    {
+        std::string key;
+        for (int column = 0; column < 5; ++column) {
+            const unsigned char* value = sqlite3_column_text(row, column);
+            key.append(value ? reinterpret_cast<const char*>(value) : "").push_back('|');
+        }
+        return key;
+    }
+
+    std::set<std::string> pendingKeys()
+    {
+        std::set<std::string> keys;
+        while (sqlite3_step(m_pending) == SQLITE_ROW)
+            keys.insert(keyText(m_pending));
+        sqlite3_reset(m_pending);
+        return keys;
+    }
+
     void insert(sqlite3_stmt* row, int storico)
     {
         for (int column = 0; column < 15; ++column)
@@ -156,7 +185,7 @@ private:
     sqlite3_stmt* m_selectArchive;
     sqlite3_stmt* m_selectHistorical;
     sqlite3_stmt* m_inArchive;
-    sqlite3_stmt* m_inList;
+    sqlite3_stmt* m_pending;
     sqlite3_stmt* m_insert;
 };
 
@@ -257,27 +286,37 @@ void measureOpening(int receipts, int open)
     Session session { ArchiveConfiguration() };
     createArchive(session, folder.path());
     sqlite3* archive = openDatabase(folder.path() + "/" + aliasTelmar);
+    sqlite3* historical = openDatabase(folder.path() + "/" + aliasTelmarStorico);
+    sqlite3* local = openDatabase(folder.path() + "/" + aliasTelmarLocale);
     addReceipts(archive, 0, open, "A");
     addReceipts(archive, open, receipts, "I");
-    sqlite3_close(archive);
 
     std::vector<double> reload;
     std::vector<double> opening;
+    std::vector<double> direct;
     {
         TDmVellor dm(session);
         dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
         const DatiAgenzia agenzia = *LeggiDatiAgenzia(dm.TbAgenzia());
         openScreen(dm, agenzia);
+        DirectReload directReload(archive, historical, local);
         for (int round = 0; round < rounds; ++round) {
             opening.push_back(openScreen(dm, agenzia));
             reload.push_back(seconds([&] { dm.CaricaAnticipi(QString()); }));
+            direct.push_back(seconds([&] { directReload.reload(); }));
         }
     }
+    for (sqlite3* db : { archive, historical, local })
+        sqlite3_close(db);
     std::printf("main screen on %d receipts, %d open (median of %d rounds):\n", receipts, open, rounds);
     const double reloadMedian = median(reload);
+    const double directMedian = median(direct);
     std::printf("  %-44s %9.1f ms\n", "reload of the open advances alone", reloadMedian * 1000);
+    std::printf("  %-44s %9.1f ms\n", "direct SQL of that reload", directMedian * 1000);
     std::printf("  %-44s %9.1f ms   ratio %5.2f\n", "main screen opened and painted", median(opening) * 1000,
         median(opening) / reloadMedian);
+    std::printf(
+        "  %-44s %9s      ratio %5.2f\n", "  against the direct SQL of its reload", "", median(opening) / directMedian);
 }
 
 } // namespace

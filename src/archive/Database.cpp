@@ -11,7 +11,9 @@ namespace orvane {
 Database::Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bool createMissing)
     : m_connectionName(std::move(connectionName))
     , m_driver(std::move(driver))
+    , m_lendable(std::make_shared<StatementPool>())
 {
+    m_lendable->generation = m_statementGeneration;
     try {
         m_driver->connect(m_connectionName, createMissing);
     } catch (...) {
@@ -23,6 +25,7 @@ Database::Database(QString connectionName, std::unique_ptr<SqlDriver> driver, bo
 Database::~Database()
 {
     m_statements.clear();
+    m_lendable.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (m_inTransaction)
@@ -32,10 +35,17 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::reconnect()
+void Database::forgetStatements()
 {
     m_statements.clear();
     ++m_statementGeneration;
+    m_lendable->idle.clear();
+    m_lendable->generation = m_statementGeneration;
+}
+
+void Database::reconnect()
+{
+    forgetStatements();
     m_columns.clear();
     m_inTransaction = false;
     m_lost = false;
@@ -100,6 +110,20 @@ std::unique_ptr<SqlStatement> Database::prepare(const QString& sql)
         return prepare(sql);
     check(*statement);
     return statement;
+}
+
+LentStatement Database::lend(const QString& sql, const QStringList& bound)
+{
+    reopenIfLost();
+    QString key = sql + QChar(0) + bound.join(QChar(0));
+    std::unique_ptr<SqlStatement> statement;
+    if (const auto idle = m_lendable->idle.find(key); idle != m_lendable->idle.end()) {
+        statement = std::move(idle->second);
+        m_lendable->idle.erase(idle);
+    } else {
+        statement = prepare(sql);
+    }
+    return LentStatement(statement.release(), StatementReturn { m_lendable, std::move(key), m_lendable->generation });
 }
 
 SqlStatement& Database::run(const QString& sql, const QVariantMap& values, const QString& table)
@@ -183,16 +207,15 @@ void Database::fail(const QSqlError& error, const QString& table)
                                "%1 (%2)")
                     .arg(where, errorText(error)));
         throw StorageError(StorageError::Kind::Connection,
-            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)")
-                .arg(where, errorText(error)));
+            QStringLiteral("Collegamento all'archivio interrotto: %1 (%2)").arg(where, errorText(error)));
     }
-    throw StorageError(StorageError::Kind::Sql,
-        QStringLiteral("Errore dell'archivio su %1: %2").arg(where, errorText(error)));
+    throw StorageError(
+        StorageError::Kind::Sql, QStringLiteral("Errore dell'archivio su %1: %2").arg(where, errorText(error)));
 }
 
 bool Database::tableExists(const QString& table)
 {
-    if (m_columns.count(table.toLower()) > 0)
+    if (m_columns.count(table) > 0)
         return true;
     SqlStatement& query = run(m_driver->tableExistsSql(), QVariantList { table });
     const bool found = query.next();
@@ -210,8 +233,7 @@ bool Database::indexExists(const QString& index)
 
 QStringList Database::columnNames(const QString& table)
 {
-    const QString key = table.toLower();
-    if (auto known = m_columns.find(key); known != m_columns.end())
+    if (auto known = m_columns.find(table); known != m_columns.end())
         return known->second;
     SqlStatement& query = run(m_driver->columnNamesSql(), QVariantList { table });
     QStringList names;
@@ -220,7 +242,7 @@ QStringList Database::columnNames(const QString& table)
     check(query, table);
     query.finish();
     if (!names.isEmpty())
-        m_columns.emplace(key, names);
+        m_columns.emplace(table, names);
     return names;
 }
 
@@ -274,10 +296,8 @@ QStringList Database::updateTable(const TableDefinition& definition)
                 .arg(field.name,
                     field.size > 0 ? QStringLiteral("%1 caratteri").arg(field.size) : QStringLiteral("testo")));
     }
-    if (!changed.isEmpty()) {
-        m_statements.clear();
-        ++m_statementGeneration;
-    }
+    if (!changed.isEmpty())
+        forgetStatements();
     return changed;
 }
 
@@ -297,8 +317,7 @@ QHash<QString, int> Database::textColumnWidths(const QString& table)
 
 void Database::dropTable(const QString& table)
 {
-    m_statements.clear();
-    ++m_statementGeneration;
+    forgetStatements();
     execute(QStringLiteral("DROP TABLE IF EXISTS ") + checkedIdentifier(table), table);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LentStatement.h"
+#include "NameMap.h"
 #include "SqlDriver.h"
 
 #include <QHash>
@@ -31,6 +33,11 @@ public:
     quint64 statementGeneration() const { return m_statementGeneration; }
     // A statement of the caller's own.
     std::unique_ptr<SqlStatement> prepare(const QString& sql);
+    // A statement lent to the caller until it lets go of it, then kept
+    // (finished) for the next caller with the same text that binds values
+    // of the same names (bound): a query run at every header, or for every
+    // row, is prepared once. Two callers at once get two statements.
+    LentStatement lend(const QString& sql, const QStringList& bound);
     // Runs a prepared statement with its values bound by name or in the
     // order of the placeholders; failures raise the storage error that
     // describes them, naming the table concerned.
@@ -83,15 +90,19 @@ private:
 
     bool connectionLost(const QSqlError& error) const;
     void reopenIfLost();
+    // Drops the kept statements: after a reconnection or a change of the
+    // tables, every statement is prepared again.
+    void forgetStatements();
 
     QString m_connectionName;
     std::unique_ptr<SqlDriver> m_driver;
     std::unordered_map<QString, std::unique_ptr<SqlStatement>> m_statements;
     quint64 m_statementGeneration = 1;
+    std::shared_ptr<StatementPool> m_lendable;
     bool m_inTransaction = false;
     bool m_committing = false;
     bool m_lost = false;
-    std::unordered_map<QString, QStringList> m_columns; // by lower-case table name
+    NameMap<QStringList> m_columns; // by table name
 };
 
 } // namespace orvane

@@ -1,9 +1,12 @@
 #include "PostgresDriver.h"
 
+#include "PostgresStatement.h"
+
 #include "ServerReach.h"
 #include "StorageError.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 namespace orvane {
@@ -191,6 +194,13 @@ void PostgresDriver::useSchema(QSqlDatabase& db, bool createMissing) const
     if (!query.exec())
         throw StorageError(StorageError::Kind::Connection,
             QStringLiteral("Impossibile usare lo schema %1: %2").arg(schema(), query.lastError().text().simplified()));
+}
+
+std::unique_ptr<SqlStatement> PostgresDriver::prepare(const QSqlDatabase& connection, const QString& sql) const
+{
+    const QVariant handle = connection.driver()->handle();
+    return std::make_unique<PostgresStatement>(
+        *static_cast<pg_conn* const*>(handle.constData()), connection.connectionName(), sql);
 }
 
 QString PostgresDriver::beginTransactionSql() const

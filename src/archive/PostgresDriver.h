@@ -14,6 +14,7 @@ public:
 
     QString connectionKey() const override;
     QSqlDatabase connect(const QString& connectionName, bool createMissing) const override;
+    std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const override;
     void checkLocation(bool createMissing) const override;
     QStringList createLocationSql() const override;
     QString description() const override;

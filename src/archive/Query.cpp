@@ -20,7 +20,10 @@ Query::~Query() = default;
 void Query::setSql(const QString& sql)
 {
     close();
+    if (sql == m_sql)
+        return;
     m_sql = sql;
+    m_resolvedCount = -1;
 }
 
 void Query::setSql(const QStringList& lines)
@@ -36,8 +39,8 @@ void Query::setParam(const QString& name, const QVariant& value)
 void Query::open()
 {
     close();
-    Database& database = m_session.database(m_alias);
-    m_statement = database.prepare(m_sql);
+    Database& database = this->database();
+    m_statement = database.lend(m_sql, m_params.keys());
     for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
         m_statement->bind(param.key(), param.value());
     if (!m_statement->exec()) {
@@ -47,22 +50,40 @@ void Query::open()
         }
         database.fail(m_statement->error(), {});
     }
-    for (int column = 0; column < m_statement->columnCount(); ++column) {
+    resolveColumns();
+    next();
+    database.check(*m_statement);
+}
+
+Database& Query::database() const
+{
+    if (!m_database)
+        m_database = &m_session.database(m_alias);
+    return *m_database;
+}
+
+void Query::resolveColumns()
+{
+    const int count = m_statement->columnCount();
+    if (count == m_resolvedCount)
+        return;
+    m_resolvedCount = count;
+    m_columns.clear();
+    m_names.clear();
+    m_byName.clear();
+    for (int column = 0; column < count; ++column) {
         const QString name = m_statement->columnName(column);
         if (name.compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) != 0) {
+            m_byName.emplace(name, int(m_columns.size()));
             m_columns.append(column);
             m_names.append(name);
         }
     }
-    next();
-    database.check(*m_statement);
 }
 
 void Query::close()
 {
     m_statement.reset();
-    m_columns.clear();
-    m_names.clear();
     m_eof = true;
 }
 
@@ -73,20 +94,18 @@ void Query::next()
 
 int Query::fieldCount() const
 {
-    return int(m_columns.size());
+    return m_statement ? int(m_columns.size()) : 0;
 }
 
 QString Query::fieldName(int index) const
 {
-    return m_names.value(index);
+    return m_statement ? m_names.value(index) : QString();
 }
 
 int Query::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
+    if (const auto found = m_byName.find(name); m_statement && found != m_byName.end())
+        return found->second;
     throw StorageError(StorageError::Kind::MissingField, QStringLiteral("Campo %1 non trovato nella query").arg(name));
 }
 
@@ -119,7 +138,7 @@ double Query::asFloat(const QString& name) const
 
 QDate Query::asDate(const QString& name) const
 {
-    return m_session.database(m_alias).driver().fromStorage(FieldType::Date, value(name)).toDate();
+    return database().driver().fromStorage(FieldType::Date, value(name)).toDate();
 }
 
 } // namespace orvane

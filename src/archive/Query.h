@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LentStatement.h"
+#include "NameMap.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -8,8 +11,8 @@
 
 namespace orvane {
 
+class Database;
 class Session;
-class SqlStatement;
 
 // A select over one table of an alias, with named parameters (":Polizza")
 // bound as values. Rows are read one at a time; a sum over no rows reads 0.
@@ -40,15 +43,22 @@ public:
     QDate asDate(const QString& name) const;
 
 private:
+    Database& database() const;
     int columnIndex(const QString& name) const;
+    void resolveColumns();
 
     Session& m_session;
     QString m_alias;
     QString m_sql;
     QVariantMap m_params;
-    std::unique_ptr<SqlStatement> m_statement;
-    QList<int> m_columns; // the statement's columns shown, without the hidden row id
-    QStringList m_names; // their names
+    mutable Database* m_database = nullptr;
+    LentStatement m_statement;
+    // The statement's columns shown, without the hidden row id, and their
+    // names: resolved when a text is first run, kept while it stays the same.
+    int m_resolvedCount = -1; // the statement's columns when they were resolved
+    QList<int> m_columns;
+    QStringList m_names;
+    NameMap<int> m_byName; // position among the columns shown
     bool m_eof = true;
 };
 

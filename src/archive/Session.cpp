@@ -33,7 +33,7 @@ Session::~Session()
 void Session::addSessionAlias(const QString& alias, const AliasParams& params)
 {
     m_sessionAliases.insert(alias.toLower(), params);
-    m_byAlias.remove(alias.toLower());
+    m_byAlias.erase(alias);
 }
 
 std::optional<AliasParams> Session::findAlias(const QString& alias) const
@@ -63,9 +63,8 @@ std::unique_ptr<SqlDriver> Session::driverFor(const QString& alias) const
 
 Database& Session::database(const QString& alias)
 {
-    const QString key = alias.toLower();
-    if (auto found = m_byAlias.find(key); found != m_byAlias.end())
-        return **found;
+    if (auto found = m_byAlias.find(alias); found != m_byAlias.end())
+        return *found->second;
 
     std::unique_ptr<SqlDriver> driver = driverFor(alias);
     const QString connectionKey = driver->connectionKey();
@@ -77,13 +76,13 @@ Database& Session::database(const QString& alias)
         database = std::make_shared<Database>(name, std::move(driver), m_createMissing);
         m_byConnection.insert(connectionKey, database);
     }
-    m_byAlias.insert(key, database);
+    m_byAlias.emplace(alias, database);
     return *database;
 }
 
 void Session::checkLocation(const QString& alias) const
 {
-    if (!m_byAlias.contains(alias.toLower()))
+    if (m_byAlias.count(alias) == 0)
         driverFor(alias)->checkLocation(m_createMissing);
 }
 

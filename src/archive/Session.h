@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveConfiguration.h"
+#include "NameMap.h"
 
 #include <QFlags>
 #include <QMap>
@@ -58,7 +59,7 @@ private:
     ConfigMode m_configMode = ConfigMode(AliasSource::Persistent) | AliasSource::Session;
     bool m_createMissing = false;
     QString m_id;
-    QMap<QString, std::shared_ptr<Database>> m_byAlias; // by lower-case alias
+    NameMap<std::shared_ptr<Database>> m_byAlias;
     QMap<QString, std::shared_ptr<Database>> m_byConnection; // by driver connection key
 };
 

@@ -1,7 +1,6 @@
 #include "SqlDriver.h"
 
 #include "PostgresDriver.h"
-#include "QtSqlStatement.h"
 #include "SqliteDriver.h"
 #include "StorageError.h"
 
@@ -26,11 +25,6 @@ std::unique_ptr<SqlDriver> SqlDriver::forAlias(const QString& alias, const Alias
         return std::make_unique<PostgresDriver>(alias, params);
     throw StorageError(StorageError::Kind::Configuration,
         QStringLiteral("Driver '%1' sconosciuto per l'alias %2: usare SQLITE o POSTGRES").arg(name, alias));
-}
-
-std::unique_ptr<SqlStatement> SqlDriver::prepare(const QSqlDatabase& connection, const QString& sql) const
-{
-    return std::make_unique<QtSqlStatement>(connection, sql);
 }
 
 QStringList SqlDriver::createLocationSql() const

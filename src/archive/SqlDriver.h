@@ -51,8 +51,9 @@ public:
     // false when it does not exist or cannot be moved.
     virtual bool setLocationAside(const QString& stamp, bool back) const;
 
-    // Prepares a statement on the connection; a failure shows in its error().
-    virtual std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const;
+    // Prepares a statement on the connection, on the engine's own library
+    // beneath the Qt driver; a failure shows in its error().
+    virtual std::unique_ptr<SqlStatement> prepare(const QSqlDatabase& connection, const QString& sql) const = 0;
 
     // Ends an insert so that it returns the new row's id, where the engine
     // does not hand it over by itself.

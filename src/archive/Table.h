@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "NameMap.h"
 #include "TableDefinition.h"
 
 #include <QObject>
@@ -143,6 +144,16 @@ public:
     void remove();
     // Stores a changed row, drops an untouched new one.
     void checkBrowseMode();
+    // Appends held back, for a program that writes several rows at once:
+    // from holdAppends() each new row posted is kept instead of stored, and
+    // writeHeldRows() stores the rows kept, in the order they were posted,
+    // in multi-row statements (a statement's worth is stored as soon as it
+    // is kept), then stands on the first row as an opened table does. A row
+    // kept has no identifier and cannot be edited or deleted; any other
+    // statement of the table stores the rows kept first; closing or
+    // emptying the table drops them.
+    void holdAppends();
+    void writeHeldRows();
     State state() const { return m_state; }
     // A row is being edited or entered.
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
@@ -225,6 +236,11 @@ private:
     void loadBuffer();
     void startNewRow();
     void insertRow();
+    void showStoredRow(Row row);
+    void holdRow();
+    size_t heldRowsPerStatement() const;
+    void insertHeldRows(const std::vector<QVector<QVariant>>& rows, size_t first, size_t count);
+    void requireNoHeldRows() const;
     void updateRow();
     void guardOnValuesRead(Statement& statement, const Row& read) const;
     void runGuarded(const Builder& build);
@@ -241,7 +257,7 @@ private:
     const TableDefinition* m_definition = nullptr;
     State m_state = State::Inactive;
     std::deque<Field> m_fields;
-    QHash<QString, int> m_fieldIndex; // by lower-case name
+    NameMap<int> m_fieldIndex;
     QStringList m_columns;
     QStringList m_builtColumns; // as the catalogue listed them when the fields were built
     QString m_rowIdColumn;
@@ -249,6 +265,8 @@ private:
     mutable Database* m_database = nullptr;
     QString m_selectSql; // SELECT <row id and fields> FROM <table>
     QString m_insertSql;
+    QString m_insertHead; // INSERT INTO <table> (<stored fields>) VALUES
+    QString m_insertRowMarks; // (?, ..., ?)
     mutable QStringList m_orderColumns; // cached for the current order
     mutable QList<int> m_orderFields;
     mutable QString m_orderClauses[2]; // forward, backward
@@ -274,9 +292,11 @@ private:
     bool m_modified = false;
     bool m_savedPending = false; // the first rows were still to read when a new row was started
     bool m_guardedChanges = false;
+    bool m_holdingAppends = false;
+    std::vector<QVector<QVariant>> m_heldRows; // each in the fields' types, as bound
 
     Rule m_onNewRecord, m_beforePost, m_afterPost, m_beforeScroll, m_afterScroll;
-    QHash<QString, TextRule> m_textRules;
+    NameMap<TextRule> m_textRules;
     int m_controlsDisabled = 0;
     // Connections to fieldChanged: a table filled by a program with no
     // control bound to it signals no field change at all.

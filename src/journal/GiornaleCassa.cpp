@@ -2,6 +2,9 @@
 
 #include "suite/Arrotonda.h"
 
+#include <QHash>
+#include <QMap>
+#include <QStringList>
 
 namespace orvane {
 
@@ -100,6 +103,58 @@ QList<const RegistrazioneGiornale*> GiornaleCassa::forzate() const
 double GiornaleCassa::inEuro(double lire) const
 {
     return Arrotonda(lireInEuro(lire, intestazione.valoreEuro));
+}
+
+QString IntestazioneGiornale::indirizzoSuUnaRiga(
+    const QString& via, const QString& cap, const QString& citta, const QString& provincia)
+{
+    QString luogo = (cap.trimmed() + QLatin1Char(' ') + citta.trimmed()).trimmed();
+    if (!provincia.trimmed().isEmpty())
+        luogo += QStringLiteral(" (%1)").arg(provincia.trimmed());
+    QStringList parti { via.trimmed(), luogo.trimmed() };
+    parti.removeAll(QString());
+    return parti.join(QStringLiteral(" - "));
+}
+
+void GiornaleCassa::calcolaTotali(const QStringList& ordineColonne)
+{
+    totali = {};
+    QMap<QString, TotaleColonna> perColonna;
+    QStringList contiVisti;
+    QHash<QString, TotaleConto> perConto;
+    for (const RegistrazioneGiornale& registrazione : std::as_const(registrazioni)) {
+        for (const RigaGiornale& riga : registrazione.colonne) {
+            TotaleColonna& colonna = perColonna[riga.colonna];
+            colonna.colonna = riga.colonna;
+            colonna.descrizione = riga.descrizioneColonna;
+            colonna.entrata += riga.entrata;
+            colonna.uscita += riga.uscita;
+        }
+        const DenaroRegistrazione& denaro = registrazione.denaro;
+        totali.contanteEuro += denaro.contanteEuro;
+        totali.contanteLire += denaro.contanteLire;
+        totali.assegniEuro += denaro.assegniEuro;
+        totali.assegniLire += denaro.assegniLire;
+        totali.numeroAssegni += denaro.numeroAssegni;
+        for (const Bonifico& bonifico : denaro.bonifici) {
+            if (!perConto.contains(bonifico.conto()))
+                contiVisti.append(bonifico.conto());
+            TotaleConto& conto = perConto[bonifico.conto()];
+            conto.conto = bonifico.conto();
+            conto.descrizione = bonifico.descrizioneConto;
+            conto.euro += bonifico.euro;
+            totali.bonificiEuro += bonifico.euro;
+        }
+    }
+    totali.registrazioni = int(registrazioni.size());
+    for (const QString& colonna : std::as_const(ordineColonne)) {
+        if (perColonna.contains(colonna))
+            totali.colonne.append(perColonna.take(colonna));
+    }
+    for (const TotaleColonna& sconosciuta : std::as_const(perColonna))
+        totali.colonne.append(sconosciuta);
+    for (const QString& conto : std::as_const(contiVisti))
+        totali.bonifici.append(perConto.value(conto));
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvane {
 
@@ -103,6 +104,11 @@ struct IntestazioneGiornale {
     QString codiceFiscale;
     QString partitaIva;
     double valoreEuro = 0;
+
+    // Address, postcode, town and province (in brackets) on one line, the
+    // parts that are blank left out.
+    static QString indirizzoSuUnaRiga(
+        const QString& via, const QString& cap, const QString& citta, const QString& provincia);
 };
 
 // The day's registrations of one cash desk, with the day's totals.
@@ -117,6 +123,9 @@ struct GiornaleCassa {
     QList<const RegistrazioneGiornale*> forzate() const;
     // Lire at the euro value, rounded to cents; 0 while no value is known.
     double inEuro(double lire) const;
+    // The totals of the registrations, their columns in the order given (a
+    // column not in it after those that are).
+    void calcolaTotali(const QStringList& ordineColonne);
 };
 
 } // namespace orvane

@@ -18,18 +18,6 @@ const QString contoCassetto = QStringLiteral("00000000000000000000");
 const QString righeDelGiorno = QStringLiteral("SELECT %1 FROM %2 WHERE Cassa = :Cassa AND NumeroRegistrazione "
                                               "BETWEEN :Primo AND :Ultimo AND DataRegistrazione = :Data ORDER BY %3");
 
-QString indirizzo(const Query& agenzia)
-{
-    QString citta = (agenzia.asString("CAP").trimmed() + QLatin1Char(' ') + agenzia.asString("Citta").trimmed())
-                        .trimmed();
-    const QString provincia = agenzia.asString("Provincia").trimmed();
-    if (!provincia.isEmpty())
-        citta += QStringLiteral(" (%1)").arg(provincia);
-    QStringList parti { agenzia.asString("Indirizzo").trimmed(), citta.trimmed() };
-    parti.removeAll(QString());
-    return parti.join(QStringLiteral(" - "));
-}
-
 } // namespace
 
 LetturaGiornale::LetturaGiornale(Session& session)
@@ -53,7 +41,7 @@ GiornaleCassa LetturaGiornale::leggi(int cassa, const QDate& data)
         leggiAssegni(giornale);
     }
     snapshot.commit();
-    calcolaTotali(giornale);
+    giornale.calcolaTotali(m_ordineColonne);
     return giornale;
 }
 
@@ -65,7 +53,8 @@ void LetturaGiornale::leggiIntestazione(GiornaleCassa& giornale)
         return;
     IntestazioneGiornale& intestazione = giornale.intestazione;
     intestazione.agenzia = agenzia.asString("DescrizioneAG").trimmed();
-    intestazione.indirizzo = indirizzo(agenzia);
+    intestazione.indirizzo = IntestazioneGiornale::indirizzoSuUnaRiga(agenzia.asString("Indirizzo"),
+        agenzia.asString("CAP"), agenzia.asString("Citta"), agenzia.asString("Provincia"));
     intestazione.codiceFiscale = agenzia.asString("CodFisc").trimmed();
     intestazione.partitaIva = agenzia.asString("PIva").trimmed();
     intestazione.valoreEuro = agenzia.asFloat("ValoreEuro");
@@ -135,9 +124,11 @@ void LetturaGiornale::leggiColonne(GiornaleCassa& giornale)
 void LetturaGiornale::leggiFinanziario(GiornaleCassa& giornale)
 {
     QHash<QString, QString> descrizioniConti;
-    Query conti(m_session, aliasTelmar, QStringLiteral("SELECT ABI, CAB, NumeroCC, Descrizione FROM ContiCorrentiBancari"));
+    Query conti(
+        m_session, aliasTelmar, QStringLiteral("SELECT ABI, CAB, NumeroCC, Descrizione FROM ContiCorrentiBancari"));
     for (conti.open(); !conti.eof(); conti.next())
-        descrizioniConti.insert(conti.asString("ABI") + conti.asString("CAB") + QLatin1Char('/') + conti.asString("NumeroCC"),
+        descrizioniConti.insert(
+            conti.asString("ABI") + conti.asString("CAB") + QLatin1Char('/') + conti.asString("NumeroCC"),
             conti.asString("Descrizione").trimmed());
 
     Query finanziario(m_session, aliasTelmar);
@@ -182,8 +173,8 @@ void LetturaGiornale::leggiDescrizioni(GiornaleCassa& giornale)
 {
     m_descrizioniColonne.clear();
     m_ordineColonne.clear();
-    Query colonne(m_session, aliasTelmar,
-        QStringLiteral("SELECT Colonna, Descrizione FROM DsColonne ORDER BY Visualizzazione"));
+    Query colonne(
+        m_session, aliasTelmar, QStringLiteral("SELECT Colonna, Descrizione FROM DsColonne ORDER BY Visualizzazione"));
     for (colonne.open(); !colonne.eof(); colonne.next()) {
         const QString colonna = colonne.asString("Colonna").trimmed();
         m_descrizioniColonne.insert(colonna, colonne.asString("Descrizione").trimmed());
@@ -192,8 +183,8 @@ void LetturaGiornale::leggiDescrizioni(GiornaleCassa& giornale)
 
     QHash<QString, QString> causali;
     QHash<QString, QString> agenti;
-    Query causale(m_session, aliasTelmar,
-        QStringLiteral("SELECT Descrizione FROM CausaliMastrino WHERE Causale = :Causale"));
+    Query causale(
+        m_session, aliasTelmar, QStringLiteral("SELECT Descrizione FROM CausaliMastrino WHERE Causale = :Causale"));
     Query agente(m_session, aliasTelmar, QStringLiteral("SELECT Nominativo FROM Produttori WHERE Codice = :Codice"));
     for (RegistrazioneGiornale& registrazione : giornale.registrazioni) {
         if (!causali.contains(registrazione.causale)) {
@@ -213,47 +204,6 @@ void LetturaGiornale::leggiDescrizioni(GiornaleCassa& giornale)
         }
         registrazione.nominativoAgente = agenti.value(registrazione.agente);
     }
-}
-
-void LetturaGiornale::calcolaTotali(GiornaleCassa& giornale)
-{
-    TotaliGiornale& totali = giornale.totali;
-    QMap<QString, TotaleColonna> perColonna;
-    QStringList contiVisti;
-    QHash<QString, TotaleConto> perConto;
-    for (const RegistrazioneGiornale& registrazione : std::as_const(giornale.registrazioni)) {
-        for (const RigaGiornale& riga : registrazione.colonne) {
-            TotaleColonna& colonna = perColonna[riga.colonna];
-            colonna.colonna = riga.colonna;
-            colonna.descrizione = riga.descrizioneColonna;
-            colonna.entrata += riga.entrata;
-            colonna.uscita += riga.uscita;
-        }
-        const DenaroRegistrazione& denaro = registrazione.denaro;
-        totali.contanteEuro += denaro.contanteEuro;
-        totali.contanteLire += denaro.contanteLire;
-        totali.assegniEuro += denaro.assegniEuro;
-        totali.assegniLire += denaro.assegniLire;
-        totali.numeroAssegni += denaro.numeroAssegni;
-        for (const Bonifico& bonifico : denaro.bonifici) {
-            if (!perConto.contains(bonifico.conto()))
-                contiVisti.append(bonifico.conto());
-            TotaleConto& conto = perConto[bonifico.conto()];
-            conto.conto = bonifico.conto();
-            conto.descrizione = bonifico.descrizioneConto;
-            conto.euro += bonifico.euro;
-            totali.bonificiEuro += bonifico.euro;
-        }
-    }
-    totali.registrazioni = int(giornale.registrazioni.size());
-    for (const QString& colonna : std::as_const(m_ordineColonne)) {
-        if (perColonna.contains(colonna))
-            totali.colonne.append(perColonna.take(colonna));
-    }
-    for (const TotaleColonna& sconosciuta : std::as_const(perColonna))
-        totali.colonne.append(sconosciuta);
-    for (const QString& conto : std::as_const(contiVisti))
-        totali.bonifici.append(perConto.value(conto));
 }
 
 } // namespace orvane

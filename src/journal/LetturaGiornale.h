@@ -28,7 +28,6 @@ private:
     void leggiFinanziario(GiornaleCassa& giornale);
     void leggiAssegni(GiornaleCassa& giornale);
     void leggiDescrizioni(GiornaleCassa& giornale);
-    void calcolaTotali(GiornaleCassa& giornale);
     // The day's rows of a registration table, one registration after another.
     void apriRighe(Query& query, const QString& campi, const QString& tabella, const QString& ordine,
         const GiornaleCassa& giornale);

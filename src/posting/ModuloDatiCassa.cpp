@@ -173,8 +173,9 @@ void ModuloDatiCassa::TogliRestoDalCassetto()
 void ModuloDatiCassa::TbMovimentiTmpNewRecord(Table& tabella)
 {
     const int cassa = schermo().CassaOperativa();
-    schermo().MostraNumero(FormattaNumeroRegistrazione(LeggiNumRegCassa(m_tbAgenzia, cassa)));
-    schermo().MostraData(FormattaDataRegistrazione(DataDiCassa(m_tbAgenzia, cassa)));
+    const NumeroEDataDiCassa testata = LeggiNumeroEDataDiCassa(m_tbAgenzia, cassa);
+    schermo().MostraNumero(FormattaNumeroRegistrazione(testata.numero));
+    schermo().MostraData(FormattaDataRegistrazione(testata.data));
     scriviChiaveMostrata(tabella);
     m_token = nuovoToken();
     SvuotaTabelleFinanziarie();

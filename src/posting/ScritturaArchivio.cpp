@@ -144,6 +144,7 @@ void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegi
 {
     finanziario.open();
     finanziarioTmp.open();
+    finanziario.holdAppends();
     for (finanziarioTmp.first(); !finanziarioTmp.eof(); finanziarioTmp.next()) {
         finanziario.append();
         ScriviChiaveRegistrazione(finanziario, testata);
@@ -157,6 +158,7 @@ void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegi
         finanziario.fieldByName(QStringLiteral("AssegnoEuro")).setValue(0);
         finanziario.post();
     }
+    finanziario.writeHeldRows();
     finanziario.close();
 }
 
@@ -164,6 +166,7 @@ void ScriviAssegni(Table& assegniTmp, Table& assegni, const TestataRegistrazione
 {
     assegni.open();
     assegniTmp.open();
+    assegni.holdAppends();
     for (assegniTmp.first(); !assegniTmp.eof(); assegniTmp.next()) {
         assegni.append();
         ScriviChiaveRegistrazione(assegni, testata);
@@ -174,6 +177,7 @@ void ScriviAssegni(Table& assegniTmp, Table& assegni, const TestataRegistrazione
         assegni.fieldByName(QStringLiteral("FlagDistinta")).setValue(QStringLiteral("0"));
         assegni.post();
     }
+    assegni.writeHeldRows();
     assegni.close();
 }
 

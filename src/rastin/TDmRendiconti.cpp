@@ -181,6 +181,7 @@ void TDmRendiconti::scriviColonne(const TestataRegistrazione& testata)
     Table& colonne = TbColonne();
     Table& colonneTmp = TbColonneTmp();
     colonne.open();
+    colonne.holdAppends();
     for (colonneTmp.first(); !colonneTmp.eof(); colonneTmp.next()) {
         if (senzaImporti(colonneTmp))
             continue;
@@ -194,6 +195,7 @@ void TDmRendiconti::scriviColonne(const TestataRegistrazione& testata)
         colonne.fieldByName(QStringLiteral("NumeroRegistrazione")).setValue(testata.numero);
         colonne.post();
     }
+    colonne.writeHeldRows();
     colonne.close();
 }
 

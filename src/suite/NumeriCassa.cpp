@@ -57,15 +57,16 @@ QString elencoCasseConContatore()
     return casse.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
 }
 
-int LeggiNumRegCassa(Table& agenzia, int cassa)
+namespace {
+
+// The desk's next number and working date in the open record.
+int numeroNelRecord(Table& agenzia, int cassa)
 {
-    OpenRecord record(agenzia);
     return agenzia.fieldByName(campoNumRegCassa(cassa)).asInteger() + 1;
 }
 
-QDate DataDiCassa(Table& agenzia, int cassa)
+QDate dataNelRecord(Table& agenzia, int cassa)
 {
-    OpenRecord record(agenzia);
     switch (cassa) {
     case 4:
         return agenzia.fieldByName(QStringLiteral("DataCassa4")).asDate();
@@ -74,6 +75,27 @@ QDate DataDiCassa(Table& agenzia, int cassa)
     default:
         return agenzia.fieldByName(QStringLiteral("DataDiLavoro")).asDate();
     }
+}
+
+} // namespace
+
+int LeggiNumRegCassa(Table& agenzia, int cassa)
+{
+    OpenRecord record(agenzia);
+    return numeroNelRecord(agenzia, cassa);
+}
+
+QDate DataDiCassa(Table& agenzia, int cassa)
+{
+    OpenRecord record(agenzia);
+    return dataNelRecord(agenzia, cassa);
+}
+
+NumeroEDataDiCassa LeggiNumeroEDataDiCassa(Table& agenzia, int cassa)
+{
+    OpenRecord record(agenzia);
+    const int numero = numeroNelRecord(agenzia, cassa);
+    return { numero, dataNelRecord(agenzia, cassa) };
 }
 
 } // namespace orvane

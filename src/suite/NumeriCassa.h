@@ -18,6 +18,14 @@ int LeggiNumRegCassa(Table& agenzia, int cassa);
 // DataDiLavoro for every other desk.
 QDate DataDiCassa(Table& agenzia, int cassa);
 
+// Both of them from one reading of the record, for a new registration's
+// header.
+struct NumeroEDataDiCassa {
+    int numero = 0;
+    QDate data;
+};
+NumeroEDataDiCassa LeggiNumeroEDataDiCassa(Table& agenzia, int cassa);
+
 // Name of the counter field of a desk, "NumRegCassa" followed by its number.
 QString campoNumRegCassa(int cassa);
 

@@ -161,6 +161,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
         anticipi.setParam(QStringLiteral("Polizza"), polizza);
     }
     anticipi.setSql(testo);
+    m_tbVellor.holdAppends();
     for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
         if (storico
             && (inArchivio(ricerca, anticipi) || inSospeso.contains(testoChiaveQuietanza(chiaveQuietanza(anticipi)))))
@@ -171,6 +172,7 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
         m_tbVellor.fieldByName(QStringLiteral("Storico")).setValue(storico);
         m_tbVellor.post();
     }
+    m_tbVellor.writeHeldRows();
 }
 
 // ---- posting
@@ -187,6 +189,7 @@ bool TDmVellor::ScriviRegistrazione(int esito, double totale, double squadratura
 void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura)
 {
     TbColonne().open();
+    TbColonne().holdAppends();
     m_tbVellor.open();
     QString ultimoCognome;
     QList<Quietanza> saldate;
@@ -200,6 +203,7 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
     m_tbVellor.close();
     if (esito == Compensa)
         scriviRigaCompensazione(testata, squadratura, ultimoCognome);
+    TbColonne().writeHeldRows();
     segnaIncassate(m_tbTitoli, saldate);
     m_tbTitoli.close();
     if (AliasEd().AliasExists(aliasTelmarStorico))

@@ -4,6 +4,7 @@
 
 #include "archive/Aliases.h"
 #include "archive/Database.h"
+#include "archive/Query.h"
 #include "archive/StorageError.h"
 #include "archive/Table.h"
 #include "archive/Transaction.h"
@@ -67,6 +68,29 @@ private slots:
         zone.close();
         zone.open();
         QCOMPARE(zone.recordCount(), 2);
+    }
+
+    // A query's statement is kept for its next run, by the same query or
+    // another of the same text: after a restart it is prepared again.
+    void aQueryKeptForItsNextRunRunsAfterARestart()
+    {
+        Table zone(m_archive->session(), aliasTelmar, "Zone");
+        zone.open();
+        appendZone(zone, "A");
+        const QString sql = QStringLiteral("select count(*) as Zone from Zone where CodiceZona <> :Escluso");
+        Query count(m_archive->session(), aliasTelmar, sql);
+        count.setParam("Escluso", "X");
+        count.open();
+        QCOMPARE(count.asInteger("Zone"), 1);
+        count.close();
+        QVERIFY(m_server->riavvia());
+        count.open();
+        QCOMPARE(count.asInteger("Zone"), 1);
+        count.close();
+        Query another(m_archive->session(), aliasTelmar, sql);
+        another.setParam("Escluso", "A");
+        another.open();
+        QCOMPARE(another.asInteger("Zone"), 0);
     }
 
     void aTransactionCutByARestartWritesNothingAndTheNextOneWorks()

@@ -120,6 +120,111 @@ private slots:
         QCOMPARE(sum.asFloat("totpremio"), 10.5);
     }
 
+    // Names are resolved once, a field's when the table is opened and a
+    // query's columns when its text is first run: later lookups in other
+    // letter cases find the same ones, and a new text resolves its own.
+    void namesResolvedOnceMatchInAnyCase_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("as defined, then in capitals") << "Premio"
+                                                      << "PREMIO";
+        QTest::newRow("in small letters, then as defined") << "premio"
+                                                           << "Premio";
+        QTest::newRow("mixed both times") << "pReMiO"
+                                          << "PrEmIo";
+    }
+    void namesResolvedOnceMatchInAnyCase()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10.5);
+        QCOMPARE(titoli.fieldByName(first).asFloat(), 10.5);
+        QCOMPARE(titoli.fieldByName(then).index(), titoli.fieldByName("Premio").index());
+        Query query(session(), aliasTelmar, "select Esito, Premio from Titoli");
+        query.open();
+        QCOMPARE(query.asFloat(first), 10.5);
+        query.open();
+        QCOMPARE(query.asFloat(then), 10.5);
+        query.setSql("select Esito as Premio from Titoli");
+        query.open();
+        QCOMPARE(query.asString(then), QStringLiteral("A"));
+        query.setSql("select Esito from Titoli");
+        query.open();
+        ORVANE_VERIFY_STORAGE_ERROR(query.asFloat(then), StorageError::Kind::MissingField, then);
+    }
+
+    // A query's statement is kept, once it is closed, for the next query of
+    // its text: that one reads the rows of its own values, and rows
+    // written meanwhile.
+    void aKeptQueryReadsItsOwnValuesAndNewRows()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10);
+        const QString sql = QStringLiteral("select Polizza from Titoli where Cassa = :Cassa order by Polizza");
+        Query first(session(), aliasTelmar, sql);
+        first.setParam("Cassa", 1);
+        first.open();
+        QCOMPARE(first.asString("Polizza"), QStringLiteral("00000001"));
+        first.close();
+        Query second(session(), aliasTelmar, sql);
+        second.setParam("Cassa", 2);
+        second.open();
+        QVERIFY(second.eof());
+        addReceipt(titoli, 2, 3, "00000003", "0000000001", 30);
+        second.open();
+        QCOMPARE(second.asString("Polizza"), QStringLiteral("00000003"));
+        first.open();
+        QCOMPARE(first.asString("Polizza"), QStringLiteral("00000001"));
+    }
+
+    // Rows held back are stored together, in statements of several rows,
+    // not all of them before they are written: a key already there refuses
+    // the statement and none of its rows is stored.
+    void heldRowsAreStoredTogether_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("three new zones") << QStringList { "B", "C", "A" } << false;
+        QTest::newRow("a zone twice") << QStringList { "B", "C", "B" } << true;
+        QTest::newRow("a zone already stored") << QStringList { "B", "Z" } << true;
+        QStringList many;
+        for (int code = 0; code < 2500; ++code)
+            many.append(QString::asprintf("%04d", code));
+        QTest::newRow("more zones than one statement takes") << many << false;
+    }
+    void heldRowsAreStoredTogether()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(bool, refused);
+        Table zone(session(), aliasTelmar, "Zone");
+        zone.open();
+        appendZones(zone, { "Z" });
+        zone.holdAppends();
+        for (const QString& code : codes) {
+            zone.append();
+            zone.fieldByName("CodiceZona").setValue(code);
+            zone.post();
+        }
+        ORVANE_VERIFY_STORAGE_ERROR(zone.edit(), StorageError::Kind::State, "Zone");
+        Table other(session(), aliasTelmar, "Zone");
+        other.open();
+        QVERIFY(other.recordCount() < 1 + int(codes.size()));
+        if (refused) {
+            ORVANE_VERIFY_STORAGE_ERROR(zone.writeHeldRows(), StorageError::Kind::KeyViolation, "Zone");
+            QCOMPARE(other.recordCount(), 1);
+            return;
+        }
+        zone.writeHeldRows();
+        QStringList stored = codes + QStringList { "Z" };
+        stored.sort();
+        QCOMPARE(walk(other, "CodiceZona"), stored);
+        QCOMPARE(zone.recordCount(), int(stored.size()));
+    }
+
     void textIsCutToItsWidth()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
