@@ -1,89 +1,261 @@
 #include "ImprontaRighe.h"
 
-#include <QCryptographicHash>
+#include "archive/StoredRow.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
 #include <QtEndian>
 
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
 namespace orvane {
 
 namespace {
 
-QByteArray testoDelTesto(const QString& testo)
+void aggiungiTestoEscluso(std::string& testo, QByteArrayView utf8)
 {
-    QByteArray uscita;
-    const QByteArray utf8 = testo.toUtf8();
-    uscita.reserve(utf8.size());
     for (const char c : utf8) {
         switch (c) {
         case '\\':
-            uscita.append("\\\\");
+            testo.append("\\\\");
             break;
         case '\t':
-            uscita.append("\\t");
+            testo.append("\\t");
             break;
         case '\n':
-            uscita.append("\\n");
+            testo.append("\\n");
             break;
         case '\r':
-            uscita.append("\\r");
+            testo.append("\\r");
             break;
         default:
-            uscita.append(c);
+            testo.push_back(c);
         }
     }
-    return uscita;
 }
 
-QByteArray testoDelCampo(FieldType tipo, const QVariant& valore)
+void aggiungiIntero(std::string& testo, qint64 numero)
 {
-    if (!valore.isValid() || valore.isNull())
-        return QByteArrayLiteral("\\N");
+    char cifre[24];
+    testo.append(cifre, std::to_chars(cifre, cifre + sizeof cifre, numero).ptr);
+}
+
+// Qt's shortest exact form ('g'): the standard library's shortest form is
+// the same text, written faster, except for -0 and for whole numbers of 16
+// digits or more, where Qt pads the shortest digits with zeros.
+void aggiungiReale(std::string& testo, double numero)
+{
+    if (numero == 0) {
+        testo.push_back('0');
+        return;
+    }
+    char cifre[32];
+    if (std::isfinite(numero)) {
+        const char* fine = std::to_chars(cifre, cifre + sizeof cifre, numero).ptr;
+        const std::string_view scritto(cifre, size_t(fine - cifre));
+        const bool intero = scritto.find_first_of(".e") == std::string_view::npos;
+        if (!intero || scritto.size() - (numero < 0 ? 1 : 0) <= 15) {
+            testo.append(scritto);
+            return;
+        }
+    }
+    testo.append(QByteArray::number(numero, 'g', QLocale::FloatingPointShortest).toStdString());
+}
+
+void aggiungiCampo(std::string& testo, FieldType tipo, const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull()) {
+        testo.append("\\N");
+        return;
+    }
     switch (tipo) {
     case FieldType::Text:
-        return testoDelTesto(valore.toString());
+        aggiungiTestoEscluso(testo, valore.toString().toUtf8());
+        return;
     case FieldType::Integer:
     case FieldType::AutoIncrement:
-        return QByteArray::number(valore.toLongLong());
+        aggiungiIntero(testo, valore.toLongLong());
+        return;
     case FieldType::Float:
-        return QByteArray::number(valore.toDouble(), 'g', QLocale::FloatingPointShortest);
+        aggiungiReale(testo, valore.toDouble());
+        return;
     case FieldType::Date:
-        return valore.toDate().toString(Qt::ISODate).toLatin1();
+        testo.append(valore.toDate().toString(Qt::ISODate).toStdString());
+        return;
     case FieldType::Time:
-        return valore.toTime().toString(Qt::ISODateWithMs).toLatin1();
+        testo.append(valore.toTime().toString(Qt::ISODateWithMs).toStdString());
+        return;
     case FieldType::Boolean:
-        return valore.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+        testo.push_back(valore.toBool() ? '1' : '0');
+        return;
     }
-    return {};
+}
+
+bool cifre(QByteArrayView testo, qsizetype da, qsizetype quante, int& numero)
+{
+    numero = 0;
+    for (qsizetype i = da; i < da + quante; ++i) {
+        if (testo[i] < '0' || testo[i] > '9')
+            return false;
+        numero = numero * 10 + (testo[i] - '0');
+    }
+    return true;
+}
+
+// A stored date that is a valid YYYY-MM-DD is its own ISO form.
+bool dataIso(QByteArrayView testo)
+{
+    int anno = 0;
+    int mese = 0;
+    int giorno = 0;
+    return testo.size() == 10 && testo[4] == '-' && testo[7] == '-' && cifre(testo, 0, 4, anno)
+        && cifre(testo, 5, 2, mese) && cifre(testo, 8, 2, giorno) && anno >= 1 && QDate::isValid(anno, mese, giorno);
+}
+
+// A stored time that is a valid HH:MM:SS, whose ISO form adds the milliseconds.
+bool oraIso(QByteArrayView testo)
+{
+    int ore = 0;
+    int minuti = 0;
+    int secondi = 0;
+    return testo.size() == 8 && testo[2] == ':' && testo[5] == ':' && cifre(testo, 0, 2, ore)
+        && cifre(testo, 3, 2, minuti) && cifre(testo, 6, 2, secondi) && QTime::isValid(ore, minuti, secondi);
+}
+
+bool soloAscii(QByteArrayView testo)
+{
+    for (const char c : testo) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Writes the common pairs of field type and stored value from the stored
+// bytes or number; false for the others, written through their Qt value.
+bool aggiungiMemorizzato(std::string& testo, FieldType tipo, const StoredRow& riga, int colonna)
+{
+    const StoredRow::Storage memorizzato = riga.storage(colonna);
+    if (memorizzato == StoredRow::Storage::Null) {
+        testo.append("\\N");
+        return true;
+    }
+    if (memorizzato == StoredRow::Storage::Text) {
+        const QByteArrayView byte = riga.text(colonna);
+        if (tipo == FieldType::Text && soloAscii(byte))
+            aggiungiTestoEscluso(testo, byte);
+        else if (tipo == FieldType::Date && dataIso(byte))
+            testo.append(byte.data(), size_t(byte.size()));
+        else if (tipo == FieldType::Time && oraIso(byte))
+            testo.append(byte.data(), size_t(byte.size())).append(".000");
+        else
+            return false;
+        return true;
+    }
+    const bool numero = memorizzato == StoredRow::Storage::Integer || memorizzato == StoredRow::Storage::Float;
+    if (tipo == FieldType::Float && numero) {
+        aggiungiReale(testo, riga.real(colonna));
+        return true;
+    }
+    if (memorizzato != StoredRow::Storage::Integer)
+        return false;
+    const qint64 intero = riga.integer(colonna);
+    if (tipo == FieldType::Boolean)
+        testo.push_back(intero != 0 ? '1' : '0');
+    else if ((tipo == FieldType::Integer || tipo == FieldType::AutoIncrement) && intero == qint64(int(intero)))
+        aggiungiIntero(testo, intero);
+    else
+        return false;
+    return true;
+}
+
+using Somma = std::array<quint64, 4>;
+
+// Adds modulo 2^256, the most significant word first.
+void sommaA(Somma& somma, const Somma& addendo)
+{
+    quint64 riporto = 0;
+    for (int parola = 3; parola >= 0; --parola) {
+        const quint64 parziale = somma[size_t(parola)] + addendo[size_t(parola)];
+        const quint64 risultato = parziale + riporto;
+        riporto = (parziale < addendo[size_t(parola)] || risultato < parziale) ? 1 : 0;
+        somma[size_t(parola)] = risultato;
+    }
+}
+
+void testoDellaRiga(std::string& testo, const QList<FieldDefinition>& campi, const QVector<QVariant>& valori)
+{
+    testo.clear();
+    for (qsizetype i = 0; i < campi.size(); ++i) {
+        if (i > 0)
+            testo.push_back('\t');
+        aggiungiCampo(testo, campi[i].type, valori.value(i));
+    }
+    testo.push_back('\n');
 }
 
 } // namespace
 
+// Qt's own SHA-256 costs several times OpenSSL's, which uses the processor's
+// SHA instructions: on a copy of a million rows, most of the checksum's time.
+ImprontaRighe::ImprontaRighe()
+    : m_sha256(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
+{
+}
+
+ImprontaRighe::~ImprontaRighe() = default;
+ImprontaRighe::ImprontaRighe(ImprontaRighe&&) noexcept = default;
+ImprontaRighe& ImprontaRighe::operator=(ImprontaRighe&&) noexcept = default;
+
 QByteArray ImprontaRighe::testoCanonico(const QList<FieldDefinition>& campi, const QVector<QVariant>& valori)
 {
-    QByteArray testo;
-    for (qsizetype i = 0; i < campi.size(); ++i) {
-        if (i > 0)
-            testo.append('\t');
-        testo.append(testoDelCampo(campi[i].type, valori.value(i)));
-    }
-    testo.append('\n');
-    return testo;
+    std::string testo;
+    testoDellaRiga(testo, campi, valori);
+    return QByteArray(testo.data(), qsizetype(testo.size()));
 }
 
 void ImprontaRighe::aggiungi(const QList<FieldDefinition>& campi, const QVector<QVariant>& valori)
 {
-    const QByteArray hash = QCryptographicHash::hash(testoCanonico(campi, valori), QCryptographicHash::Sha256);
-    quint64 riporto = 0;
-    for (int parola = 3; parola >= 0; --parola) {
-        const quint64 addendo = qFromBigEndian<quint64>(hash.constData() + parola * 8);
-        const quint64 parziale = m_somma[size_t(parola)] + addendo;
-        const quint64 somma = parziale + riporto;
-        riporto = (parziale < addendo || somma < parziale) ? 1 : 0;
-        m_somma[size_t(parola)] = somma;
+    testoDellaRiga(m_testo, campi, valori);
+    aggiungiTesto();
+}
+
+void ImprontaRighe::aggiungi(const QList<FieldDefinition>& campi, const StoredRow& riga)
+{
+    m_testo.clear();
+    for (int i = 0; i < int(campi.size()); ++i) {
+        if (i > 0)
+            m_testo.push_back('\t');
+        if (!aggiungiMemorizzato(m_testo, campi[i].type, riga, i))
+            aggiungiCampo(m_testo, campi[i].type, riga.value(i, campi[i].type));
     }
+    m_testo.push_back('\n');
+    aggiungiTesto();
+}
+
+void ImprontaRighe::aggiungiTesto()
+{
+    unsigned char hash[32];
+    unsigned int lunghezza = 0;
+    EVP_DigestInit_ex(m_sha256.get(), EVP_sha256(), nullptr);
+    EVP_DigestUpdate(m_sha256.get(), m_testo.data(), m_testo.size());
+    EVP_DigestFinal_ex(m_sha256.get(), hash, &lunghezza);
+    Somma addendo;
+    for (size_t parola = 0; parola < addendo.size(); ++parola)
+        addendo[parola] = qFromBigEndian<quint64>(hash + parola * 8);
+    sommaA(m_somma, addendo);
     ++m_righe;
+}
+
+void ImprontaRighe::unisci(const ImprontaRighe& altra)
+{
+    sommaA(m_somma, altra.m_somma);
+    m_righe += altra.m_righe;
 }
 
 QString ImprontaRighe::esadecimale() const
