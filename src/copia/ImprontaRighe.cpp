@@ -9,6 +9,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -17,26 +18,42 @@ namespace orvane {
 
 namespace {
 
-void aggiungiTestoEscluso(std::string& testo, QByteArrayView utf8)
+enum class Carattere : unsigned char { Semplice, Escluso, NonAscii };
+
+constexpr std::array<Carattere, 256> classi()
 {
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\':
-            testo.append("\\\\");
-            break;
-        case '\t':
-            testo.append("\\t");
-            break;
-        case '\n':
-            testo.append("\\n");
-            break;
-        case '\r':
-            testo.append("\\r");
-            break;
-        default:
-            testo.push_back(c);
+    std::array<Carattere, 256> classe {};
+    for (int c = 0x80; c < 0x100; ++c)
+        classe[size_t(c)] = Carattere::NonAscii;
+    for (const char c : { '\\', '\t', '\n', '\r' })
+        classe[size_t(c)] = Carattere::Escluso;
+    return classe;
+}
+
+constexpr std::array<Carattere, 256> classe = classi();
+
+// Writes the text with \, tab and line ends escaped, copying the runs
+// between them whole; with soloAscii, writes nothing and returns false at the
+// first byte past ASCII.
+bool aggiungiTestoEscluso(std::string& testo, QByteArrayView utf8, bool soloAscii = false)
+{
+    const size_t inizio = testo.size();
+    const char* da = utf8.begin();
+    for (const char* c = da; c != utf8.end(); ++c) {
+        const Carattere tipo = classe[static_cast<unsigned char>(*c)];
+        if (tipo == Carattere::Semplice || (tipo == Carattere::NonAscii && !soloAscii))
+            continue;
+        if (tipo == Carattere::NonAscii) {
+            testo.resize(inizio);
+            return false;
         }
+        testo.append(da, c);
+        testo.push_back('\\');
+        testo.push_back(*c == '\t' ? 't' : *c == '\n' ? 'n' : *c == '\r' ? 'r' : '\\');
+        da = c + 1;
     }
+    testo.append(da, utf8.end());
+    return true;
 }
 
 void aggiungiIntero(std::string& testo, qint64 numero)
@@ -127,15 +144,6 @@ bool oraIso(QByteArrayView testo)
         && cifre(testo, 3, 2, minuti) && cifre(testo, 6, 2, secondi) && QTime::isValid(ore, minuti, secondi);
 }
 
-bool soloAscii(QByteArrayView testo)
-{
-    for (const char c : testo) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // Writes the common pairs of field type and stored value from the stored
 // bytes or number; false for the others, written through their Qt value.
 bool aggiungiMemorizzato(std::string& testo, FieldType tipo, const StoredRow& riga, int colonna)
@@ -147,9 +155,9 @@ bool aggiungiMemorizzato(std::string& testo, FieldType tipo, const StoredRow& ri
     }
     if (memorizzato == StoredRow::Storage::Text) {
         const QByteArrayView byte = riga.text(colonna);
-        if (tipo == FieldType::Text && soloAscii(byte))
-            aggiungiTestoEscluso(testo, byte);
-        else if (tipo == FieldType::Date && dataIso(byte))
+        if (tipo == FieldType::Text)
+            return aggiungiTestoEscluso(testo, byte, true);
+        if (tipo == FieldType::Date && dataIso(byte))
             testo.append(byte.data(), size_t(byte.size()));
         else if (tipo == FieldType::Time && oraIso(byte))
             testo.append(byte.data(), size_t(byte.size())).append(".000");
@@ -186,6 +194,14 @@ void sommaA(Somma& somma, const Somma& addendo)
         riporto = (parziale < addendo[size_t(parola)] || risultato < parziale) ? 1 : 0;
         somma[size_t(parola)] = risultato;
     }
+}
+
+// Fetched once: OpenSSL looks the algorithm up again at each use of
+// EVP_sha256(), under a lock that the readers of a copy would share.
+const EVP_MD* sha256()
+{
+    static const EVP_MD* const algoritmo = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return algoritmo;
 }
 
 void testoDellaRiga(std::string& testo, const QList<FieldDefinition>& campi, const QVector<QVariant>& valori)
@@ -242,7 +258,7 @@ void ImprontaRighe::aggiungiTesto()
 {
     unsigned char hash[32];
     unsigned int lunghezza = 0;
-    EVP_DigestInit_ex(m_sha256.get(), EVP_sha256(), nullptr);
+    EVP_DigestInit_ex(m_sha256.get(), sha256(), nullptr);
     EVP_DigestUpdate(m_sha256.get(), m_testo.data(), m_testo.size());
     EVP_DigestFinal_ex(m_sha256.get(), hash, &lunghezza);
     Somma addendo;
