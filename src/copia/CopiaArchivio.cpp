@@ -74,41 +74,47 @@ bool togliAltreTabelle(Database& copia, const QList<const TableDefinition*>& def
     return tolte;
 }
 
-// Where the engine copies the location page by page (SQLite), the tables of
-// other aliases are dropped from the copy and a table that is not as its
-// definition makes it (an archive left behind by an older version) is made
-// afresh and copied row by row; so is every table where the engine cannot.
-// The checksums of the tables copied page by page are read from the copy,
-// once its connection is closed; those copied row by row are computed from
-// the rows read.
+// Copies the alias's location into the folder from one read snapshot. Where
+// the engine copies it page by page (SQLite), the tables of other aliases
+// are dropped from the copy and a table that is not as its definition makes
+// it (an archive left behind by an older version) is made afresh and copied
+// row by row; so is every table where the engine cannot. The checksums of
+// the tables copied row by row are computed from the rows read and go into
+// copiate; the tables returned are those copied page by page, whose
+// checksums are read from the copy once its connection is closed.
+QList<const TableDefinition*> copiaLuogo(Database& sorgente, const QString& alias, const QString& cartella,
+    const QList<const TableDefinition*>& definizioni, QHash<QString, Manifesto::Tabella>& copiate)
+{
+    QList<const TableDefinition*> daLeggere;
+    Transaction istantanea(sorgente, Transaction::Kind::ReadSnapshot);
+    const bool pagine = sorgente.copyLocation(cartella);
+    std::unique_ptr<Session> copia = sessioneCopia({ { alias, cartella } });
+    copia->setCreateMissing(true);
+    Database& destinazione = copia->database(alias);
+    Transaction scrittura(destinazione);
+    const bool tolte = pagine && togliAltreTabelle(destinazione, definizioni);
+    for (const TableDefinition* definizione : definizioni) {
+        if (pagine && destinazione.tableAsDefined(*definizione)) {
+            daLeggere.append(definizione);
+            continue;
+        }
+        if (destinazione.tableExists(definizione->name))
+            destinazione.dropTable(definizione->name);
+        copiate.insert(definizione->name, copiaTabella(sorgente, destinazione, *definizione));
+    }
+    scrittura.commit();
+    if (tolte)
+        destinazione.reclaimSpace();
+    return daLeggere;
+}
+
 Manifesto::Archivio copiaAlias(Session& origine, const QString& cartellaCopia, const QString& alias)
 {
     Database& sorgente = origine.database(alias);
     const QString cartella = QDir(cartellaCopia).filePath(alias);
     const QList<const TableDefinition*> definizioni = Manifesto::tabelleDi(*Manifesto::luogo(alias));
     QHash<QString, Manifesto::Tabella> copiate;
-    QList<const TableDefinition*> daLeggere;
-    {
-        Transaction istantanea(sorgente, Transaction::Kind::ReadSnapshot);
-        const bool pagine = sorgente.copyLocation(cartella);
-        std::unique_ptr<Session> copia = sessioneCopia({ { alias, cartella } });
-        copia->setCreateMissing(true);
-        Database& destinazione = copia->database(alias);
-        const bool tolte = pagine && togliAltreTabelle(destinazione, definizioni);
-        Transaction scrittura(destinazione);
-        for (const TableDefinition* definizione : definizioni) {
-            if (pagine && destinazione.tableAsDefined(*definizione)) {
-                daLeggere.append(definizione);
-                continue;
-            }
-            if (destinazione.tableExists(definizione->name))
-                destinazione.dropTable(definizione->name);
-            copiate.insert(definizione->name, copiaTabella(sorgente, destinazione, *definizione));
-        }
-        scrittura.commit();
-        if (tolte)
-            destinazione.reclaimSpace();
-    }
+    const QList<const TableDefinition*> daLeggere = copiaLuogo(sorgente, alias, cartella, definizioni, copiate);
     for (const Manifesto::Tabella& letta : impronteTabelle(alias, cartella, daLeggere))
         copiate.insert(letta.nome, letta);
     Manifesto::Archivio archivio { alias, alias, sorgente.description(), {} };
