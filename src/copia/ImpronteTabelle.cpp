@@ -65,6 +65,8 @@ void aggiungiParti(
 QList<Manifesto::Tabella> impronteTabelle(
     const QString& alias, const QString& cartella, const QList<const TableDefinition*>& tabelle)
 {
+    if (tabelle.isEmpty())
+        return {};
     const int lettori = std::clamp(QThread::idealThreadCount(), 1, lettoriMassimi);
     // Closed after the readers, alone: SQLite removes the write-ahead log
     // that the readers' connections opened when its last connection closes.
