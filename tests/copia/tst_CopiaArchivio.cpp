@@ -479,6 +479,40 @@ private slots:
         QCOMPARE(dopo->database(aliasTelmarStorico).columnNames("Titoli").size(), 1);
     }
 
+    // A row's canonical text is the one copies made before were summed
+    // with, so that they still check clean.
+    void testoCanonico_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QByteArray>("testo");
+        const auto riga = [](const char* nome, FieldType tipo, const QVariant& valore, const QByteArray& testo) {
+            QTest::newRow(nome) << int(tipo) << valore << testo;
+        };
+        riga("text with escapes", FieldType::Text, "a\tb\\c\nd\re", "a\\tb\\\\c\\nd\\re");
+        riga("text past ASCII", FieldType::Text, QStringLiteral("È"), "\xc3\x88");
+        riga("NULL", FieldType::Text, QVariant(), "\\N");
+        riga("float: sum of tenths", FieldType::Float, 0.1 + 0.2, "0.30000000000000004");
+        riga("float: 10^5", FieldType::Float, 1e5, "1e+05");
+        riga("float: 10^15", FieldType::Float, 1e15, "1e+15");
+        riga("float: -0", FieldType::Float, -0.0, "0");
+        riga("float: small", FieldType::Float, -1e-7, "-1e-07");
+        riga("float: whole of 16 digits", FieldType::Float, 9007199254740994.0, "9007199254740994");
+        riga("float: whole of 18 digits", FieldType::Float, 123456789012345678.0, "123456789012345680");
+        riga("integer", FieldType::Integer, -12, "-12");
+        riga("date", FieldType::Date, QDate(2026, 12, 14), "2026-12-14");
+        riga("time", FieldType::Time, QTime(23, 59, 58), "23:59:58.000");
+        riga("boolean", FieldType::Boolean, true, "1");
+    }
+    void testoCanonico()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QVariant, valore);
+        QFETCH(QByteArray, testo);
+        const QList<FieldDefinition> campi { { "Campo", FieldType(tipo), 0 }, { "Altro", FieldType::Integer, 0 } };
+        QCOMPARE(ImprontaRighe::testoCanonico(campi, { valore, 1 }), testo + "\t1\n");
+    }
+
     // The checksum read in place from the stored bytes, by readers that each
     // take a part of a large table, is the one the rows' Qt values give,
     // for the values whose text is written from their bytes and for those
