@@ -47,19 +47,19 @@ bool aggiungiTestoEscluso(std::string& testo, QByteArrayView utf8, bool soloAsci
             testo.resize(inizio);
             return false;
         }
-        testo.append(da, c);
+        testo.append(da, size_t(c - da));
         testo.push_back('\\');
         testo.push_back(*c == '\t' ? 't' : *c == '\n' ? 'n' : *c == '\r' ? 'r' : '\\');
         da = c + 1;
     }
-    testo.append(da, utf8.end());
+    testo.append(da, size_t(utf8.end() - da));
     return true;
 }
 
 void aggiungiIntero(std::string& testo, qint64 numero)
 {
     char cifre[24];
-    testo.append(cifre, std::to_chars(cifre, cifre + sizeof cifre, numero).ptr);
+    testo.append(cifre, size_t(std::to_chars(cifre, cifre + sizeof cifre, numero).ptr - cifre));
 }
 
 // Qt's shortest exact form ('g'): the standard library's shortest form is
@@ -113,35 +113,33 @@ void aggiungiCampo(std::string& testo, FieldType tipo, const QVariant& valore)
     }
 }
 
-bool cifre(QByteArrayView testo, qsizetype da, qsizetype quante, int& numero)
+// The number written by the digits from da, or -1 when one is not a digit.
+int cifre(QByteArrayView testo, qsizetype da, qsizetype quante)
 {
-    numero = 0;
+    int numero = 0;
     for (qsizetype i = da; i < da + quante; ++i) {
-        if (testo[i] < '0' || testo[i] > '9')
-            return false;
-        numero = numero * 10 + (testo[i] - '0');
+        const unsigned cifra = unsigned(testo[i] - '0');
+        if (cifra > 9)
+            return -1;
+        numero = numero * 10 + int(cifra);
     }
-    return true;
+    return numero;
 }
 
 // A stored date that is a valid YYYY-MM-DD is its own ISO form.
 bool dataIso(QByteArrayView testo)
 {
-    int anno = 0;
-    int mese = 0;
-    int giorno = 0;
-    return testo.size() == 10 && testo[4] == '-' && testo[7] == '-' && cifre(testo, 0, 4, anno)
-        && cifre(testo, 5, 2, mese) && cifre(testo, 8, 2, giorno) && anno >= 1 && QDate::isValid(anno, mese, giorno);
+    if (testo.size() != 10 || testo[4] != '-' || testo[7] != '-')
+        return false;
+    const int anno = cifre(testo, 0, 4);
+    return anno >= 1 && QDate::isValid(anno, cifre(testo, 5, 2), cifre(testo, 8, 2));
 }
 
 // A stored time that is a valid HH:MM:SS, whose ISO form adds the milliseconds.
 bool oraIso(QByteArrayView testo)
 {
-    int ore = 0;
-    int minuti = 0;
-    int secondi = 0;
-    return testo.size() == 8 && testo[2] == ':' && testo[5] == ':' && cifre(testo, 0, 2, ore)
-        && cifre(testo, 3, 2, minuti) && cifre(testo, 6, 2, secondi) && QTime::isValid(ore, minuti, secondi);
+    return testo.size() == 8 && testo[2] == ':' && testo[5] == ':'
+        && QTime::isValid(cifre(testo, 0, 2), cifre(testo, 3, 2), cifre(testo, 6, 2));
 }
 
 // Writes the common pairs of field type and stored value from the stored
