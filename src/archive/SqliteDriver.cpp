@@ -538,8 +538,9 @@ QSqlError sqliteError(sqlite3* connection)
 } // namespace
 
 // An SQLite archive of its own in the folder, as an alias with that PATH
-// opens it. The transaction's state is fixed by its first read: when none came before,
-// the copy is that read, and the statements after it see what it copied.
+// opens it. The transaction's state is fixed by its first read: when none
+// came before, the copy is that read, and the statements after it see what
+// it copied.
 QSqlError SqliteDriver::copyLocation(const QSqlDatabase& connection, const QString& folder) const
 {
     sqlite3* source = nativeHandle(connection);
