@@ -74,50 +74,80 @@ bool togliAltreTabelle(Database& copia, const QList<const TableDefinition*>& def
     return tolte;
 }
 
-// Copies the alias's location into the folder from one read snapshot. Where
-// the engine copies it page by page (SQLite), the tables of other aliases
-// are dropped from the copy and a table that is not as its definition makes
-// it (an archive left behind by an older version) is made afresh and copied
-// row by row; so is every table where the engine cannot. The checksums of
-// the tables copied row by row are computed from the rows read and go into
-// copiate; the tables returned are those copied page by page, whose
-// checksums are read from the copy once its connection is closed.
-QList<const TableDefinition*> copiaLuogo(Database& sorgente, const QString& alias, const QString& cartella,
+// Copies one table row by row into the copy, computing the checksum of the
+// rows as they are read.
+void copiaRigaPerRiga(Database& sorgente, Database& destinazione, const TableDefinition& definizione,
+    QHash<QString, Manifesto::Tabella>& copiate)
+{
+    if (destinazione.tableExists(definizione.name))
+        destinazione.dropTable(definizione.name);
+    copiate.insert(definizione.name, copiaTabella(sorgente, destinazione, definizione));
+}
+
+// The tables of the location that are as their definitions make them: a
+// page copy holds them as they are.
+QList<const TableDefinition*> tabelleComeDefinite(Database& sorgente, const QList<const TableDefinition*>& definizioni)
+{
+    QList<const TableDefinition*> come;
+    for (const TableDefinition* definizione : definizioni) {
+        if (sorgente.tableAsDefined(*definizione))
+            come.append(definizione);
+    }
+    return come;
+}
+
+// Copies the alias's location into the folder from one read snapshot, the
+// checksums of its tables into copiate. Where the engine copies it page by
+// page (SQLite), the checksums of the tables that are as defined are read
+// from the snapshot while the pages are copied, by readers whose snapshots
+// begin while a writing transaction holds the desks' commits back for that
+// moment; the tables of other aliases are then dropped from the copy, and a
+// table that is not as its definition makes it (an archive left behind by
+// an older version) is made afresh and copied row by row. Where the engine
+// cannot, every table is copied row by row.
+void copiaLuogo(Session& origine, const QString& alias, const QString& cartella,
     const QList<const TableDefinition*>& definizioni, QHash<QString, Manifesto::Tabella>& copiate)
 {
-    QList<const TableDefinition*> daLeggere;
+    Database& sorgente = origine.database(alias);
+    const AliasParams parametri = *origine.findAlias(alias);
+    const auto apri = [&] { return sessioneDellAlias(alias, parametri); };
     Transaction istantanea(sorgente, Transaction::Kind::ReadSnapshot);
-    const bool pagine = sorgente.copyLocation(cartella);
+    const bool pagine = sorgente.driver().copiesLocation();
+    QList<const TableDefinition*> comeDefinite;
+    std::unique_ptr<LetturaImpronte> lettura;
+    if (pagine) {
+        const std::unique_ptr<Session> guardia = apri();
+        Transaction fermo(guardia->database(alias));
+        comeDefinite = tabelleComeDefinite(sorgente, definizioni);
+        lettura = std::make_unique<LetturaImpronte>(alias, comeDefinite, apri);
+        lettura->avvia(sorgente);
+    }
+    sorgente.copyLocation(cartella);
+    if (lettura) {
+        for (const Manifesto::Tabella& letta : lettura->concludi(sorgente))
+            copiate.insert(letta.nome, letta);
+    }
     std::unique_ptr<Session> copia = sessioneCopia({ { alias, cartella } });
     copia->setCreateMissing(true);
     Database& destinazione = copia->database(alias);
     Transaction scrittura(destinazione);
     const bool tolte = pagine && togliAltreTabelle(destinazione, definizioni);
     for (const TableDefinition* definizione : definizioni) {
-        if (pagine && destinazione.tableAsDefined(*definizione)) {
-            daLeggere.append(definizione);
-            continue;
-        }
-        if (destinazione.tableExists(definizione->name))
-            destinazione.dropTable(definizione->name);
-        copiate.insert(definizione->name, copiaTabella(sorgente, destinazione, *definizione));
+        if (!comeDefinite.contains(definizione))
+            copiaRigaPerRiga(sorgente, destinazione, *definizione, copiate);
     }
     scrittura.commit();
     if (tolte)
         destinazione.reclaimSpace();
-    return daLeggere;
 }
 
 Manifesto::Archivio copiaAlias(Session& origine, const QString& cartellaCopia, const QString& alias)
 {
-    Database& sorgente = origine.database(alias);
     const QString cartella = QDir(cartellaCopia).filePath(alias);
     const QList<const TableDefinition*> definizioni = Manifesto::tabelleDi(*Manifesto::luogo(alias));
     QHash<QString, Manifesto::Tabella> copiate;
-    const QList<const TableDefinition*> daLeggere = copiaLuogo(sorgente, alias, cartella, definizioni, copiate);
-    for (const Manifesto::Tabella& letta : impronteTabelle(alias, cartella, daLeggere))
-        copiate.insert(letta.nome, letta);
-    Manifesto::Archivio archivio { alias, alias, sorgente.description(), {} };
+    copiaLuogo(origine, alias, cartella, definizioni, copiate);
+    Manifesto::Archivio archivio { alias, alias, origine.database(alias).description(), {} };
     for (const TableDefinition* definizione : definizioni)
         archivio.tabelle.append(copiate.value(definizione->name));
     return archivio;

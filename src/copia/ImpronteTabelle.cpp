@@ -7,14 +7,11 @@
 #include "archive/Session.h"
 #include "archive/SqlStatement.h"
 #include "archive/StoredRow.h"
+#include "archive/Transaction.h"
 
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <thread>
-#include <vector>
 
 namespace orvane {
 
@@ -25,89 +22,143 @@ namespace {
 constexpr int lettoriMassimi = 4;
 // A table with fewer rows is read whole by one reader.
 constexpr qint64 righePerParte = 50000;
+constexpr int partiPerLettore = 4;
 
-// The rows of a table that one reader sums: all of them, or a range of the
-// row order column.
-struct Parte {
-    qsizetype tabella;
-    QString condizione;
-    QVariantList valori;
-};
+} // namespace
 
-// A large table is split into ranges of its row order, as many as the
-// readers; its rows are nearly always numbered without gaps.
-void aggiungiParti(
-    Database& database, const TableDefinition& definizione, qsizetype indice, int lettori, std::vector<Parte>& parti)
+LetturaImpronte::LetturaImpronte(
+    QString alias, QList<const TableDefinition*> tabelle, std::function<std::unique_ptr<Session>()> apri)
+    : m_alias(std::move(alias))
+    , m_tabelle(std::move(tabelle))
+    , m_apri(std::move(apri))
 {
+}
+
+// Readers still waiting to read are let go, and read nothing more.
+LetturaImpronte::~LetturaImpronte()
+{
+    if (m_via && !m_partiti) {
+        m_prossima = m_parti.size();
+        m_via->count_down();
+    }
+    for (std::thread& lettore : m_lettori)
+        lettore.join();
+}
+
+// A large table is split into ranges of its row order, its rows being
+// nearly always numbered without gaps: a few for each reader, so that they
+// share the work evenly although the caller's connection may join late (after
+// copying the pages).
+void LetturaImpronte::aggiungiParti(Database& database, qsizetype tabella, int lettori)
+{
+    const TableDefinition& definizione = *m_tabelle[tabella];
     const QString ordine = rowOrderColumn(definizione);
-    const QString tabella = checkedIdentifier(definizione.name);
+    const QString nome = checkedIdentifier(definizione.name);
     // Two selects, so that each reads one end of the row order's index.
     const std::unique_ptr<SqlStatement> estremi = database.prepare(
-        QStringLiteral("SELECT (SELECT min(%1) FROM %2), (SELECT max(%1) FROM %2)").arg(ordine, tabella));
+        QStringLiteral("SELECT (SELECT min(%1) FROM %2), (SELECT max(%1) FROM %2)").arg(ordine, nome));
     if (!estremi->exec() || !estremi->next())
         database.fail(estremi->error(), definizione.name);
     const qint64 primo = estremi->value(0).toLongLong();
     const qint64 ultimo = estremi->value(1).toLongLong();
     estremi->finish();
-    const qint64 quante = std::min<qint64>(lettori, (ultimo - primo + 1) / righePerParte);
+    const qint64 quante = std::min<qint64>(partiPerLettore * lettori, (ultimo - primo + 1) / righePerParte);
     if (quante <= 1) {
-        parti.push_back({ indice, {}, {} });
+        m_parti.push_back({ tabella, {}, {} });
         return;
     }
     const qint64 passo = (ultimo - primo) / quante + 1;
     const QString condizione = QStringLiteral("%1 >= ? AND %1 < ?").arg(ordine);
     for (qint64 da = primo; da <= ultimo; da += passo)
-        parti.push_back({ indice, condizione, { da, da + passo } });
+        m_parti.push_back({ tabella, condizione, { da, da + passo } });
 }
 
-} // namespace
+void LetturaImpronte::avvia(Database& database)
+{
+    const int lettori = std::clamp(QThread::idealThreadCount(), 1, lettoriMassimi);
+    for (qsizetype i = 0; i < m_tabelle.size(); ++i)
+        aggiungiParti(database, i, lettori);
+    m_impronte.resize(m_parti.size());
+    const size_t altri = std::min(size_t(lettori - 1), m_parti.size() - std::min<size_t>(m_parti.size(), 1));
+    m_errori.resize(altri);
+    m_pronti = std::make_unique<std::latch>(std::ptrdiff_t(altri));
+    m_via = std::make_unique<std::latch>(1);
+    for (size_t i = 0; i < altri; ++i)
+        m_lettori.emplace_back(&LetturaImpronte::lettore, this, i);
+    m_pronti->wait();
+}
+
+void LetturaImpronte::lettore(size_t indice)
+{
+    bool pronto = false;
+    try {
+        const std::unique_ptr<Session> session = m_apri();
+        Database& database = session->database(m_alias);
+        Transaction istantanea(database, Transaction::Kind::ReadSnapshot);
+        database.tableNames(); // the first read fixes the snapshot
+        pronto = true;
+        m_pronti->count_down();
+        m_via->wait();
+        leggiParti(database);
+    } catch (...) {
+        m_errori[indice] = std::current_exception();
+        m_prossima = m_parti.size();
+        if (!pronto)
+            m_pronti->count_down();
+    }
+}
+
+void LetturaImpronte::leggiParti(Database& database)
+{
+    for (size_t i = m_prossima++; i < m_parti.size(); i = m_prossima++) {
+        const TableDefinition& definizione = *m_tabelle[m_parti[i].tabella];
+        ImprontaRighe& impronta = m_impronte[i];
+        database.walkRows(definizione, m_parti[i].condizione, m_parti[i].valori,
+            [&](const StoredRow& riga) { impronta.aggiungi(definizione.fields, riga); });
+    }
+}
+
+QList<Manifesto::Tabella> LetturaImpronte::concludi(Database& database)
+{
+    m_via->count_down();
+    m_partiti = true;
+    try {
+        leggiParti(database);
+    } catch (...) {
+        m_prossima = m_parti.size();
+        for (std::thread& lettore : m_lettori)
+            lettore.join();
+        m_lettori.clear();
+        throw;
+    }
+    for (std::thread& lettore : m_lettori)
+        lettore.join();
+    m_lettori.clear();
+    for (const std::exception_ptr& errore : m_errori) {
+        if (errore)
+            std::rethrow_exception(errore);
+    }
+    std::vector<ImprontaRighe> perTabella(size_t(m_tabelle.size()));
+    for (size_t i = 0; i < m_parti.size(); ++i)
+        perTabella[size_t(m_parti[i].tabella)].unisci(m_impronte[i]);
+    QList<Manifesto::Tabella> risultato;
+    for (qsizetype i = 0; i < m_tabelle.size(); ++i)
+        risultato.append({ m_tabelle[i]->name, perTabella[size_t(i)].righe(), perTabella[size_t(i)].esadecimale() });
+    return risultato;
+}
 
 QList<Manifesto::Tabella> impronteTabelle(
     const QString& alias, const QString& cartella, const QList<const TableDefinition*>& tabelle)
 {
     if (tabelle.isEmpty())
         return {};
-    const int lettori = std::clamp(QThread::idealThreadCount(), 1, lettoriMassimi);
     // Closed after the readers, alone: SQLite removes the write-ahead log
     // that the readers' connections opened when its last connection closes.
     const std::unique_ptr<Session> primo = sessioneCopia({ { alias, cartella } });
-    std::vector<Parte> parti;
-    for (qsizetype i = 0; i < tabelle.size(); ++i)
-        aggiungiParti(primo->database(alias), *tabelle[i], i, lettori, parti);
-    std::vector<ImprontaRighe> impronte(parti.size());
-    std::vector<std::exception_ptr> errori(static_cast<size_t>(lettori));
-    std::atomic<size_t> prossima = 0;
-    const auto leggi = [&](int lettore) {
-        try {
-            std::unique_ptr<Session> session = sessioneCopia({ { alias, cartella } });
-            Database& database = session->database(alias);
-            for (size_t i = prossima++; i < parti.size(); i = prossima++) {
-                const TableDefinition& definizione = *tabelle[parti[i].tabella];
-                ImprontaRighe& impronta = impronte[i];
-                database.walkRows(definizione, parti[i].condizione, parti[i].valori,
-                    [&](const StoredRow& riga) { impronta.aggiungi(definizione.fields, riga); });
-            }
-        } catch (...) {
-            errori[size_t(lettore)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> altri;
-    for (int lettore = 1; lettore < lettori && size_t(lettore) < parti.size(); ++lettore)
-        altri.emplace_back(leggi, lettore);
-    leggi(0);
-    for (std::thread& lettore : altri)
-        lettore.join();
-    for (const std::exception_ptr& errore : errori) {
-        if (errore)
-            std::rethrow_exception(errore);
-    }
-    std::vector<ImprontaRighe> perTabella(size_t(tabelle.size()));
-    for (size_t i = 0; i < parti.size(); ++i)
-        perTabella[size_t(parti[i].tabella)].unisci(impronte[i]);
-    QList<Manifesto::Tabella> risultato;
-    for (qsizetype i = 0; i < tabelle.size(); ++i)
-        risultato.append({ tabelle[i]->name, perTabella[size_t(i)].righe(), perTabella[size_t(i)].esadecimale() });
-    return risultato;
+    Database& database = primo->database(alias);
+    LetturaImpronte lettura(alias, tabelle, [&] { return sessioneCopia({ { alias, cartella } }); });
+    lettura.avvia(database);
+    return lettura.concludi(database);
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/ArchiveConfiguration.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -9,6 +11,9 @@
 namespace orvane {
 
 class Session;
+
+// A session that knows only the alias given, with its parameters.
+std::unique_ptr<Session> sessioneDellAlias(const QString& alias, const AliasParams& parametri);
 
 // A session that knows only the aliases given, each an SQLite archive in its
 // folder (an alias and its folder in a copy).
