@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
     qt6-translations-l10n
-    libsqlite3-dev postgresql libpq-dev pxlib-dev openssl
+    libsqlite3-dev postgresql libpq-dev libssl-dev pxlib-dev openssl
     xvfb xauth socat
     dpkg-dev file lintian desktop-file-utils
     poppler-utils fonts-dejavu-core

@@ -3,6 +3,10 @@
 // bulk load of the same rows, and the peak memory of each phase at a quarter
 // of the rows and at all of them: streamed rows keep it flat.
 //
+// The copy and the check of the copy read their checksums with a few
+// connections at once, one per processor up to four: each is also measured
+// on one processor alone.
+//
 // bench_copia [DIVISOR]: DIVISOR divides the row count, for a quick run.
 #include "BenchSupport.h"
 
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -86,6 +91,20 @@ Misura misura(const std::function<void()>& lavoro)
     return { tempo, peakMemoryKb() };
 }
 
+// The work on the first processor alone: the readers it starts inherit that.
+Misura suUnProcessore(const std::function<void()>& lavoro)
+{
+    cpu_set_t tutti;
+    sched_getaffinity(0, sizeof tutti, &tutti);
+    cpu_set_t uno;
+    CPU_ZERO(&uno);
+    CPU_SET(0, &uno);
+    sched_setaffinity(0, sizeof uno, &uno);
+    const Misura misurata = misura(lavoro);
+    sched_setaffinity(0, sizeof tutti, &tutti);
+    return misurata;
+}
+
 void confronta(int righe)
 {
     QTemporaryDir origineDir;
@@ -99,9 +118,14 @@ void confronta(int righe)
     const Misura copiata
         = misura([&] { copia = copiaArchivio(*origine, copieDir.path(), QDateTime::currentDateTime()); });
 
+    QTemporaryDir copieUnoDir;
+    const Misura copiataSuUno
+        = suUnProcessore([&] { copiaArchivio(*origine, copieUnoDir.path(), QDateTime::currentDateTime()); });
+
     QTemporaryDir destinazioneDir;
     freshArchive(destinazioneDir.path());
     RipristinoArchivio ripristino(configurazioneSqlite(destinazioneDir.path()), copia);
+    const Misura controlloSuUno = suUnProcessore([&] { ripristino.Controlla(); });
     const Misura controllo = misura([&] { ripristino.Controlla(); });
     const Misura caricata = misura([&] {
         ripristino.ArchivioConDati();
@@ -112,12 +136,18 @@ void confronta(int righe)
     std::printf("  SQLite backup of the file   %8.2f s  peak %7ld kB\n", backup.tempo, backup.memoria);
     std::printf("  copia                       %8.2f s  peak %7ld kB  ratio %.2f (goal <= 2)\n", copiata.tempo,
         copiata.memoria, copiata.tempo / backup.tempo);
+    std::printf("  copia on one processor      %8.2f s  peak %7ld kB  ratio %.2f\n", copiataSuUno.tempo,
+        copiataSuUno.memoria, copiataSuUno.tempo / backup.tempo);
     std::printf("  direct bulk load            %8.2f s  peak %7ld kB\n", diretto.tempo, diretto.memoria);
     std::printf("  ripristina: check          %8.2f s  peak %7ld kB\n", controllo.tempo, controllo.memoria);
+    std::printf(
+        "  ripristina: check, one processor %5.2f s  peak %7ld kB\n", controlloSuUno.tempo, controlloSuUno.memoria);
     std::printf("  ripristina: load           %8.2f s  peak %7ld kB  ratio %.2f (goal <= 2)\n", caricata.tempo,
         caricata.memoria, caricata.tempo / diretto.tempo);
     std::printf("  ripristina: check and load %8.2f s  ratio %.2f\n", controllo.tempo + caricata.tempo,
         (controllo.tempo + caricata.tempo) / diretto.tempo);
+    std::printf("  ripristina: check and load, check on one processor %5.2f s  ratio %.2f\n",
+        controlloSuUno.tempo + caricata.tempo, (controlloSuUno.tempo + caricata.tempo) / diretto.tempo);
     std::fflush(stdout);
 }
 

@@ -246,28 +246,27 @@ QStringList Database::columnNames(const QString& table)
     return names;
 }
 
+QStringList Database::tableNames()
+{
+    SqlStatement& query = run(m_driver->tableNamesSql(), QVariantList {});
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    check(query);
+    query.finish();
+    return names;
+}
+
+bool Database::tableAsDefined(const TableDefinition& definition)
+{
+    reopenIfLost();
+    return m_driver->tableAsDefined(connection(), definition);
+}
+
 void Database::createTable(const TableDefinition& definition)
 {
-    const QString table = checkedIdentifier(definition.name);
-    const QString autoIncrement = definition.autoIncrementField();
-    QStringList columns;
-    if (autoIncrement.isEmpty())
-        columns.append(m_driver->rowIdDefinition());
-    for (const FieldDefinition& field : definition.fields) {
-        checkedIdentifier(field.name);
-        columns.append(m_driver->columnDefinition(field));
-    }
-    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))), table);
-
-    const QString rowId = autoIncrement.isEmpty() ? QString::fromLatin1(rowIdColumn) : autoIncrement;
-    QStringList statements;
-    if (!definition.primaryKey.isEmpty())
-        statements += m_driver->indexSql(table, QStringLiteral("pk"), definition.primaryKey, true);
-    for (const IndexDefinition& index : definition.indexes)
-        statements
-            += m_driver->indexSql(table, checkedIdentifier(index.name), index.fields + QStringList { rowId }, false);
-    for (const QString& statement : statements)
-        execute(statement, table);
+    for (const QString& statement : m_driver->createTableSql(definition))
+        execute(statement, definition.name);
 }
 
 QStringList Database::updateTable(const TableDefinition& definition)
@@ -313,6 +312,31 @@ QHash<QString, int> Database::textColumnWidths(const QString& table)
     check(query, table);
     query.finish();
     return widths;
+}
+
+void Database::walkRows(const TableDefinition& definition, const QString& condition, const QVariantList& values,
+    const std::function<void(const StoredRow&)>& visit)
+{
+    reopenIfLost();
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition;
+    const QSqlError error = m_driver->walkRows(connection(), definition.name, definition.fields, where, values, visit);
+    if (error.isValid())
+        fail(error, definition.name);
+}
+
+bool Database::copyLocation(const QString& folder)
+{
+    if (!m_driver->copiesLocation())
+        return false;
+    const QSqlError error = m_driver->copyLocation(connection(), folder);
+    if (error.isValid())
+        fail(error, QString());
+    return true;
+}
+
+void Database::reclaimSpace()
+{
+    m_driver->reclaimSpace(connection());
 }
 
 void Database::dropTable(const QString& table)

@@ -61,6 +61,11 @@ public:
     // Whether the index is in the catalogue, read afresh each time.
     bool indexExists(const QString& index);
     QStringList columnNames(const QString& table);
+    // The tables of the location, as the catalogue names them.
+    QStringList tableNames();
+    // Whether the table is exactly as createTable makes it
+    // (SqlDriver::tableAsDefined).
+    bool tableAsDefined(const TableDefinition& definition);
     void createTable(const TableDefinition& definition);
     // Brings an existing table made by an earlier version to its
     // definition: the columns it lacks are added (empty), its text columns
@@ -68,6 +73,20 @@ public:
     // is. Returns what was changed, one line per column.
     QStringList updateTable(const TableDefinition& definition);
     void dropTable(const QString& table);
+
+    // Hands each row of a table, or those that meet the condition (its
+    // values bound in order), to visit, in no set order, its fields in the
+    // definition's order (SqlDriver::walkRows). A failure raises the storage
+    // error.
+    void walkRows(const TableDefinition& definition, const QString& condition, const QVariantList& values,
+        const std::function<void(const StoredRow&)>& visit);
+    // Copies the whole location, as the open transaction sees it, into a new
+    // archive in the folder (SqlDriver::copyLocation); false, copying nothing,
+    // where the engine keeps no file of its own. A failure raises the
+    // storage error.
+    bool copyLocation(const QString& folder);
+    // After tables were dropped (SqlDriver::reclaimSpace).
+    void reclaimSpace();
 
     // Drops the connection and opens a new one under the same name, after
     // the old one was lost; statements prepared on it are prepared again

@@ -228,6 +228,12 @@ QStringList PostgresDriver::autoIncrementCatchUpSql(const QString& table, const 
                  .arg(checkedIdentifier(table).toLower(), column) };
 }
 
+QString PostgresDriver::tableNamesSql() const
+{
+    return QStringLiteral("SELECT table_name FROM information_schema.tables "
+                          "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
+}
+
 QString PostgresDriver::tableExistsSql() const
 {
     return QStringLiteral("SELECT table_name FROM information_schema.tables "

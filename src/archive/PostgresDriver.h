@@ -24,6 +24,7 @@ public:
     QString beginSnapshotSql() const override;
     QString lockRowsSuffix() const override;
     QStringList autoIncrementCatchUpSql(const QString& table, const QString& field) const override;
+    QString tableNamesSql() const override;
     QString tableExistsSql() const override;
     QString indexExistsSql() const override;
     QString columnNamesSql() const override;

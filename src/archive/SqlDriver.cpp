@@ -3,6 +3,7 @@
 #include "PostgresDriver.h"
 #include "SqliteDriver.h"
 #include "StorageError.h"
+#include "StoredRow.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -59,6 +60,87 @@ bool SqlDriver::setLocationAside(const QString&, bool) const
     return true;
 }
 
+QStringList SqlDriver::createTableSql(const TableDefinition& definition) const
+{
+    const QString table = checkedIdentifier(definition.name);
+    const QString autoIncrement = definition.autoIncrementField();
+    QStringList columns;
+    if (autoIncrement.isEmpty())
+        columns.append(rowIdDefinition());
+    for (const FieldDefinition& field : definition.fields) {
+        checkedIdentifier(field.name);
+        columns.append(columnDefinition(field));
+    }
+    QStringList statements { QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))) };
+    const QString rowId = rowOrderColumn(definition);
+    if (!definition.primaryKey.isEmpty())
+        statements += indexSql(table, QStringLiteral("pk"), definition.primaryKey, true);
+    for (const IndexDefinition& index : definition.indexes)
+        statements += indexSql(table, checkedIdentifier(index.name), index.fields + QStringList { rowId }, false);
+    return statements;
+}
+
+bool SqlDriver::tableAsDefined(const QSqlDatabase&, const TableDefinition&) const
+{
+    return false;
+}
+
+namespace {
+
+// A row of a statement: every column through the driver's reading of it.
+class StatementRow : public StoredRow {
+public:
+    StatementRow(const SqlDriver& driver, const SqlStatement& statement)
+        : m_driver(driver)
+        , m_statement(statement)
+    {
+    }
+
+    Storage storage(int) const override { return Storage::Other; }
+    qint64 integer(int) const override { return 0; }
+    double real(int) const override { return 0; }
+    QByteArrayView text(int) const override { return {}; }
+    QVariant value(int column, FieldType type) const override { return m_driver.readValue(m_statement, column, type); }
+
+private:
+    const SqlDriver& m_driver;
+    const SqlStatement& m_statement;
+};
+
+} // namespace
+
+QSqlError SqlDriver::walkRows(const QSqlDatabase& connection, const QString& table,
+    const QList<FieldDefinition>& fields, const QString& where, const QVariantList& values,
+    const std::function<void(const StoredRow&)>& visit) const
+{
+    const std::unique_ptr<SqlStatement> statement = prepare(
+        connection, QStringLiteral("SELECT %1 FROM %2 %3").arg(columnList(fields), checkedIdentifier(table), where));
+    if (statement->error().isValid())
+        return statement->error();
+    for (int i = 0; i < values.size(); ++i)
+        statement->bind(i, values[i]);
+    if (!statement->exec())
+        return statement->error();
+    const StatementRow row(*this, *statement);
+    while (statement->next())
+        visit(row);
+    const QSqlError error = statement->error();
+    statement->finish();
+    return error;
+}
+
+bool SqlDriver::copiesLocation() const
+{
+    return false;
+}
+
+QSqlError SqlDriver::copyLocation(const QSqlDatabase&, const QString&) const
+{
+    return QSqlError(QString(), QStringLiteral("Questo archivio non si copia come file"), QSqlError::StatementError);
+}
+
+void SqlDriver::reclaimSpace(const QSqlDatabase&) const { }
+
 QString SqlDriver::integrityCheckSql() const
 {
     return {};
@@ -99,6 +181,20 @@ QVariant SqlDriver::fromStorage(FieldType type, const QVariant& value) const
 QVariant SqlDriver::readValue(const SqlStatement& statement, int column, FieldType type) const
 {
     return fromStorage(type, statement.value(column));
+}
+
+QString columnList(const QList<FieldDefinition>& fields)
+{
+    QStringList columns;
+    for (const FieldDefinition& field : fields)
+        columns.append(checkedIdentifier(field.name));
+    return columns.join(QStringLiteral(", "));
+}
+
+QString rowOrderColumn(const TableDefinition& definition)
+{
+    const QString autoIncrement = definition.autoIncrementField();
+    return autoIncrement.isEmpty() ? QString::fromLatin1(rowIdColumn) : autoIncrement;
 }
 
 QString checkedIdentifier(const QString& name)

@@ -7,11 +7,14 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 #include "SqlStatement.h"
 
 namespace orvane {
+
+class StoredRow;
 
 // Everything that differs between the SQL engines: how to connect, how the
 // types and indexes are declared, how values are stored, how errors read.
@@ -73,6 +76,7 @@ public:
     // Appended to a select to lock the rows read until the transaction ends.
     virtual QString lockRowsSuffix() const = 0;
 
+    virtual QString tableNamesSql() const = 0; // rows: the name of each table of the location
     virtual QString tableExistsSql() const = 0; // one bound value: the table name
     virtual QString indexExistsSql() const = 0; // one bound value: the index name
     virtual QString columnNamesSql() const = 0; // one bound value: the table name, rows in field order
@@ -86,6 +90,13 @@ public:
     virtual QString alterColumnSql(const QString& table, const FieldDefinition& field) const;
     QString addColumnSql(const QString& table, const FieldDefinition& field) const;
     virtual QString rowIdDefinition() const = 0;
+    // The statements that make a table as its definition says: the table,
+    // then its primary key and its indexes.
+    QStringList createTableSql(const TableDefinition& definition) const;
+    // Whether the table is exactly as createTableSql makes it (its columns,
+    // their types, its indexes), where the engine keeps the statements that
+    // made its tables (SQLite); false elsewhere.
+    virtual bool tableAsDefined(const QSqlDatabase& connection, const TableDefinition& definition) const;
     virtual QStringList indexSql(
         const QString& table, const QString& indexName, const QStringList& fields, bool unique) const = 0;
     // Whether rows of a unique order still need the row id to be told apart.
@@ -99,6 +110,26 @@ public:
     virtual QVariant fromStorage(FieldType type, const QVariant& value) const;
     // A column of a statement's current row as a field of the type holds it.
     virtual QVariant readValue(const SqlStatement& statement, int column, FieldType type) const;
+
+    // Runs "SELECT <the fields> FROM <table> <where>", the where clause's
+    // values bound in order, and hands each row to visit, in no set order.
+    // SQLite walks the rows inside the engine, their columns read in place;
+    // elsewhere they come through a statement. Returns the failure, if any.
+    virtual QSqlError walkRows(const QSqlDatabase& connection, const QString& table,
+        const QList<FieldDefinition>& fields, const QString& where, const QVariantList& values,
+        const std::function<void(const StoredRow&)>& visit) const;
+
+    // Whether the engine keeps a location in a file of its own that
+    // copyLocation can copy whole (SQLite).
+    virtual bool copiesLocation() const;
+    // Copies the whole location, as the connection's open transaction sees
+    // it, page by page, into a new archive of the same engine in the folder
+    // (made when missing), as an alias with that PATH opens it. Returns the
+    // failure, if any.
+    virtual QSqlError copyLocation(const QSqlDatabase& connection, const QString& folder) const;
+    // After tables were dropped: gives the room they held back to the file
+    // system when it is a good part of the location's file (SQLite).
+    virtual void reclaimSpace(const QSqlDatabase& connection) const;
 
     virtual bool isKeyViolation(const QSqlError& error) const = 0;
     virtual bool isMissingTable(const QSqlError& error) const = 0;
@@ -119,6 +150,13 @@ protected:
 // Name of the hidden column that identifies a row in a table without an
 // auto-increment field.
 inline constexpr const char* rowIdColumn = "orv_rid";
+
+// The column that tells a table's rows apart in the order they were added:
+// its auto-increment field, or the hidden row id.
+QString rowOrderColumn(const TableDefinition& definition);
+
+// The fields' names as the column list of a select.
+QString columnList(const QList<FieldDefinition>& fields);
 
 // Checks that a name coming from a definition or a configuration can be used
 // as an SQL identifier as it stands.

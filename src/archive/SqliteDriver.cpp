@@ -6,6 +6,7 @@
 #include "SqliteStatement.h"
 #include "SqliteText.h"
 #include "StorageError.h"
+#include "StoredRow.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QTime>
 
 #include <sqlite3.h>
+
+#include <exception>
 
 namespace orvane {
 
@@ -29,9 +32,18 @@ QString SqliteDriver::folder() const
     return m_params.value(QStringLiteral("PATH"));
 }
 
+namespace {
+
+QString archiveFile(const QString& folder)
+{
+    return QDir(folder).absoluteFilePath(QStringLiteral("tabelle.sqlite"));
+}
+
+} // namespace
+
 QString SqliteDriver::databaseFile() const
 {
-    return QDir(folder()).absoluteFilePath(QStringLiteral("tabelle.sqlite"));
+    return archiveFile(folder());
 }
 
 QString SqliteDriver::connectionKey() const
@@ -139,6 +151,7 @@ QSqlDatabase SqliteDriver::connect(const QString& connectionName, bool createMis
                 .arg(m_alias, databaseFile(), InItaliano(testoErrore(db.lastError()))));
     // Before any statement runs: SQLite defines no function while one is active.
     useUnicodeLower(db);
+    useRowWalk(db);
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -225,6 +238,11 @@ QString SqliteDriver::lockRowsSuffix() const
     return {};
 }
 
+QString SqliteDriver::tableNamesSql() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+}
+
 QString SqliteDriver::tableExistsSql() const
 {
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name)");
@@ -261,6 +279,43 @@ QString SqliteDriver::columnDefinition(const FieldDefinition& field) const
 QString SqliteDriver::rowIdDefinition() const
 {
     return QString::fromLatin1(rowIdColumn) + QStringLiteral(" INTEGER PRIMARY KEY");
+}
+
+namespace {
+
+// The statements that made a table and its indexes, as SQLite keeps them.
+QStringList catalogue(sqlite3* connection, const QString& table)
+{
+    QStringList statements;
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(connection,
+        "SELECT type || ' ' || name || ': ' || coalesce(sql, '') FROM sqlite_master WHERE lower(tbl_name) = "
+        "lower(?1) ORDER BY type, name",
+        -1, &query, nullptr);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        statements.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))));
+    sqlite3_finalize(query);
+    return statements;
+}
+
+} // namespace
+
+// The table is compared with one made from its definition in a database of
+// its own, in memory.
+bool SqliteDriver::tableAsDefined(const QSqlDatabase& connection, const TableDefinition& definition) const
+{
+    const QStringList present = catalogue(nativeHandle(connection), definition.name);
+    if (present.isEmpty())
+        return false;
+    sqlite3* reference = nullptr;
+    sqlite3_open_v2(":memory:", &reference, SQLITE_OPEN_READWRITE, nullptr);
+    for (const QString& statement : createTableSql(definition))
+        sqlite3_exec(reference, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    const QStringList defined = catalogue(reference, definition.name);
+    sqlite3_close(reference);
+    return present == defined;
 }
 
 QStringList SqliteDriver::indexSql(
@@ -322,42 +377,207 @@ QVariant SqliteDriver::toStorage(FieldType type, const QVariant& value) const
     }
 }
 
-// A column read straight into the field's type: the common pairs of field
-// type and stored value skip the intermediate Qt value.
 QVariant SqliteDriver::readValue(const SqlStatement& statement, int column, FieldType type) const
 {
-    sqlite3_stmt* native = static_cast<const SqliteStatement&>(statement).handle();
-    const int stored = sqlite3_column_type(native, column);
+    return readStoredValue(sqlite3_column_value(static_cast<const SqliteStatement&>(statement).handle(), column), type);
+}
+
+// The common pairs of field type and stored value skip the intermediate Qt
+// value.
+QVariant SqliteDriver::readStoredValue(sqlite3_value* value, FieldType type) const
+{
+    const int stored = sqlite3_value_type(value);
     if (stored == SQLITE_NULL)
         return QVariant();
     switch (type) {
     case FieldType::Text:
         if (stored == SQLITE_TEXT)
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(native, column)),
-                sqlite3_column_bytes(native, column));
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
         break;
     case FieldType::Integer:
     case FieldType::AutoIncrement:
         if (stored == SQLITE_INTEGER)
-            return int(sqlite3_column_int64(native, column));
+            return int(sqlite3_value_int64(value));
         break;
     case FieldType::Float:
         if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)
-            return sqlite3_column_double(native, column);
+            return sqlite3_value_double(value);
         break;
     case FieldType::Boolean:
         if (stored == SQLITE_INTEGER)
-            return sqlite3_column_int64(native, column) != 0;
+            return sqlite3_value_int64(value) != 0;
         break;
     case FieldType::Date:
         if (stored == SQLITE_TEXT)
-            return dateFromIsoText(reinterpret_cast<const char*>(sqlite3_column_text(native, column)),
-                sqlite3_column_bytes(native, column));
+            return dateFromIsoText(
+                reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
         break;
     case FieldType::Time:
         break;
     }
-    return fromStorage(type, statement.value(column));
+    return fromStorage(type, storedValue(value));
+}
+
+namespace {
+
+constexpr char rowWalkFunction[] = "orv_walk";
+
+// A walk of rows in progress: the aggregate orv_walk receives it as its first
+// argument, a bound pointer, and the row's columns after it.
+struct RowWalk {
+    const SqliteDriver& driver;
+    const std::function<void(const StoredRow&)>& visit;
+    std::exception_ptr failure; // raised by visit, carried past SQLite's own frames
+};
+
+class SqliteStoredRow : public StoredRow {
+public:
+    SqliteStoredRow(const SqliteDriver& driver, sqlite3_value** values)
+        : m_driver(driver)
+        , m_values(values)
+    {
+    }
+
+    Storage storage(int column) const override
+    {
+        switch (sqlite3_value_type(m_values[column])) {
+        case SQLITE_NULL:
+            return Storage::Null;
+        case SQLITE_INTEGER:
+            return Storage::Integer;
+        case SQLITE_FLOAT:
+            return Storage::Float;
+        case SQLITE_TEXT:
+            return Storage::Text;
+        default:
+            return Storage::Other;
+        }
+    }
+    qint64 integer(int column) const override { return sqlite3_value_int64(m_values[column]); }
+    double real(int column) const override { return sqlite3_value_double(m_values[column]); }
+    QByteArrayView text(int column) const override
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(m_values[column]));
+        return QByteArrayView(bytes, sqlite3_value_bytes(m_values[column]));
+    }
+    QVariant value(int column, FieldType type) const override
+    {
+        return m_driver.readStoredValue(m_values[column], type);
+    }
+
+private:
+    const SqliteDriver& m_driver;
+    sqlite3_value** m_values;
+};
+
+void walkRow(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    auto* walk = static_cast<RowWalk*>(sqlite3_value_pointer(arguments[0], rowWalkFunction));
+    if (!walk || count < 1) {
+        sqlite3_result_error(context, "orv_walk senza la sua lettura", -1);
+        return;
+    }
+    try {
+        walk->visit(SqliteStoredRow(walk->driver, arguments + 1));
+    } catch (...) {
+        walk->failure = std::current_exception();
+        sqlite3_result_error(context, "lettura interrotta", -1);
+    }
+}
+
+void endWalk(sqlite3_context* context)
+{
+    sqlite3_result_null(context);
+}
+
+} // namespace
+
+// The rows a walk reads never leave the engine as a result row: each goes
+// from the table's page straight to the visit, the aggregate's step.
+void SqliteDriver::useRowWalk(const QSqlDatabase& connection) const
+{
+    if (sqlite3* native = nativeHandle(connection))
+        sqlite3_create_function_v2(
+            native, rowWalkFunction, -1, SQLITE_UTF8, nullptr, nullptr, &walkRow, &endWalk, nullptr);
+}
+
+QSqlError SqliteDriver::walkRows(const QSqlDatabase& connection, const QString& table,
+    const QList<FieldDefinition>& fields, const QString& where, const QVariantList& values,
+    const std::function<void(const StoredRow&)>& visit) const
+{
+    SqliteStatement statement(nativeHandle(connection),
+        QStringLiteral("SELECT %1(?1, %2) FROM %3 %4")
+            .arg(QLatin1String(rowWalkFunction), columnList(fields), checkedIdentifier(table), where));
+    if (statement.error().isValid())
+        return statement.error();
+    RowWalk walk { *this, visit, {} };
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 1, values[i]);
+    sqlite3_bind_pointer(statement.handle(), 1, &walk, rowWalkFunction, nullptr);
+    statement.exec();
+    statement.finish();
+    if (walk.failure)
+        std::rethrow_exception(walk.failure);
+    return statement.error();
+}
+
+bool SqliteDriver::copiesLocation() const
+{
+    return true;
+}
+
+namespace {
+
+QSqlError sqliteError(sqlite3* connection)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+        QString::number(sqlite3_extended_errcode(connection)));
+}
+
+} // namespace
+
+// An SQLite archive of its own in the folder, as an alias with that PATH
+// opens it. The transaction's state is fixed by its first read: when none
+// came before, the copy is that read, and the statements after it see what
+// it copied.
+QSqlError SqliteDriver::copyLocation(const QSqlDatabase& connection, const QString& folder) const
+{
+    sqlite3* source = nativeHandle(connection);
+    if (sqlite3_exec(source, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqliteError(source);
+    if (!QDir().mkpath(folder))
+        return QSqlError(
+            QString(), QStringLiteral("Impossibile creare la cartella %1").arg(folder), QSqlError::StatementError);
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(archiveFile(folder)).constData(), &target,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const QSqlError error = sqliteError(target);
+        sqlite3_close(target);
+        return error;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (backup) {
+        sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    const QSqlError error = sqlite3_errcode(target) == SQLITE_OK ? QSqlError() : sqliteError(target);
+    sqlite3_close(target);
+    return error;
+}
+
+void SqliteDriver::reclaimSpace(const QSqlDatabase& connection) const
+{
+    QSqlQuery pages(connection);
+    if (!pages.exec(QStringLiteral("SELECT freelist_count, page_count FROM pragma_freelist_count, pragma_page_count"))
+        || !pages.next())
+        return;
+    const qint64 free = pages.value(0).toLongLong();
+    const qint64 all = pages.value(1).toLongLong();
+    pages.finish();
+    if (free * 4 > all)
+        QSqlQuery(connection).exec(QStringLiteral("VACUUM"));
 }
 
 QString SqliteDriver::insertSuffix(const QString&) const

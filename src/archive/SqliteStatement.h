@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace orvane {
 
@@ -54,5 +55,9 @@ private:
     // the engine reads them in place instead of taking a copy of its own.
     std::vector<std::string> m_texts;
 };
+
+// A value as SQLite stores it, as a Qt value: integer, float, text, bytes or
+// none.
+QVariant storedValue(sqlite3_value* value);
 
 } // namespace orvane

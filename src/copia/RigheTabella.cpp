@@ -9,13 +9,8 @@ namespace {
 
 QString selezione(const TableDefinition& definizione)
 {
-    QStringList campi;
-    for (const FieldDefinition& campo : definizione.fields)
-        campi.append(checkedIdentifier(campo.name));
-    const QString autoIncremento = definizione.autoIncrementField();
-    const QString ordine = autoIncremento.isEmpty() ? QString::fromLatin1(rowIdColumn) : autoIncremento;
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(campi.join(QStringLiteral(", ")), checkedIdentifier(definizione.name), ordine);
+        .arg(columnList(definizione.fields), checkedIdentifier(definizione.name), rowOrderColumn(definizione));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "RipristinoArchivio.h"
 
 #include "ErroreCopia.h"
-#include "ImprontaRighe.h"
+#include "ImpronteTabelle.h"
 #include "RigheTabella.h"
+#include "SessioneCopia.h"
 
 #include "archive/BulkAppend.h"
 #include "archive/Database.h"
@@ -45,15 +46,12 @@ QString fileArchivio(const QString& cartellaCopia, const Manifesto::Archivio& ar
 }
 
 // The copy's archives, opened as SQLite archives; nothing is created.
-std::unique_ptr<Session> sessioneCopia(const QString& cartellaCopia, const Manifesto& manifesto)
+std::unique_ptr<Session> sessioneDelManifesto(const QString& cartellaCopia, const Manifesto& manifesto)
 {
-    auto copia = std::make_unique<Session>(ArchiveConfiguration());
-    copia->setConfigMode(AliasSource::Session);
+    QList<QPair<QString, QString>> archivi;
     for (const Manifesto::Archivio& archivio : manifesto.archivi)
-        copia->addSessionAlias(archivio.alias,
-            { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
-                { QStringLiteral("PATH"), QDir(cartellaCopia).filePath(archivio.cartella) } });
-    return copia;
+        archivi.append({ archivio.alias, QDir(cartellaCopia).filePath(archivio.cartella) });
+    return sessioneCopia(archivi);
 }
 
 bool tabellaConRighe(Database& database, const TableDefinition& definizione)
@@ -115,7 +113,7 @@ QStringList RipristinoArchivio::Controlla()
     if (!problemi.isEmpty())
         return problemi;
     try {
-        std::unique_ptr<Session> copia = sessioneCopia(m_cartellaCopia, m_manifesto);
+        std::unique_ptr<Session> copia = sessioneDelManifesto(m_cartellaCopia, m_manifesto);
         for (const Manifesto::Archivio& archivio : m_manifesto.archivi)
             controllaTabelle(*copia, archivio, problemi);
         if (problemi.isEmpty())
@@ -129,28 +127,24 @@ QStringList RipristinoArchivio::Controlla()
 void RipristinoArchivio::controllaTabelle(Session& copia, const Manifesto::Archivio& archivio, QStringList& problemi)
 {
     Database& database = copia.database(archivio.alias);
-    Transaction lettura(database, Transaction::Kind::ReadSnapshot);
+    QList<const TableDefinition*> presenti;
     for (const TableDefinition* definizione : Manifesto::tabelleDi(*Manifesto::luogo(archivio.alias))) {
-        const Manifesto::Tabella* attesa = archivio.tabella(definizione->name);
-        if (!attesa) {
+        if (!archivio.tabella(definizione->name))
             problemi.append(QString::fromUtf8(testoTabellaNonElencata).arg(definizione->name, archivio.alias));
-            continue;
-        }
-        if (!database.tableExists(definizione->name)) {
+        else if (!database.tableExists(definizione->name))
             problemi.append(QString::fromUtf8(testoTabellaMancante).arg(definizione->name, archivio.alias));
-            continue;
-        }
-        ImprontaRighe impronta;
-        RigheTabella righe(database, *definizione);
-        while (righe.prossima())
-            impronta.aggiungi(definizione->fields, righe.valori());
-        if (impronta.righe() != attesa->righe)
+        else
+            presenti.append(definizione);
+    }
+    const QString cartella = QDir(m_cartellaCopia).filePath(archivio.cartella);
+    for (const Manifesto::Tabella& letta : impronteTabelle(archivio.alias, cartella, presenti)) {
+        const Manifesto::Tabella& attesa = *archivio.tabella(letta.nome);
+        if (letta.righe != attesa.righe)
             problemi.append(QString::fromUtf8(testoRighe)
-                                .arg(definizione->name, archivio.alias,
-                                    Plurale(impronta.righe(), "%1 riga", "%1 righe"))
-                                .arg(attesa->righe));
-        else if (impronta.esadecimale() != attesa->impronta)
-            problemi.append(QString::fromUtf8(testoImpronta).arg(definizione->name, archivio.alias));
+                                .arg(letta.nome, archivio.alias, Plurale(letta.righe, "%1 riga", "%1 righe"))
+                                .arg(attesa.righe));
+        else if (letta.impronta != attesa.impronta)
+            problemi.append(QString::fromUtf8(testoImpronta).arg(letta.nome, archivio.alias));
     }
 }
 
@@ -210,7 +204,7 @@ QStringList RipristinoArchivio::Carica(bool sostituisci, const QDateTime& moment
         }
     };
     try {
-        std::unique_ptr<Session> copia = sessioneCopia(m_cartellaCopia, m_manifesto);
+        std::unique_ptr<Session> copia = sessioneDelManifesto(m_cartellaCopia, m_manifesto);
         Session archivio(m_configurazione);
         archivio.setCreateMissing(true);
         QList<Database*> databases;

@@ -2,6 +2,8 @@
 #include "TestRegistry.h"
 
 #include "archive/Aliases.h"
+#include "archive/ArchiveSetup.h"
+#include "archive/BulkAppend.h"
 #include "archive/Database.h"
 #include "archive/Session.h"
 #include "archive/StorageError.h"
@@ -10,6 +12,7 @@
 #include "copia/CopiaArchivio.h"
 #include "copia/ErroreCopia.h"
 #include "copia/ImprontaRighe.h"
+#include "copia/ImpronteTabelle.h"
 #include "copia/Manifesto.h"
 #include "copia/RigheTabella.h"
 #include "copia/RipristinoArchivio.h"
@@ -72,11 +75,13 @@ void riempiArchivio(Session& s)
                 { "DataOperazione", giorno }, { "Storno", false }, { "Stornato", false } });
     // A registration without money rows and its reversal.
     aggiungi(s, "Movimenti",
-        chiave(1, 5) + Valori { { "CausaleMastrino", "MO25" }, { "TotaleOperazione", 0.0 }, { "Storno", false },
-            { "Stornato", true } });
+        chiave(1, 5)
+            + Valori { { "CausaleMastrino", "MO25" }, { "TotaleOperazione", 0.0 }, { "Storno", false },
+                { "Stornato", true } });
     aggiungi(s, "Movimenti",
-        chiave(1, 6) + Valori { { "CausaleMastrino", "MO25" }, { "TotaleOperazione", 0.0 }, { "Storno", true },
-            { "Stornato", false } });
+        chiave(1, 6)
+            + Valori { { "CausaleMastrino", "MO25" }, { "TotaleOperazione", 0.0 }, { "Storno", true },
+                { "Stornato", false } });
     aggiungi(s, "Storni", chiave(1, 5) + Valori { { "NumeroStorno", 6 }, { "DataStorno", giorno } });
     aggiungi(s, "Colonne",
         chiave(1, 7)
@@ -255,6 +260,21 @@ QString copiaDi(Session& session, const QString& cartella)
     return copiaArchivio(session, cartella, momento);
 }
 
+// The checksum of a table's rows as their Qt values give it.
+QString improntaDeiValori(Session& session, const QString& alias, const TableDefinition& definizione)
+{
+    ImprontaRighe impronta;
+    RigheTabella lette(session.database(alias), definizione);
+    while (lette.prossima())
+        impronta.aggiungi(definizione.fields, lette.valori());
+    return impronta.esadecimale();
+}
+
+QStringList fileDi(const QString& cartella)
+{
+    return QDir(cartella).entryList(QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 // Copies of an archive and their restore, on both engines and between them.
@@ -293,6 +313,8 @@ private slots:
         QCOMPARE(copia, copie.path() + "/orvane-20261215-213005");
         QCOMPARE(QDir(copie.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList { "orvane-20261215-213005" });
+        for (const QString& alias : { aliasTelmar, aliasTelmarStorico })
+            QCOMPARE(fileDi(copia + "/" + alias), QStringList { "tabelle.sqlite" });
         const Manifesto manifesto = Manifesto::leggi(copia);
         for (const Manifesto::Archivio& archivio : manifesto.archivi)
             for (const Manifesto::Tabella& tabella : archivio.tabelle)
@@ -455,6 +477,159 @@ private slots:
         auto dopo = destinazione.otherSession();
         QCOMPARE(righe(*dopo, aliasTelmar), righe(origine.session(), aliasTelmar));
         QCOMPARE(dopo->database(aliasTelmarStorico).columnNames("Titoli").size(), 1);
+    }
+
+    // A row's canonical text is the one copies made before were summed
+    // with, so that they still check clean.
+    void testoCanonico_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QByteArray>("testo");
+        const auto riga = [](const char* nome, FieldType tipo, const QVariant& valore, const QByteArray& testo) {
+            QTest::newRow(nome) << int(tipo) << valore << testo;
+        };
+        riga("text with escapes", FieldType::Text, "a\tb\\c\nd\re", "a\\tb\\\\c\\nd\\re");
+        riga("text past ASCII", FieldType::Text, QStringLiteral("È"), "\xc3\x88");
+        riga("NULL", FieldType::Text, QVariant(), "\\N");
+        riga("float: sum of tenths", FieldType::Float, 0.1 + 0.2, "0.30000000000000004");
+        riga("float: 10^5", FieldType::Float, 1e5, "1e+05");
+        riga("float: 10^15", FieldType::Float, 1e15, "1e+15");
+        riga("float: -0", FieldType::Float, -0.0, "0");
+        riga("float: small", FieldType::Float, -1e-7, "-1e-07");
+        riga("float: whole of 16 digits", FieldType::Float, 9007199254740994.0, "9007199254740994");
+        riga("float: whole of 18 digits", FieldType::Float, 123456789012345678.0, "123456789012345680");
+        riga("integer", FieldType::Integer, -12, "-12");
+        riga("date", FieldType::Date, QDate(2026, 12, 14), "2026-12-14");
+        riga("time", FieldType::Time, QTime(23, 59, 58), "23:59:58.000");
+        riga("boolean", FieldType::Boolean, true, "1");
+    }
+    void testoCanonico()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QVariant, valore);
+        QFETCH(QByteArray, testo);
+        const QList<FieldDefinition> campi { { "Campo", FieldType(tipo), 0 }, { "Altro", FieldType::Integer, 0 } };
+        QCOMPARE(ImprontaRighe::testoCanonico(campi, { valore, 1 }), testo + "\t1\n");
+    }
+
+    // The checksum read in place from the stored bytes, by readers that each
+    // take a part of a large table, is the one the rows' Qt values give,
+    // for the values whose text is written from their bytes and for those
+    // that go through their Qt value.
+    void improntaLettaSulPosto_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<int>("righe");
+        QTest::newRow("text with escapes") << "DescrizioneOperazione" << QVariant("a\tb\\c\nd\re\\N") << 3;
+        QTest::newRow("text past ASCII") << "DescrizioneOperazione" << QVariant(testoScomodo) << 3;
+        QTest::newRow("text with a zero byte") << "DescrizioneOperazione" << QVariant(QString(QChar(0)) + "x") << 3;
+        QTest::newRow("float: sum of tenths") << "TotaleOperazione" << QVariant(0.1 + 0.2) << 3;
+        QTest::newRow("float: 10^15") << "TotaleOperazione" << QVariant(1e15) << 3;
+        QTest::newRow("float: -0") << "TotaleOperazione" << QVariant(-0.0) << 3;
+        QTest::newRow("float: whole of 18 digits") << "TotaleOperazione" << QVariant(123456789012345678.0) << 3;
+        QTest::newRow("float: smallest") << "TotaleOperazione" << QVariant(5e-324) << 3;
+        QTest::newRow("float stored as integer") << "TotaleOperazione" << QVariant(qlonglong(7)) << 3;
+        QTest::newRow("integer past 32 bits") << "NumeroRegistrazione" << QVariant(qlonglong(1) << 40) << 3;
+        QTest::newRow("negative integer") << "NumeroRegistrazione" << QVariant(-12) << 3;
+        QTest::newRow("date") << "DataOperazione" << QVariant("2024-02-29") << 3;
+        QTest::newRow("date that is none") << "DataOperazione" << QVariant("2023-02-29") << 3;
+        QTest::newRow("date in another form") << "DataOperazione" << QVariant("2024-2-9") << 3;
+        QTest::newRow("time") << "OraOperazione" << QVariant("23:59:58") << 3;
+        QTest::newRow("time that is none") << "OraOperazione" << QVariant("24:00:00") << 3;
+        QTest::newRow("time in another form") << "OraOperazione" << QVariant("7:05") << 3;
+        QTest::newRow("boolean") << "Storno" << QVariant(5) << 3;
+        QTest::newRow("text in a number field") << "TotaleOperazione" << QVariant("12,5") << 3;
+        QTest::newRow("NULL") << "CausaleMastrino" << QVariant() << 3;
+        QTest::newRow("rows split among readers") << "DescrizioneOperazione" << QVariant("PARTE") << 230001;
+    }
+    void improntaLettaSulPosto()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QVariant, valore);
+        QFETCH(int, righe);
+        TestArchive archivio(Engine::Sqlite);
+        Database& database = archivio.session().database(aliasTelmar);
+        const TableDefinition& movimenti = *findTableDefinition("Movimenti");
+        {
+            Transaction transazione(database);
+            BulkAppend scrittura(database, movimenti);
+            for (int i = 0; i < righe; ++i)
+                scrittura.add({ 1 + i % 4, i, giorno, "0010" });
+            scrittura.flush();
+            database.run(QStringLiteral("UPDATE Movimenti SET %1 = ? WHERE NumeroRegistrazione % 2 = 0").arg(campo),
+                QVariantList { valore });
+            transazione.commit();
+        }
+        const QList<Manifesto::Tabella> lette
+            = impronteTabelle(aliasTelmar, archivio.params(aliasTelmar)["PATH"], { &movimenti });
+        QCOMPARE(lette[0].righe, qint64(righe));
+        QCOMPARE(lette[0].impronta, improntaDeiValori(archivio.session(), aliasTelmar, movimenti));
+    }
+
+    // Where the archive's folder holds other tables too (the work tables,
+    // when two aliases share it), the copy holds the archive's tables
+    // alone, each file whole, and restores.
+    void cartellaCondivisa()
+    {
+        QTemporaryDir cartella;
+        Session origine { ArchiveConfiguration() };
+        for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
+            origine.addSessionAlias(alias,
+                { { QStringLiteral("DRIVER"), QStringLiteral("SQLITE") },
+                    { QStringLiteral("PATH"), cartella.path() + "/archivio" } });
+        origine.setCreateMissing(true);
+        createMissingTables(origine);
+        aggiungi(origine, "MovimentiTmp", chiave(1, 7), aliasTelmarLocale);
+        aggiungi(origine, "Produttori", { { "Codice", 10 }, { "Nominativo", "ROSSI MARIO" } });
+        QTemporaryDir copie;
+        const QString copia = copiaDi(origine, copie.path());
+        QCOMPARE(fileDi(copia + "/Telmar"), QStringList { "tabelle.sqlite" });
+        auto letta = sessioneSqlite(aliasTelmar, copia + "/Telmar");
+        QStringList attese;
+        for (const TableDefinition* definizione : Manifesto::tabelleDi(Location::Archive))
+            attese.append(definizione->name.toLower());
+        QStringList presenti = letta->database(aliasTelmar).tableNames();
+        for (QString& nome : presenti)
+            nome = nome.toLower();
+        presenti.sort();
+        attese.sort();
+        QCOMPARE(presenti, attese);
+        QCOMPARE(righe(*letta, aliasTelmar), righe(origine, aliasTelmar));
+        TestArchive destinazione(Engine::Sqlite, false);
+        QCOMPARE(RipristinoArchivio(configurazioneDi(destinazione), copia).Controlla(), QStringList());
+    }
+
+    // A table that is not as its definition makes it (left so by an earlier
+    // version, or by hand) comes into the copy as defined, its rows as they
+    // were, and the copy checks clean.
+    void tabellaNonComeDefinita_data()
+    {
+        QTest::addColumn<QString>("modifica");
+        QTest::addColumn<QString>("tabella");
+        QTest::newRow("an index missing") << "DROP INDEX Titoli_IdxEsito"
+                                          << "Titoli";
+        QTest::newRow("a column more") << "ALTER TABLE Zone ADD COLUMN Vecchia TEXT"
+                                       << "Zone";
+        QTest::newRow("an index more") << "CREATE INDEX Produttori_Citta ON Produttori (Citta)"
+                                       << "Produttori";
+    }
+    void tabellaNonComeDefinita()
+    {
+        QFETCH(QString, modifica);
+        QFETCH(QString, tabella);
+        TestArchive origine(Engine::Sqlite);
+        riempiArchivio(origine.session());
+        origine.session().database(aliasTelmar).execute(modifica);
+        QVERIFY(!origine.session().database(aliasTelmar).tableAsDefined(*findTableDefinition(tabella)));
+        QTemporaryDir copie;
+        const QString copia = copiaDi(origine.session(), copie.path());
+        auto letta = sessioneSqlite(aliasTelmar, copia + "/Telmar");
+        QVERIFY(letta->database(aliasTelmar).tableAsDefined(*findTableDefinition(tabella)));
+        QCOMPARE(righe(*letta, aliasTelmar), righe(origine.session(), aliasTelmar));
+        TestArchive destinazione(Engine::Sqlite);
+        QCOMPARE(RipristinoArchivio(configurazioneDi(destinazione), copia).Controlla(), QStringList());
     }
 
     // Copies taken while four desks post are each one state of the archive:
