@@ -9,6 +9,13 @@ namespace orvane {
 
 namespace {
 
+// Qt gives every frame a minimise button unless the window chooses its
+// buttons itself.
+bool senzaRiduzione(Qt::WindowFlags flags)
+{
+    return flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint);
+}
+
 void mostraDiNuovo(QWidget* finestra)
 {
     finestra->setWindowState(finestra->windowState() & ~Qt::WindowMinimized);
@@ -22,13 +29,6 @@ void RiduzioneAnnullata::installa()
 {
     QCoreApplication* applicazione = QCoreApplication::instance();
     applicazione->installEventFilter(new RiduzioneAnnullata(applicazione));
-}
-
-// Qt gives every frame a minimise button unless the window chooses its
-// buttons itself.
-bool RiduzioneAnnullata::senzaRiduzione(Qt::WindowFlags flags)
-{
-    return flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint);
 }
 
 // Undone after the change has been delivered, so that the window manager's

@@ -18,8 +18,6 @@ public:
     // Watches every window of the application, for as long as it runs.
     static void installa();
 
-    static bool senzaRiduzione(Qt::WindowFlags flags);
-
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 };

@@ -369,10 +369,15 @@ QList<AggancioDaEseguire> ModuloDatiCassa::agganciDovuti(const TestataRegistrazi
     for (const RigaColonna& riga : righeRegistrate(testata)) {
         if (riga.colonna != QLatin1String(colonnaAgenti) || (riga.entrata == 0 && riga.uscita == 0))
             continue;
-        const bool accAdd = riga.descrizione.contains(QLatin1String(marcaAccAdd));
-        agganci.append({ testata.cassa, testata.numero, testata.data, int(agganci.size()) + 1, riga.entrata,
-            riga.uscita, accAdd ? QString() : testata.agente, riga.descrizione, accAdd ? QString() : riga.polizza,
-            accAdd ? QString() : riga.quietanza });
+        AggancioDaEseguire aggancio { testata.cassa, testata.numero, testata.data, int(agganci.size()) + 1,
+            riga.entrata, riga.uscita, {}, riga.descrizione, {}, {} };
+        // The agent's credit or debit row names neither the agent nor a receipt.
+        if (!riga.descrizione.contains(QLatin1String(marcaAccAdd))) {
+            aggancio.agente = testata.agente;
+            aggancio.polizza = riga.polizza;
+            aggancio.quietanza = riga.quietanza;
+        }
+        agganci.append(aggancio);
     }
     return agganci;
 }

@@ -208,7 +208,7 @@ QList<RigaColonna> TDmRendiconti::righeRegistrate(const TestataRegistrazione&)
         righe.append({ colonneTmp.fieldByName(QStringLiteral("Colonna")).asString(),
             colonneTmp.fieldByName(QStringLiteral("DescrizioneOperazione")).asString(),
             colonneTmp.fieldByName(QStringLiteral("ColonnaEntrata")).asFloat(),
-            colonneTmp.fieldByName(QStringLiteral("ColonnaUscita")).asFloat() });
+            colonneTmp.fieldByName(QStringLiteral("ColonnaUscita")).asFloat(), {}, {} });
     return righe;
 }
 
