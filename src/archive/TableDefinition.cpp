@@ -43,12 +43,6 @@ QList<FieldDefinition> registrationKey()
 
 const QStringList registrationKeyFields { "Cassa", "NumeroRegistrazione", "DataRegistrazione" };
 
-QList<FieldDefinition> operator+(QList<FieldDefinition> a, const QList<FieldDefinition>& b)
-{
-    a.append(b);
-    return a;
-}
-
 // The fifteen receipt fields, in the order the advances work table copies them.
 QList<FieldDefinition> receiptFields()
 {
