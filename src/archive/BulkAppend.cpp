@@ -8,9 +8,6 @@ namespace orvane {
 
 namespace {
 
-// Well below the bound values one statement may carry on either engine.
-constexpr int valuesPerStatement = 8000;
-
 const QString savepoint = QStringLiteral("orv_bulk");
 
 bool refusedRow(const StorageError& error)

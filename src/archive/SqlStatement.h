@@ -6,6 +6,10 @@
 
 namespace orvane {
 
+// How many values a multi-row insert binds at most: well below the bound
+// values either engine takes in one statement.
+inline constexpr int valuesPerStatement = 8000;
+
 // One prepared SQL statement of a connection, run as often as needed with new
 // values. Placeholders are bound by position (in the order they appear) or by
 // name (without the colon).

@@ -239,7 +239,7 @@ private:
     void showStoredRow(Row row);
     void holdRow();
     size_t heldRowsPerStatement() const;
-    void insertHeldRows(const std::vector<QVector<QVariant>>& rows, size_t first, size_t count);
+    void insertHeldRows(const std::vector<QVector<QVariant>>& rows);
     void requireNoHeldRows() const;
     void updateRow();
     void guardOnValuesRead(Statement& statement, const Row& read) const;

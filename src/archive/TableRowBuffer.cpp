@@ -4,6 +4,7 @@
 #include "Table.h"
 
 #include "Database.h"
+#include "SqlStatement.h"
 #include "StorageError.h"
 #include "TableStatement.h"
 
@@ -158,7 +159,7 @@ void Table::holdRow()
 {
     m_heldRows.push_back(m_buffer);
     if (m_heldRows.size() >= heldRowsPerStatement()) {
-        insertHeldRows(m_heldRows, 0, m_heldRows.size());
+        insertHeldRows(m_heldRows);
         m_heldRows.clear();
     }
     showStoredRow({ QVariant(), m_buffer });
@@ -166,10 +167,8 @@ void Table::holdRow()
 
 size_t Table::heldRowsPerStatement() const
 {
-    // Well below the bound values either engine takes in one statement.
-    constexpr size_t valuesPerStatement = 8000;
     const size_t stored = std::max<size_t>(1, m_fields.size() - (m_rowIdField >= 0 ? 1 : 0));
-    return std::max<size_t>(1, valuesPerStatement / stored);
+    return std::max<size_t>(1, size_t(valuesPerStatement) / stored);
 }
 
 void Table::writeHeldRows()
@@ -178,7 +177,7 @@ void Table::writeHeldRows()
     const std::vector<QVector<QVariant>> rows = std::move(m_heldRows);
     m_heldRows.clear();
     if (!rows.empty())
-        insertHeldRows(rows, 0, rows.size());
+        insertHeldRows(rows);
     showEmpty();
     m_firstPagePending = true;
     notifyRows();
@@ -187,22 +186,23 @@ void Table::writeHeldRows()
 
 // One multi-row insert: a row the archive refuses (a key already there)
 // fails the statement, and none of its rows is stored.
-void Table::insertHeldRows(const std::vector<QVector<QVariant>>& rows, size_t first, size_t count)
+void Table::insertHeldRows(const std::vector<QVector<QVariant>>& rows)
 {
+    const size_t count = rows.size();
     const std::string shape = 'H' + std::to_string(count);
     SqlStatement& query = preparedShape(shape, [this, count](Statement& statement) {
         statement.sql(m_insertHead, QStringList(int(count), m_insertRowMarks).join(QStringLiteral(", ")));
     });
     int position = 0;
-    for (size_t row = first; row < first + count; ++row) {
+    for (const QVector<QVariant>& row : rows) {
         for (const Field& each : m_fields) {
             if (each.index() != m_rowIdField)
-                query.bind(position++, rows[row][each.index()]);
+                query.bind(position++, row[each.index()]);
         }
     }
     if (!query.exec()) {
         if (database().reconnectedAfterLoss(query.error())) {
-            insertHeldRows(rows, first, count);
+            insertHeldRows(rows);
             return;
         }
         database().fail(query.error(), m_name);
