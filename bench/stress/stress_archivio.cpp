@@ -26,6 +26,7 @@
 // Exit code 0 when every check held, 1 otherwise.
 #include "DirectPostgres.h"
 #include "SchermoVellorSenzaFinestra.h"
+#include "SportelloDiretto.h"
 #include "TestArchive.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
@@ -63,6 +64,7 @@
 using namespace orvane;
 using orvane::bench::DirectPostgres;
 using orvane::bench::SchermoVellorSenzaFinestra;
+using orvane::bench::SportelloDiretto;
 
 namespace {
 
@@ -741,6 +743,11 @@ QString polizzaDiretta(int postazione, int i)
     return QStringLiteral("D%1%2").arg(postazione).arg(i, 6, 10, QLatin1Char('0'));
 }
 
+QString polizzaSportelloDiretto(int postazione, int i)
+{
+    return QStringLiteral("E%1%2").arg(postazione).arg(i, 6, 10, QLatin1Char('0'));
+}
+
 // Posts the desk's own policies one after the other once every desk is
 // ready; prints the loop's seconds and each posting's.
 int figlioMisura(const QString& configurazione, int postazione, int registrazioni)
@@ -898,6 +905,43 @@ Misura misuraDiretta(const Archivi& archivi, int registrazioni)
     return misura;
 }
 
+// Four threads, each a desk's whole loop done directly with the desk's
+// transactions; each posting timed from its start to the next header.
+Misura misuraSportelliDiretti(const Archivi& archivi, const QString& cartella, int registrazioni)
+{
+    const SportelloDiretto::Server server { test::TestArchive::postgresSocket().toStdString(),
+        test::TestArchive::postgresPort().toStdString(), archivi.archivio.value(QStringLiteral("SCHEMA")).toStdString(),
+        archivi.storico.value(QStringLiteral("SCHEMA")).toStdString() };
+    std::vector<std::unique_ptr<SportelloDiretto>> sportelli;
+    for (int p = 1; p <= postazioni; ++p)
+        sportelli.push_back(std::make_unique<SportelloDiretto>(
+            server, cartella + QStringLiteral("/diretto%1.sqlite").arg(p), giornoDiLavoro, giornoAnticipi));
+    std::vector<std::vector<double>> tempi(postazioni);
+    QElapsedTimer tempo;
+    tempo.start();
+    std::vector<std::thread> fili;
+    for (int p = 1; p <= postazioni; ++p)
+        fili.emplace_back([&, p] {
+            SportelloDiretto& sportello = *sportelli[size_t(p - 1)];
+            for (int i = 0; i < registrazioni; ++i) {
+                const std::string polizza = polizzaSportelloDiretto(p, i).toStdString();
+                if (sportello.preparaRegistrazione(polizza) != 2)
+                    throw std::runtime_error("sportello diretto: anticipi della polizza non caricati");
+                QElapsedTimer orologio;
+                orologio.start();
+                sportello.registra("sportello-" + polizza);
+                tempi[size_t(p - 1)].push_back(double(orologio.nsecsElapsed()) / 1e9);
+            }
+        });
+    for (std::thread& filo : fili)
+        filo.join();
+    Misura misura;
+    misura.secondi = double(tempo.nsecsElapsed()) / 1e9;
+    for (const auto& propri : tempi)
+        misura.tempi.insert(misura.tempi.end(), propri.begin(), propri.end());
+    return misura;
+}
+
 int misura(const QString& motore, int registrazioni)
 {
     if (motore != QLatin1String("postgres"))
@@ -910,7 +954,7 @@ int misura(const QString& motore, int registrazioni)
     QStringList polizze;
     for (int i = 0; i < registrazioni; ++i) {
         for (int p = 1; p <= postazioni; ++p)
-            polizze << polizzaPropria(p, i) << polizzaDiretta(p, i);
+            polizze << polizzaPropria(p, i) << polizzaDiretta(p, i) << polizzaSportelloDiretto(p, i);
     }
     preparaArchivio(configurazioni.first(), polizze);
     for (const QString& configurazione : configurazioni.mid(1))
@@ -939,11 +983,13 @@ int misura(const QString& motore, int registrazioni)
     if (fallimenti > 0)
         return 1;
     const Misura diretta = misuraDiretta(archivi, registrazioni);
+    const Misura sportelliDiretti = misuraSportelliDiretti(archivi, cartella.path(), registrazioni);
     std::printf("%s: %d desks x %d registrations at once on one counter row (2 receipts, one historical, cash, 2 "
                 "cheques, a transfer, 2 ledger rows each):\n",
         qPrintable(motore), postazioni, registrazioni);
     riportaMisura("ScriviRegistrazione, 4 desk processes", registrazioni, progetto);
     riportaMisura("direct libpq, 4 threads, one transaction each", registrazioni, diretta);
+    riportaMisura("direct, 4 threads, the desks' loop and commits", registrazioni, sportelliDiretti);
     return 0;
 }
 
