@@ -1,6 +1,7 @@
 #include "posting/AgganciInSospeso.h"
 
 #include "archive/Aliases.h"
+#include "archive/Query.h"
 
 namespace orvane {
 
@@ -16,7 +17,8 @@ QVariantList chiave(const AggancioDaEseguire& aggancio)
 } // namespace
 
 AgganciInSospeso::AgganciInSospeso(Session& session)
-    : m_tabella(session, aliasTelmar, QStringLiteral("AgganciInSospeso.db"))
+    : m_session(session)
+    , m_tabella(session, aliasTelmar, QStringLiteral("AgganciInSospeso.db"))
 {
 }
 
@@ -46,38 +48,33 @@ void AgganciInSospeso::Registra(const QList<AggancioDaEseguire>& agganci)
 
 QList<AggancioDaEseguire> AgganciInSospeso::DellaRegistrazione(int cassa, int numero, const QDate& data)
 {
-    m_tabella.setIndexName(QString());
-    return inSospeso({ cassa, numero, data });
+    return inSospeso(QStringLiteral(" and NumeroRegistrazione = :Numero and DataRegistrazione = :Data"),
+        { { QStringLiteral("Cassa"), cassa }, { QStringLiteral("Numero"), numero }, { QStringLiteral("Data"), data } });
 }
 
 QList<AggancioDaEseguire> AgganciInSospeso::DellaCassa(int cassa)
 {
-    m_tabella.setIndexName(QStringLiteral("IdxStato"));
-    return inSospeso({ QLatin1String(statoInSospeso), cassa });
+    return inSospeso({}, { { QStringLiteral("Cassa"), cassa } });
 }
 
-// The pending rows within a range of the current order.
-QList<AggancioDaEseguire> AgganciInSospeso::inSospeso(const QVariantList& intervallo)
+// The pending rows of a desk that meet the further condition, in one read.
+QList<AggancioDaEseguire> AgganciInSospeso::inSospeso(const QString& condizione, const QVariantMap& valori)
 {
-    m_tabella.setRange(intervallo);
-    m_tabella.open();
+    Query righe(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Entrata, Uscita, Agente, "
+                       "Descrizione, Polizza, Quietanza from AgganciInSospeso where Stato = :Stato and Cassa = :Cassa")
+            + condizione + QStringLiteral(" order by Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo"));
+    righe.setParam(QStringLiteral("Stato"), QLatin1String(statoInSospeso));
+    for (auto valore = valori.cbegin(); valore != valori.cend(); ++valore)
+        righe.setParam(valore.key(), valore.value());
     QList<AggancioDaEseguire> agganci;
-    for (m_tabella.first(); !m_tabella.eof(); m_tabella.next()) {
-        if (m_tabella.fieldByName(QStringLiteral("Stato")).asString() != QLatin1String(statoInSospeso))
-            continue;
-        agganci.append({ m_tabella.fieldByName(QStringLiteral("Cassa")).asInteger(),
-            m_tabella.fieldByName(QStringLiteral("NumeroRegistrazione")).asInteger(),
-            m_tabella.fieldByName(QStringLiteral("DataRegistrazione")).asDate(),
-            m_tabella.fieldByName(QStringLiteral("Progressivo")).asInteger(),
-            m_tabella.fieldByName(QStringLiteral("Entrata")).asFloat(),
-            m_tabella.fieldByName(QStringLiteral("Uscita")).asFloat(),
-            m_tabella.fieldByName(QStringLiteral("Agente")).asString(),
-            m_tabella.fieldByName(QStringLiteral("Descrizione")).asString(),
-            m_tabella.fieldByName(QStringLiteral("Polizza")).asString(),
-            m_tabella.fieldByName(QStringLiteral("Quietanza")).asString() });
-    }
-    m_tabella.close();
-    m_tabella.cancelRange();
+    for (righe.open(); !righe.eof(); righe.next())
+        agganci.append(
+            { righe.asInteger(QStringLiteral("Cassa")), righe.asInteger(QStringLiteral("NumeroRegistrazione")),
+                righe.asDate(QStringLiteral("DataRegistrazione")), righe.asInteger(QStringLiteral("Progressivo")),
+                righe.asFloat(QStringLiteral("Entrata")), righe.asFloat(QStringLiteral("Uscita")),
+                righe.asString(QStringLiteral("Agente")), righe.asString(QStringLiteral("Descrizione")),
+                righe.asString(QStringLiteral("Polizza")), righe.asString(QStringLiteral("Quietanza")) });
     return agganci;
 }
 

@@ -29,8 +29,9 @@ public:
     bool Concludi(const AggancioDaEseguire& aggancio, Esito esito);
 
 private:
-    QList<AggancioDaEseguire> inSospeso(const QVariantList& intervallo);
+    QList<AggancioDaEseguire> inSospeso(const QString& condizione, const QVariantMap& valori);
 
+    Session& m_session;
     Table m_tabella;
 };
 

@@ -2,6 +2,7 @@
 
 #include "archive/Aliases.h"
 #include "archive/ChiaveQuietanza.h"
+#include "archive/Query.h"
 #include "archive/Session.h"
 #include "archive/Table.h"
 #include "archive/Transaction.h"
@@ -10,11 +11,12 @@ namespace orvane {
 
 namespace {
 
-// A record written before reopening existed holds no state: it is a settlement.
-QString esitoDelSaldo(Table& saldi)
+// The state a receipt leaves when it takes the other: a receipt another
+// workstation already carried over is not written again.
+QString statoPrecedente(const QString& esito)
 {
-    const QString esito = saldi.fieldByName(QStringLiteral("Esito")).asString();
-    return esito.isEmpty() ? QString::fromLatin1(AggiornamentoStorico::saldata) : esito;
+    return QString::fromLatin1(esito == QLatin1String(AggiornamentoStorico::saldata) ? AggiornamentoStorico::riaperta
+                                                                                     : AggiornamentoStorico::saldata);
 }
 
 } // namespace
@@ -24,20 +26,26 @@ AggiornamentoStorico::AggiornamentoStorico(Session& session)
 {
 }
 
+// One read of the record, in the order of its key, so that workstations
+// carrying the same receipts over take their rows in the same order.
 QList<SaldoDaAggiornare> AggiornamentoStorico::DaAggiornare()
 {
-    Table saldi(m_session, aliasTelmar, QStringLiteral("SaldiStorico.db"));
-    saldi.setIndexName(QStringLiteral("IdxAggiornato"));
-    saldi.setRange({ false });
-    saldi.open();
+    Query saldi(m_session, aliasTelmar,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Esito, CassaSaldo, "
+                       "NumeroSaldo, DataSaldo from SaldiStorico where Aggiornato = :Aggiornato order by Cassa, "
+                       "NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza"));
+    saldi.setParam(QStringLiteral("Aggiornato"), false);
     QList<SaldoDaAggiornare> daAggiornare;
-    for (saldi.first(); !saldi.eof(); saldi.next()) {
+    for (saldi.open(); !saldi.eof(); saldi.next()) {
         SaldoDaAggiornare saldo;
         saldo.chiave = chiaveQuietanza(saldi);
-        saldo.esito = esitoDelSaldo(saldi);
-        saldo.cassaSaldo = saldi.fieldByName(QStringLiteral("CassaSaldo")).asInteger();
-        saldo.numeroSaldo = saldi.fieldByName(QStringLiteral("NumeroSaldo")).asInteger();
-        saldo.dataSaldo = saldi.fieldByName(QStringLiteral("DataSaldo")).asDate();
+        // A record written before reopening existed holds no state: it is a settlement.
+        saldo.esito = saldi.asString(QStringLiteral("Esito"));
+        if (saldo.esito.isEmpty())
+            saldo.esito = QString::fromLatin1(saldata);
+        saldo.cassaSaldo = saldi.asInteger(QStringLiteral("CassaSaldo"));
+        saldo.numeroSaldo = saldi.asInteger(QStringLiteral("NumeroSaldo"));
+        saldo.dataSaldo = saldi.asDate(QStringLiteral("DataSaldo"));
         daAggiornare.append(saldo);
     }
     return daAggiornare;
@@ -52,7 +60,8 @@ void AggiornamentoStorico::Esegui(Table& titoliStorico)
         Transaction transazione(m_session.database(aliasTelmarStorico));
         titoliStorico.open();
         for (const SaldoDaAggiornare& saldo : saldi)
-            titoliStorico.updateKey(saldo.chiave, { { QStringLiteral("Esito"), saldo.esito } });
+            titoliStorico.updateKey(saldo.chiave, { { QStringLiteral("Esito"), saldo.esito } },
+                { { QStringLiteral("Esito"), statoPrecedente(saldo.esito) } });
         titoliStorico.close();
         transazione.commit();
     }

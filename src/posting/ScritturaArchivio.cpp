@@ -101,13 +101,15 @@ void ScriviToken(Table& token, const QString& valore, const TestataRegistrazione
 std::optional<TestataRegistrazione> RegistrazioneDelToken(Table& token, Table& movimenti, const QString& valore)
 {
     token.open();
-    const bool trovato = token.findKey({ valore });
+    // A token not found is the usual case: the table then reads no row.
+    if (!token.findKey({ valore })) {
+        token.close();
+        return std::nullopt;
+    }
     const QVariantList chiave { token.fieldByName(QStringLiteral("Cassa")).value(),
         token.fieldByName(QStringLiteral("NumeroRegistrazione")).value(),
         token.fieldByName(QStringLiteral("DataRegistrazione")).value() };
     token.close();
-    if (!trovato)
-        return std::nullopt;
     movimenti.open();
     if (!movimenti.findKey(chiave))
         throw StorageError(StorageError::Kind::State,

@@ -276,21 +276,23 @@ void TDmVellor::rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza)
         QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, esito));
 }
 
-// Read through a view of Colonne of its own, restricted to the registration,
-// which goes with its range whatever way this step ends.
+// One read of the registration's rows, on the posting's connection, which
+// sees them before the commit.
 QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testata)
 {
-    Table colonne(session(), aliasTelmar, QStringLiteral("Colonne.db"));
-    colonne.open();
-    colonne.setRange({ testata.cassa, testata.numero, testata.data });
+    Query colonne(session(), aliasTelmar,
+        QStringLiteral("select Colonna, DescrizioneOperazione, ColonnaEntrata, ColonnaUscita, Polizza, Quietanza "
+                       "from Colonne where Cassa = :Cassa and NumeroRegistrazione = :Numero and DataRegistrazione = "
+                       ":Data order by Colonna, Riga"));
+    colonne.setParam(QStringLiteral("Cassa"), testata.cassa);
+    colonne.setParam(QStringLiteral("Numero"), testata.numero);
+    colonne.setParam(QStringLiteral("Data"), testata.data);
     QList<RigaColonna> righe;
-    for (colonne.first(); !colonne.eof(); colonne.next())
-        righe.append({ colonne.fieldByName(QStringLiteral("Colonna")).asString(),
-            colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).asString(),
-            colonne.fieldByName(QStringLiteral("ColonnaEntrata")).asFloat(),
-            colonne.fieldByName(QStringLiteral("ColonnaUscita")).asFloat(),
-            colonne.fieldByName(QStringLiteral("Polizza")).asString(),
-            colonne.fieldByName(QStringLiteral("Quietanza")).asString() });
+    for (colonne.open(); !colonne.eof(); colonne.next())
+        righe.append({ colonne.asString(QStringLiteral("Colonna")),
+            colonne.asString(QStringLiteral("DescrizioneOperazione")), colonne.asFloat(QStringLiteral("ColonnaEntrata")),
+            colonne.asFloat(QStringLiteral("ColonnaUscita")), colonne.asString(QStringLiteral("Polizza")),
+            colonne.asString(QStringLiteral("Quietanza")) });
     return righe;
 }
 
