@@ -289,10 +289,10 @@ QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testat
     colonne.setParam(QStringLiteral("Data"), testata.data);
     QList<RigaColonna> righe;
     for (colonne.open(); !colonne.eof(); colonne.next())
-        righe.append({ colonne.asString(QStringLiteral("Colonna")),
-            colonne.asString(QStringLiteral("DescrizioneOperazione")), colonne.asFloat(QStringLiteral("ColonnaEntrata")),
-            colonne.asFloat(QStringLiteral("ColonnaUscita")), colonne.asString(QStringLiteral("Polizza")),
-            colonne.asString(QStringLiteral("Quietanza")) });
+        righe.append(
+            { colonne.asString(QStringLiteral("Colonna")), colonne.asString(QStringLiteral("DescrizioneOperazione")),
+                colonne.asFloat(QStringLiteral("ColonnaEntrata")), colonne.asFloat(QStringLiteral("ColonnaUscita")),
+                colonne.asString(QStringLiteral("Polizza")), colonne.asString(QStringLiteral("Quietanza")) });
     return righe;
 }
 
