@@ -26,15 +26,29 @@ AggiornamentoStorico::AggiornamentoStorico(Session& session)
 {
 }
 
+QList<SaldoDaAggiornare> AggiornamentoStorico::DaAggiornare()
+{
+    return inSospeso({}, {});
+}
+
+QList<SaldoDaAggiornare> AggiornamentoStorico::DellaRegistrazione(int cassa, int numero, const QDate& data)
+{
+    return inSospeso(QStringLiteral(" and CassaSaldo = :Cassa and NumeroSaldo = :Numero and DataSaldo = :Data"),
+        { { QStringLiteral("Cassa"), cassa }, { QStringLiteral("Numero"), numero }, { QStringLiteral("Data"), data } });
+}
+
 // One read of the record, in the order of its key, so that workstations
 // carrying the same receipts over take their rows in the same order.
-QList<SaldoDaAggiornare> AggiornamentoStorico::DaAggiornare()
+QList<SaldoDaAggiornare> AggiornamentoStorico::inSospeso(const QString& condizione, const QVariantMap& valori)
 {
     Query saldi(m_session, aliasTelmar,
         QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Esito, CassaSaldo, "
-                       "NumeroSaldo, DataSaldo from SaldiStorico where Aggiornato = :Aggiornato order by Cassa, "
-                       "NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza"));
+                       "NumeroSaldo, DataSaldo from SaldiStorico where Aggiornato = :Aggiornato")
+            + condizione
+            + QStringLiteral(" order by Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza"));
     saldi.setParam(QStringLiteral("Aggiornato"), false);
+    for (auto valore = valori.cbegin(); valore != valori.cend(); ++valore)
+        saldi.setParam(valore.key(), valore.value());
     QList<SaldoDaAggiornare> daAggiornare;
     for (saldi.open(); !saldi.eof(); saldi.next()) {
         SaldoDaAggiornare saldo;
@@ -53,7 +67,11 @@ QList<SaldoDaAggiornare> AggiornamentoStorico::DaAggiornare()
 
 void AggiornamentoStorico::Esegui(Table& titoliStorico)
 {
-    const QList<SaldoDaAggiornare> saldi = DaAggiornare();
+    Esegui(titoliStorico, DaAggiornare());
+}
+
+void AggiornamentoStorico::Esegui(Table& titoliStorico, const QList<SaldoDaAggiornare>& saldi)
+{
     if (saldi.isEmpty())
         return;
     {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace orvane {
 
@@ -31,15 +32,22 @@ public:
 
     explicit AggiornamentoStorico(Session& session);
 
+    // Every queued receipt, or those one registration settled.
     QList<SaldoDaAggiornare> DaAggiornare();
-    // The queued receipts take their state in the historical archive's
-    // Titoli (the caller's table object, pointed at it) in one transaction
-    // there, then are marked done in the archive, each only while the record
-    // still says what was carried over. A crash between the two repeats the
-    // first, which changes nothing the second time.
+    QList<SaldoDaAggiornare> DellaRegistrazione(int cassa, int numero, const QDate& data);
+    // The queued receipts (by default every one) take their state in the
+    // historical archive's Titoli (the caller's table object, pointed at it)
+    // in one transaction there, then are marked done in the archive, each
+    // only while the record still says what was carried over. A receipt
+    // that already shows its state is not written again, so a crash between
+    // the two, or another workstation carrying the same receipt over,
+    // changes nothing the second time.
     void Esegui(Table& titoliStorico);
+    void Esegui(Table& titoliStorico, const QList<SaldoDaAggiornare>& saldi);
 
 private:
+    QList<SaldoDaAggiornare> inSospeso(const QString& condizione, const QVariantMap& valori);
+
     Session& m_session;
 };
 

@@ -347,14 +347,19 @@ bool TDmVellor::saldoRiaperto(const Quietanza& quietanza, const QVariantMap& sal
 }
 
 // The historical archive is updated after the archive has committed, for
-// this registration's receipts and any a failure or a crash left queued. On
-// a failure they stay queued and are never offered again meanwhile; the
-// update is repeated before the next reload of the advances.
+// this registration's receipts. On a failure they stay queued and are never
+// offered again meanwhile; the update of every queued receipt is repeated
+// before the next reload of the advances.
 void TDmVellor::dopoArchivio(const TestataRegistrazione& testata)
 {
     try {
-        AggiornaArchivioStorico();
+        if (AliasEd().AliasExists(aliasTelmarStorico)) {
+            AggiornamentoStorico aggiornamento(session());
+            aggiornamento.Esegui(
+                m_tbTitoliStorico, aggiornamento.DellaRegistrazione(testata.cassa, testata.numero, testata.data));
+        }
     } catch (const StorageError& errore) {
+        m_storicoDaRipetere = true;
         chiudiTabelleProgramma();
         MostraErrore(QStringLiteral("La registrazione numero %1 è stata scritta, ma l'archivio storico non è stato "
                                     "aggiornato: %2\nL'aggiornamento resta in sospeso e sarà ripetuto al prossimo "
@@ -363,12 +368,16 @@ void TDmVellor::dopoArchivio(const TestataRegistrazione& testata)
     }
 }
 
-// Before a reload: a failure leaves the update queued, and the reload still
-// passes over the receipts it concerns.
+// Before the first reload, for whatever a crash of any workstation left
+// queued, and before the reload after a failure: a failure leaves the
+// update queued, and the reload still passes over the receipts it concerns.
 void TDmVellor::ripetiAggiornamentoStorico()
 {
+    if (!m_storicoDaRipetere)
+        return;
     try {
         AggiornaArchivioStorico();
+        m_storicoDaRipetere = false;
     } catch (const StorageError&) {
         chiudiTabelleProgramma();
     }

@@ -74,6 +74,9 @@ private:
     Table m_tbTitoli;
     Table m_tbTitoliStorico;
     Table m_tbSaldiStorico;
+    // Whether queued historical updates may be left that this workstation
+    // has not tried since it started or since its own update failed.
+    bool m_storicoDaRipetere = true;
 };
 
 } // namespace orvane

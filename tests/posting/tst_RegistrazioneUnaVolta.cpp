@@ -146,6 +146,37 @@ private slots:
         QCOMPARE(contatore(session()), contatoreIniziale + 1);
     }
 
+    // A posting carries over the receipts it settled, not those another
+    // workstation left queued (it may be carrying them over at that moment);
+    // those are carried over at the next start, and never offered meanwhile.
+    void aPostingCarriesOverItsOwnReceiptsOnly()
+    {
+        const QString altraPolizza = QStringLiteral("00099999");
+        PostazioneVellor a(session());
+        a.avvia();
+        aggiungiTitolo(session(), aliasTelmarStorico, altraPolizza, quietanza, 60, "BIANCHI");
+        aggiungiRiga(session(), aliasTelmar, "SaldiStorico",
+            { { "Cassa", 1 }, { "NumeroRegistrazione", 5 }, { "DataRegistrazione", dataTitoli() },
+                { "Polizza", altraPolizza }, { "Quietanza", quietanza }, { "CassaSaldo", 2 }, { "NumeroSaldo", 7 },
+                { "DataSaldo", dataDiLavoro() }, { "Aggiornato", false }, { "Esito", "I" } });
+        a.dm.CaricaAnticipi(QString());
+        QCOMPARE(anticipiElencati(a.dm), QStringList({ polizzaArchivio, polizzaStorica }));
+        a.segna(polizzaStorica, quietanza);
+        mettiInCassetto(a.dm, 0, 80, 0, 0);
+        a.dm.TbMovimentiTmp().post();
+        QVERIFY(a.dm.ScriviRegistrazione(TDmVellor::Quadrata, 80, 0));
+
+        QCOMPARE(esitoTitolo(session(), aliasTelmarStorico, polizzaStorica, quietanza), QString("I"));
+        QCOMPARE(esitoTitolo(session(), aliasTelmarStorico, altraPolizza, quietanza), QString("A"));
+        QCOMPARE(anticipiElencati(a.dm), QStringList({ polizzaArchivio }));
+
+        PostazioneVellor riavviata(session());
+        riavviata.avvia();
+        QCOMPARE(esitoTitolo(session(), aliasTelmarStorico, altraPolizza, quietanza), QString("I"));
+        for (const QVariantMap& saldo : leggiRighe(session(), aliasTelmar, "SaldiStorico"))
+            QVERIFY2(saldo.value("Aggiornato").toBool(), qPrintable(saldo.value("Polizza").toString()));
+    }
+
     // A workstation killed after the commit, before the historical update or
     // with a ledger dialog open: the registration is booked once, nothing it
     // still owed is lost, and the next start completes it.
