@@ -208,7 +208,7 @@ std::vector<SportelloDiretto::Anticipo> SportelloDiretto::anticipiSegnati()
     return anticipi;
 }
 
-void SportelloDiretto::registra(const std::string& token)
+void SportelloDiretto::registra(const std::string& polizza, const std::string& token)
 {
     const std::vector<Anticipo> anticipi = anticipiSegnati();
     m_archivio.execute("BEGIN");
@@ -221,6 +221,7 @@ void SportelloDiretto::registra(const std::string& token)
     eseguiLavoro("BEGIN; DELETE FROM Vellor; DELETE FROM CassettoTmp; DELETE FROM FinanziarioTmp; "
                  "DELETE FROM AssegniTmp; COMMIT");
     m_archivio.run("testata", {});
+    caricaAnticipi(polizza);
 }
 
 // The rows of the registration, with its money read from the work file and

@@ -20,8 +20,8 @@ namespace orvane::bench {
 // posting in one transaction under the counter row's lock, the historical
 // archive's receipt updated in a transaction of its own and the
 // settlements marked updated in another, each ledger row in its own
-// transaction, the work file emptied and the agency row read for the next
-// header.
+// transaction, the work file emptied, and the next header: the agency row
+// read and the policy's advances listed again.
 class SportelloDiretto {
 public:
     struct Server {
@@ -38,9 +38,9 @@ public:
 
     // The advances loaded, marked and the money entered; how many were marked.
     int preparaRegistrazione(const std::string& polizza);
-    // The posting and what follows it until the next header; the token
-    // names the registration once.
-    void registra(const std::string& token);
+    // The posting and what follows it until the next header has listed the
+    // policy's advances again; the token names the registration once.
+    void registra(const std::string& polizza, const std::string& token);
 
 private:
     struct Anticipo {

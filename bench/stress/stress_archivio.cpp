@@ -929,7 +929,7 @@ Misura misuraSportelliDiretti(const Archivi& archivi, const QString& cartella, i
                     throw std::runtime_error("sportello diretto: anticipi della polizza non caricati");
                 QElapsedTimer orologio;
                 orologio.start();
-                sportello.registra("sportello-" + polizza);
+                sportello.registra(polizza, "sportello-" + polizza);
                 tempi[size_t(p - 1)].push_back(double(orologio.nsecsElapsed()) / 1e9);
             }
         });
