@@ -35,10 +35,11 @@ DirectPostgres::DirectPostgres(const std::string& socketFolder, const std::strin
         failWith(m_connection);
     const char* path[] = { schema.c_str() };
     // Only warnings and errors: the server's notices are not the benchmark's output.
-    PQclear(checked(PQexecParams(m_connection,
-                        "SELECT set_config('search_path', $1, false), set_config('client_min_messages', 'warning', false)",
-                        1, nullptr, path, nullptr, nullptr, 0),
-        m_connection));
+    PQclear(
+        checked(PQexecParams(m_connection,
+                    "SELECT set_config('search_path', $1, false), set_config('client_min_messages', 'warning', false)",
+                    1, nullptr, path, nullptr, nullptr, 0),
+            m_connection));
 }
 
 DirectPostgres::~DirectPostgres()
@@ -56,15 +57,19 @@ void DirectPostgres::prepare(const std::string& name, const std::string& sql)
     PQclear(checked(PQprepare(m_connection, name.c_str(), sql.c_str(), 0, nullptr), m_connection));
 }
 
+PGresult* DirectPostgres::result(const std::string& name, const std::vector<const char*>& values)
+{
+    return checked(PQexecPrepared(m_connection, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0),
+        m_connection);
+}
+
 DirectPostgres::Result DirectPostgres::run(const std::string& name, const std::vector<Value>& values)
 {
     std::vector<const char*> texts;
     texts.reserve(values.size());
     for (const Value& value : values)
         texts.push_back(value ? value->c_str() : nullptr);
-    PGresult* result = checked(PQexecPrepared(m_connection, name.c_str(), int(texts.size()), texts.data(), nullptr,
-                                   nullptr, 0),
-        m_connection);
+    PGresult* result = this->result(name, texts);
     Result read;
     for (int row = 0; row < PQntuples(result); ++row) {
         std::vector<std::string> columns;

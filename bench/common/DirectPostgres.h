@@ -35,6 +35,9 @@ public:
         long changed = 0;
     };
     Result run(const std::string& name, const std::vector<Value>& values);
+    // Runs a prepared statement and hands back libpq's own result, for a
+    // reader that takes each value where libpq holds it; the caller clears it.
+    PGresult* result(const std::string& name, const std::vector<const char*>& values);
 
 private:
     PGconn* m_connection = nullptr;

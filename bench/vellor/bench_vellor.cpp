@@ -1,7 +1,9 @@
 // Measures the reload of the open advances that every new header and every
 // F2 with an empty policy run, with 10,000 and 100,000 open advances, against
 // the same rows read, looked up and inserted into the work table directly on
-// the SQLite C API in one transaction, in the same process on the same files. The
+// the SQLite C API in one transaction, in the same process on the same files
+// ("bench_vellor postgres [divisor]": the archives on the tests' PostgreSQL
+// server, read directly with libpq, without the main screen). The
 // archive holds as many settled receipts as open ones; the historical archive
 // holds a twentieth of them again as copies of open receipts, a twentieth as
 // receipts settled in the archive (both passed over) and a twentieth of its
@@ -10,7 +12,9 @@
 // advances, until its window is painted, against that reload alone and
 // against the direct SQL of that reload (which paints no window).
 #include "BenchSupport.h"
+#include "DirectReloadPostgres.h"
 #include "SchermoVellorSenzaFinestra.h"
+#include "TestArchive.h"
 #include "archive/Aliases.h"
 #include "archive/ArchiveSetup.h"
 #include "archive/Session.h"
@@ -21,11 +25,14 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +45,9 @@ using orvane::bench::seconds;
 namespace {
 
 constexpr int rounds = 5;
+const char* const agencyRow = "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, "
+                              "DataDiLavoro, ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', 100, '2026-12-14', 1936.27, "
+                              "'NO')";
 const char* const titoliColumns = "Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Ramo, Scadenza, "
                                   "Zona, DataIncasso, Premio, Mora, NumeroIP, Cognome, R23, Esito";
 
@@ -102,8 +112,7 @@ bool found(sqlite3_stmt* lookup, sqlite3_stmt* row, sqlite3* db)
 }
 
 // The reload done directly, with the lookups the program makes: the
-// settlements still to carry into the historical archive (read once before
-// the reload, as its update is retried, and once for the list), then in one
+// settlements still to carry into the historical archive, then in one
 // transaction on the work tables the open receipts of the archive, and
 // those of the historical archive that the archive does not hold and no
 // such settlement names.
@@ -135,7 +144,6 @@ public:
 
     void reload()
     {
-        pendingKeys();
         const std::set<std::string> pending = pendingKeys();
         check(sqlite3_exec(m_local, "BEGIN IMMEDIATE; DELETE FROM Vellor;", nullptr, nullptr, nullptr), m_local);
         while (sqlite3_step(m_selectArchive) == SQLITE_ROW)
@@ -206,12 +214,47 @@ void createArchive(Session& session, const QString& folder)
     createMissingTables(session);
     session.setCreateMissing(false);
     sqlite3* archive = openDatabase(folder + "/" + aliasTelmar);
-    check(sqlite3_exec(archive,
-              "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, DataDiLavoro, "
-              "ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', 100, '2026-12-14', 1936.27, 'NO')",
-              nullptr, nullptr, nullptr),
-        archive);
+    check(sqlite3_exec(archive, agencyRow, nullptr, nullptr, nullptr), archive);
     sqlite3_close(archive);
+}
+
+// The new header and the F2 reload of the program against the direct
+// reload, in turns on the same archive.
+void measureReload(Session& session, int open, const std::function<void()>& directReload)
+{
+    std::vector<double> header;
+    std::vector<double> reload;
+    std::vector<double> direct;
+    int ours = 0;
+    int theirs = 0;
+    {
+        TDmVellor dm(session);
+        dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
+        // No policy set: its reload takes every open advance, as a new header does.
+        SchermoVellorSenzaFinestra screen(dm);
+        dm.collegaSchermo(&screen);
+        dm.InizializzaTabelle();
+        Table& movimentiTmp = dm.TbMovimentiTmp();
+        for (int round = 0; round < rounds; ++round) {
+            header.push_back(seconds([&] {
+                movimentiTmp.emptyTable();
+                movimentiTmp.open();
+                movimentiTmp.append();
+            }));
+            reload.push_back(seconds([&] { dm.CaricaAnticipi(QString()); }));
+            ours = listed(session);
+            direct.push_back(seconds(directReload));
+        }
+        theirs = listed(session);
+    }
+    std::printf("%d open advances (%d listed, direct %d; median of %d rounds):\n", open, ours, theirs, rounds);
+    const double directMedian = median(direct);
+    std::printf("  %-44s %9.1f ms\n", "direct SQL, one transaction", directMedian * 1000);
+    const std::pair<const char*, const std::vector<double>*> measures[] {
+        { "new header (MovimentiTmp row, reload)", &header }, { "F2 reload, policy empty", &reload }
+    };
+    for (const auto& [what, times] : measures)
+        std::printf("  %-44s %9.1f ms   ratio %5.2f\n", what, median(*times) * 1000, median(*times) / directMedian);
 }
 
 void measure(int open)
@@ -227,44 +270,48 @@ void measure(int open)
     addReceipts(archive, open, 2 * open, "I");
     addReceipts(historical, open - open / 20, open + open / 20, "A");
     addReceipts(historical, 2 * open, 2 * open + open / 20, "A");
-
-    std::vector<double> header;
-    std::vector<double> reload;
-    std::vector<double> direct;
-    int ours = 0;
-    int theirs = 0;
     {
-        TDmVellor dm(session);
-        dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
-        // No policy set: its reload takes every open advance, as a new header does.
-        SchermoVellorSenzaFinestra screen(dm);
-        dm.collegaSchermo(&screen);
-        dm.InizializzaTabelle();
         DirectReload directReload(archive, historical, local);
-        Table& movimentiTmp = dm.TbMovimentiTmp();
-        for (int round = 0; round < rounds; ++round) {
-            header.push_back(seconds([&] {
-                movimentiTmp.emptyTable();
-                movimentiTmp.open();
-                movimentiTmp.append();
-            }));
-            reload.push_back(seconds([&] { dm.CaricaAnticipi(QString()); }));
-            ours = listed(session);
-            direct.push_back(seconds([&] { directReload.reload(); }));
-        }
-        theirs = listed(session);
+        measureReload(session, open, [&] { directReload.reload(); });
     }
     for (sqlite3* db : { archive, historical, local })
         sqlite3_close(db);
+}
 
-    std::printf("%d open advances (%d listed, direct %d; median of %d rounds):\n", open, ours, theirs, rounds);
-    const double directMedian = median(direct);
-    std::printf("  %-44s %9.1f ms\n", "direct SQL, one transaction", directMedian * 1000);
-    const std::pair<const char*, const std::vector<double>*> measures[] {
-        { "new header (MovimentiTmp row, reload)", &header }, { "F2 reload, policy empty", &reload }
-    };
-    for (const auto& [what, times] : measures)
-        std::printf("  %-44s %9.1f ms   ratio %5.2f\n", what, median(*times) * 1000, median(*times) / directMedian);
+// The same on the PostgreSQL server of the tests (ORVANE_PG_SOCKET): the
+// archive and the historical archive in schemas of their own, the work
+// tables on SQLite as on a desk.
+int measurePostgres(int open)
+{
+    const QString schema = QStringLiteral("bench_vellor_%1").arg(QRandomGenerator::global()->generate());
+    const QString historicalSchema = schema + QStringLiteral("_storico");
+    QTemporaryDir folder;
+    Session session { ArchiveConfiguration() };
+    session.addSessionAlias(aliasTelmar, test::TestArchive::postgresParams(schema));
+    session.addSessionAlias(aliasTelmarStorico, test::TestArchive::postgresParams(historicalSchema));
+    session.addSessionAlias(
+        aliasTelmarLocale, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + aliasTelmarLocale } });
+    session.setCreateMissing(true);
+    createMissingTables(session);
+    session.setCreateMissing(false);
+    const std::string socket = test::TestArchive::postgresSocket().toStdString();
+    const std::string port = test::TestArchive::postgresPort().toStdString();
+    bench::DirectPostgres archive(socket, port, schema.toStdString());
+    bench::DirectPostgres historical(socket, port, historicalSchema.toStdString());
+    archive.execute(agencyRow);
+    bench::addReceipts(archive, 0, open, "A");
+    bench::addReceipts(archive, open, 2 * open, "I");
+    bench::addReceipts(historical, open - open / 20, open + open / 20, "A");
+    bench::addReceipts(historical, 2 * open, 2 * open + open / 20, "A");
+    sqlite3* local = openDatabase(folder.path() + "/" + aliasTelmarLocale);
+    {
+        bench::DirectReloadPostgres directReload(archive, historical, local);
+        measureReload(session, open, [&] { directReload.reload(); });
+    }
+    sqlite3_close(local);
+    for (const QString& dropped : { schema, historicalSchema })
+        archive.execute("DROP SCHEMA " + dropped.toStdString() + " CASCADE");
+    return 0;
 }
 
 // The main screen from its creation to its first painted frame: the work
@@ -327,9 +374,20 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const bool postgres = argc > 1 && std::strcmp(argv[1], "postgres") == 0;
     int divisor = 1;
-    if (argc > 1)
-        divisor = std::max(1, std::atoi(argv[1]));
+    if (argc > (postgres ? 2 : 1))
+        divisor = std::max(1, std::atoi(argv[postgres ? 2 : 1]));
+    if (postgres) {
+        const QString unavailable = test::TestArchive::postgresUnavailable();
+        if (!unavailable.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(unavailable));
+            return 1;
+        }
+        for (int open : { 10000, 100000 })
+            measurePostgres(open / divisor);
+        return 0;
+    }
     for (int open : { 10000, 100000 })
         measure(open / divisor);
     measureOpening(1000000 / divisor, 1000 / divisor);
