@@ -55,11 +55,13 @@ void resetPeakMemory()
         clear.write("5");
 }
 
-std::unique_ptr<Session> freshArchive(const QString& folder)
+std::unique_ptr<Session> freshArchive(
+    const QString& folder, const QStringList& aliases, const QMap<QString, AliasParams>& onServer)
 {
     auto session = std::make_unique<Session>(ArchiveConfiguration());
-    for (const QString& alias : { aliasTelmar, aliasTelmarLocale })
-        session->addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
+    for (const QString& alias : aliases)
+        session->addSessionAlias(
+            alias, onServer.value(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } }));
     session->setCreateMissing(true);
     createMissingTables(*session);
     session->setCreateMissing(false);

@@ -27,8 +27,11 @@ int scaleArgument(int argc, char** argv);
 long peakMemoryKb();
 void resetPeakMemory();
 
-// A session on a new SQLite archive and work-table folder under the given
-// folder, every table created.
-std::unique_ptr<Session> freshArchive(const QString& folder);
+// A session on a new archive, every table created: the aliases given in
+// onServer at those locations (schemas on a PostgreSQL server), the other
+// aliases named as SQLite files under the given folder.
+std::unique_ptr<Session> freshArchive(const QString& folder,
+    const QStringList& aliases = { QStringLiteral("Telmar"), QStringLiteral("TelmarLocale") },
+    const QMap<QString, AliasParams>& onServer = {});
 
 } // namespace orvane::bench

@@ -229,13 +229,8 @@ int measurePostgres()
     }
     const QString schema = QStringLiteral("bench_journal_%1").arg(QRandomGenerator::global()->generate());
     QTemporaryDir folder;
-    Session session { ArchiveConfiguration() };
-    session.addSessionAlias(aliasTelmar, test::TestArchive::postgresParams(schema));
-    session.addSessionAlias(
-        aliasTelmarLocale, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + aliasTelmarLocale } });
-    session.setCreateMissing(true);
-    createMissingTables(session);
-    session.setCreateMissing(false);
+    const std::unique_ptr<Session> session = bench::freshArchive(folder.path(), { aliasTelmar, aliasTelmarLocale },
+        { { aliasTelmar, test::TestArchive::postgresParams(schema) } });
     bench::DirectPostgres server(test::TestArchive::postgresSocket().toStdString(),
         test::TestArchive::postgresPort().toStdString(), schema.toStdString());
     std::printf("filling %d Movimenti, Colonne and Finanziario rows in schema %s on the server of %s...\n",
@@ -243,7 +238,7 @@ int measurePostgres()
     fillArchive(server);
     {
         bench::PostgresJournalSource source(server);
-        measure(session, source);
+        measure(*session, source);
     }
     server.execute("DROP SCHEMA " + schema.toStdString() + " CASCADE");
     return 0;

@@ -57,6 +57,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -876,25 +877,19 @@ private:
     DirectPostgres m_pg;
 };
 
-// Four threads, each its own connection, post their own policies at once.
-Misura misuraDiretta(const Archivi& archivi, int registrazioni)
+// Four threads at once, each posting its desk's registrations one after the
+// other: `registra` books registration i of desk p (from 1) and gives the
+// seconds its posting took.
+Misura inQuattroFili(int registrazioni, const std::function<double(int p, int i)>& registra)
 {
-    std::vector<std::unique_ptr<RegistrazioneDiretta>> connessioni;
-    for (int p = 1; p <= postazioni; ++p)
-        connessioni.push_back(std::make_unique<RegistrazioneDiretta>(
-            archivi.archivio, archivi.storico.value(QStringLiteral("SCHEMA"))));
     std::vector<std::vector<double>> tempi(postazioni);
     QElapsedTimer tempo;
     tempo.start();
     std::vector<std::thread> fili;
     for (int p = 1; p <= postazioni; ++p)
         fili.emplace_back([&, p] {
-            for (int i = 0; i < registrazioni; ++i) {
-                QElapsedTimer orologio;
-                orologio.start();
-                connessioni[size_t(p - 1)]->registra(polizzaDiretta(p, i));
-                tempi[size_t(p - 1)].push_back(double(orologio.nsecsElapsed()) / 1e9);
-            }
+            for (int i = 0; i < registrazioni; ++i)
+                tempi[size_t(p - 1)].push_back(registra(p, i));
         });
     for (std::thread& filo : fili)
         filo.join();
@@ -903,6 +898,25 @@ Misura misuraDiretta(const Archivi& archivi, int registrazioni)
     for (const auto& propri : tempi)
         misura.tempi.insert(misura.tempi.end(), propri.begin(), propri.end());
     return misura;
+}
+
+double secondiDi(const std::function<void()>& lavoro)
+{
+    QElapsedTimer orologio;
+    orologio.start();
+    lavoro();
+    return double(orologio.nsecsElapsed()) / 1e9;
+}
+
+// Four threads, each its own connection, post their own policies at once.
+Misura misuraDiretta(const Archivi& archivi, int registrazioni)
+{
+    std::vector<std::unique_ptr<RegistrazioneDiretta>> connessioni;
+    for (int p = 1; p <= postazioni; ++p)
+        connessioni.push_back(
+            std::make_unique<RegistrazioneDiretta>(archivi.archivio, archivi.storico.value(QStringLiteral("SCHEMA"))));
+    return inQuattroFili(registrazioni,
+        [&](int p, int i) { return secondiDi([&] { connessioni[size_t(p - 1)]->registra(polizzaDiretta(p, i)); }); });
 }
 
 // Four threads, each a desk's whole loop done directly with the desk's
@@ -916,30 +930,13 @@ Misura misuraSportelliDiretti(const Archivi& archivi, const QString& cartella, i
     for (int p = 1; p <= postazioni; ++p)
         sportelli.push_back(std::make_unique<SportelloDiretto>(
             server, cartella + QStringLiteral("/diretto%1.sqlite").arg(p), giornoDiLavoro, giornoAnticipi));
-    std::vector<std::vector<double>> tempi(postazioni);
-    QElapsedTimer tempo;
-    tempo.start();
-    std::vector<std::thread> fili;
-    for (int p = 1; p <= postazioni; ++p)
-        fili.emplace_back([&, p] {
-            SportelloDiretto& sportello = *sportelli[size_t(p - 1)];
-            for (int i = 0; i < registrazioni; ++i) {
-                const std::string polizza = polizzaSportelloDiretto(p, i).toStdString();
-                if (sportello.preparaRegistrazione(polizza) != 2)
-                    throw std::runtime_error("sportello diretto: anticipi della polizza non caricati");
-                QElapsedTimer orologio;
-                orologio.start();
-                sportello.registra(polizza, "sportello-" + polizza);
-                tempi[size_t(p - 1)].push_back(double(orologio.nsecsElapsed()) / 1e9);
-            }
-        });
-    for (std::thread& filo : fili)
-        filo.join();
-    Misura misura;
-    misura.secondi = double(tempo.nsecsElapsed()) / 1e9;
-    for (const auto& propri : tempi)
-        misura.tempi.insert(misura.tempi.end(), propri.begin(), propri.end());
-    return misura;
+    return inQuattroFili(registrazioni, [&](int p, int i) {
+        SportelloDiretto& sportello = *sportelli[size_t(p - 1)];
+        const std::string polizza = polizzaSportelloDiretto(p, i).toStdString();
+        if (sportello.preparaRegistrazione(polizza) != 2)
+            throw std::runtime_error("sportello diretto: anticipi della polizza non caricati");
+        return secondiDi([&] { sportello.registra(polizza, "sportello-" + polizza); });
+    });
 }
 
 int misura(const QString& motore, int registrazioni)

@@ -206,16 +206,14 @@ int listed(Session& session)
 
 // The three locations in one temporary folder, every table created, the
 // agency record written.
-void createArchive(Session& session, const QString& folder)
+std::unique_ptr<Session> createArchive(const QString& folder)
 {
-    for (const QString& alias : { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico })
-        session.addSessionAlias(alias, { { "DRIVER", "SQLITE" }, { "PATH", folder + "/" + alias } });
-    session.setCreateMissing(true);
-    createMissingTables(session);
-    session.setCreateMissing(false);
+    std::unique_ptr<Session> session
+        = bench::freshArchive(folder, { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico });
     sqlite3* archive = openDatabase(folder + "/" + aliasTelmar);
     check(sqlite3_exec(archive, agencyRow, nullptr, nullptr, nullptr), archive);
     sqlite3_close(archive);
+    return session;
 }
 
 // The new header and the F2 reload of the program against the direct
@@ -260,8 +258,7 @@ void measureReload(Session& session, int open, const std::function<void()>& dire
 void measure(int open)
 {
     QTemporaryDir folder;
-    Session session { ArchiveConfiguration() };
-    createArchive(session, folder.path());
+    const std::unique_ptr<Session> session = createArchive(folder.path());
 
     sqlite3* archive = openDatabase(folder.path() + "/" + aliasTelmar);
     sqlite3* historical = openDatabase(folder.path() + "/" + aliasTelmarStorico);
@@ -272,7 +269,7 @@ void measure(int open)
     addReceipts(historical, 2 * open, 2 * open + open / 20, "A");
     {
         DirectReload directReload(archive, historical, local);
-        measureReload(session, open, [&] { directReload.reload(); });
+        measureReload(*session, open, [&] { directReload.reload(); });
     }
     for (sqlite3* db : { archive, historical, local })
         sqlite3_close(db);
@@ -286,14 +283,10 @@ int measurePostgres(int open)
     const QString schema = QStringLiteral("bench_vellor_%1").arg(QRandomGenerator::global()->generate());
     const QString historicalSchema = schema + QStringLiteral("_storico");
     QTemporaryDir folder;
-    Session session { ArchiveConfiguration() };
-    session.addSessionAlias(aliasTelmar, test::TestArchive::postgresParams(schema));
-    session.addSessionAlias(aliasTelmarStorico, test::TestArchive::postgresParams(historicalSchema));
-    session.addSessionAlias(
-        aliasTelmarLocale, { { "DRIVER", "SQLITE" }, { "PATH", folder.path() + "/" + aliasTelmarLocale } });
-    session.setCreateMissing(true);
-    createMissingTables(session);
-    session.setCreateMissing(false);
+    const std::unique_ptr<Session> session
+        = bench::freshArchive(folder.path(), { aliasTelmar, aliasTelmarLocale, aliasTelmarStorico },
+            { { aliasTelmar, test::TestArchive::postgresParams(schema) },
+                { aliasTelmarStorico, test::TestArchive::postgresParams(historicalSchema) } });
     const std::string socket = test::TestArchive::postgresSocket().toStdString();
     const std::string port = test::TestArchive::postgresPort().toStdString();
     bench::DirectPostgres archive(socket, port, schema.toStdString());
@@ -306,7 +299,7 @@ int measurePostgres(int open)
     sqlite3* local = openDatabase(folder.path() + "/" + aliasTelmarLocale);
     {
         bench::DirectReloadPostgres directReload(archive, historical, local);
-        measureReload(session, open, [&] { directReload.reload(); });
+        measureReload(*session, open, [&] { directReload.reload(); });
     }
     sqlite3_close(local);
     for (const QString& dropped : { schema, historicalSchema })
@@ -330,8 +323,7 @@ double openScreen(TDmVellor& dm, const DatiAgenzia& agenzia)
 void measureOpening(int receipts, int open)
 {
     QTemporaryDir folder;
-    Session session { ArchiveConfiguration() };
-    createArchive(session, folder.path());
+    const std::unique_ptr<Session> session = createArchive(folder.path());
     sqlite3* archive = openDatabase(folder.path() + "/" + aliasTelmar);
     sqlite3* historical = openDatabase(folder.path() + "/" + aliasTelmarStorico);
     sqlite3* local = openDatabase(folder.path() + "/" + aliasTelmarLocale);
@@ -342,7 +334,7 @@ void measureOpening(int receipts, int open)
     std::vector<double> opening;
     std::vector<double> direct;
     {
-        TDmVellor dm(session);
+        TDmVellor dm(*session);
         dm.AliasEd().setConfigMode(ConfigMode(AliasSource::Persistent) | AliasSource::Session);
         const DatiAgenzia agenzia = *LeggiDatiAgenzia(dm.TbAgenzia());
         openScreen(dm, agenzia);
