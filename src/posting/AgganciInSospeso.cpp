@@ -28,6 +28,7 @@ void AgganciInSospeso::Registra(const QList<AggancioDaEseguire>& agganci)
         return;
     m_tabella.setIndexName(QString());
     m_tabella.open();
+    m_tabella.holdAppends();
     for (const AggancioDaEseguire& aggancio : agganci) {
         m_tabella.append();
         m_tabella.fieldByName(QStringLiteral("Cassa")).setValue(aggancio.cassa);
@@ -43,6 +44,7 @@ void AgganciInSospeso::Registra(const QList<AggancioDaEseguire>& agganci)
         m_tabella.fieldByName(QStringLiteral("Quietanza")).setValue(aggancio.quietanza);
         m_tabella.post();
     }
+    m_tabella.writeHeldRows();
     m_tabella.close();
 }
 

@@ -311,25 +311,31 @@ void TDmVellor::registraSaldiStorico(const TestataRegistrazione& testata, const 
 {
     m_tbSaldiStorico.setIndexName(QString());
     m_tbSaldiStorico.open();
+    const QVariantMap saldo { { QStringLiteral("CassaSaldo"), testata.cassa },
+        { QStringLiteral("NumeroSaldo"), testata.numero }, { QStringLiteral("DataSaldo"), testata.data },
+        { QStringLiteral("Aggiornato"), false },
+        { QStringLiteral("Esito"), QLatin1String(AggiornamentoStorico::saldata) } };
+    // Every receipt is looked up first, so that the new records are then
+    // written together.
+    QList<const Quietanza*> nuove;
     for (const Quietanza& quietanza : quietanze) {
-        const QVariantMap saldo { { QStringLiteral("CassaSaldo"), testata.cassa },
-            { QStringLiteral("NumeroSaldo"), testata.numero }, { QStringLiteral("DataSaldo"), testata.data },
-            { QStringLiteral("Aggiornato"), false },
-            { QStringLiteral("Esito"), QLatin1String(AggiornamentoStorico::saldata) } };
-        if (m_tbSaldiStorico.findKey(quietanza.chiave)) {
-            if (!saldoRiaperto(quietanza, saldo))
-                throw StorageError(StorageError::Kind::State,
-                    QString::fromUtf8(testoQuietanzaGiaSaldata)
-                        .arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
-            continue;
-        }
+        if (!m_tbSaldiStorico.findKey(quietanza.chiave))
+            nuove.append(&quietanza);
+        else if (!saldoRiaperto(quietanza, saldo))
+            throw StorageError(StorageError::Kind::State,
+                QString::fromUtf8(testoQuietanzaGiaSaldata)
+                    .arg(quietanza.polizza, quietanza.numero, QStringLiteral("I")));
+    }
+    m_tbSaldiStorico.holdAppends();
+    for (const Quietanza* quietanza : nuove) {
         m_tbSaldiStorico.append();
-        for (int i = 0; i < quietanza.chiave.size(); ++i)
-            m_tbSaldiStorico.fieldByName(QLatin1String(campiChiaveQuietanza[i])).setValue(quietanza.chiave.at(i));
+        for (int i = 0; i < quietanza->chiave.size(); ++i)
+            m_tbSaldiStorico.fieldByName(QLatin1String(campiChiaveQuietanza[i])).setValue(quietanza->chiave.at(i));
         for (auto campo = saldo.cbegin(); campo != saldo.cend(); ++campo)
             m_tbSaldiStorico.fieldByName(campo.key()).setValue(campo.value());
         m_tbSaldiStorico.post();
     }
+    m_tbSaldiStorico.writeHeldRows();
     m_tbSaldiStorico.close();
 }
 
