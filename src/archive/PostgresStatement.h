@@ -33,6 +33,10 @@ public:
     bool exec() override;
     bool next() override;
     QVariant value(int column) const override;
+    bool isNull(int column) const override;
+    QString text(int column) const override;
+    double real(int column) const override;
+    int integer(int column) const override;
     int columnCount() const override;
     QString columnName(int column) const override;
     void finish() override;
@@ -41,6 +45,8 @@ public:
     QVariant lastInsertId() const override;
 
 private:
+    // The type a column's values take, or none when no row is read.
+    QMetaType::Type typeOfValue(int column) const;
     QString numberedPlaceholders(const QString& sql);
     void recordError(const pg_result* result);
     bool connectionStillOpen() const;

@@ -102,16 +102,21 @@ QString Query::fieldName(int index) const
     return m_statement ? m_names.value(index) : QString();
 }
 
-int Query::columnIndex(const QString& name) const
+int Query::fieldIndex(const QString& name) const
 {
     if (const auto found = m_byName.find(name); m_statement && found != m_byName.end())
         return found->second;
     throw StorageError(StorageError::Kind::MissingField, QStringLiteral("Campo %1 non trovato nella query").arg(name));
 }
 
+int Query::column(int index) const
+{
+    return m_eof || index < 0 || index >= m_columns.size() ? -1 : m_columns[index];
+}
+
 QVariant Query::value(const QString& name) const
 {
-    return value(columnIndex(name));
+    return value(fieldIndex(name));
 }
 
 QVariant Query::value(int index) const
@@ -121,24 +126,59 @@ QVariant Query::value(int index) const
     return m_statement->value(m_columns.value(index));
 }
 
+QVariant Query::value(int index, FieldType type) const
+{
+    const int at = column(index);
+    return at < 0 ? QVariant() : database().driver().readValue(*m_statement, at, type);
+}
+
 QString Query::asString(const QString& name) const
 {
-    return value(name).toString();
+    return asString(fieldIndex(name));
 }
 
 int Query::asInteger(const QString& name) const
 {
-    return value(name).toInt();
+    return asInteger(fieldIndex(name));
 }
 
 double Query::asFloat(const QString& name) const
 {
-    return value(name).toDouble();
+    return asFloat(fieldIndex(name));
 }
 
 QDate Query::asDate(const QString& name) const
 {
-    return database().driver().fromStorage(FieldType::Date, value(name)).toDate();
+    return asDate(fieldIndex(name));
+}
+
+bool Query::isNull(int index) const
+{
+    const int at = column(index);
+    return at < 0 || m_statement->isNull(at);
+}
+
+QString Query::asString(int index) const
+{
+    const int at = column(index);
+    return at < 0 ? QString() : m_statement->text(at);
+}
+
+int Query::asInteger(int index) const
+{
+    const int at = column(index);
+    return at < 0 ? 0 : m_statement->integer(at);
+}
+
+double Query::asFloat(int index) const
+{
+    const int at = column(index);
+    return at < 0 ? 0 : m_statement->real(at);
+}
+
+QDate Query::asDate(int index) const
+{
+    return value(index, FieldType::Date).toDate();
 }
 
 } // namespace orvane

@@ -26,6 +26,10 @@ public:
     bool exec() override;
     bool next() override;
     QVariant value(int column) const override;
+    bool isNull(int column) const override;
+    QString text(int column) const override;
+    double real(int column) const override;
+    int integer(int column) const override;
     int columnCount() const override;
     QString columnName(int column) const override;
     void finish() override;

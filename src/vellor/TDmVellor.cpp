@@ -28,11 +28,10 @@ constexpr char testoQuietanzaGiaSaldata[]
 // Dates come from the archive as it stores them, not as typed text.
 void copiaCampo(const Query& anticipo, int indice, Field& campo)
 {
-    const QVariant valore = anticipo.value(indice);
-    if (campo.type() == FieldType::Date && !valore.isNull())
-        campo.setValue(anticipo.asDate(anticipo.fieldName(indice)));
+    if (campo.type() == FieldType::Date)
+        campo.setValue(anticipo.value(indice, FieldType::Date));
     else
-        campo.setValue(valore);
+        campo.setValue(anticipo.value(indice));
 }
 
 bool saldata(Table& vellor)
