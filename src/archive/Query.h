@@ -61,7 +61,7 @@ public:
 
 private:
     Database& database() const;
-    // The statement's column of a field, or -1 past the last row.
+    // The statement's column of a field; -1 past the last row or for no field.
     int column(int index) const;
     void resolveColumns();
 
