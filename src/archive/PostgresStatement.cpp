@@ -211,6 +211,11 @@ void PostgresStatement::bind(const QString& name, const QVariant& value)
         bind(*found, value);
 }
 
+int PostgresStatement::parameterPosition(const QString& name) const
+{
+    return m_named.value(name, -1);
+}
+
 bool PostgresStatement::exec()
 {
     finish();

@@ -30,6 +30,7 @@ public:
 
     void bind(int position, const QVariant& value) override;
     void bind(const QString& name, const QVariant& value) override;
+    int parameterPosition(const QString& name) const override;
     bool exec() override;
     bool next() override;
     QVariant value(int column) const override;

@@ -24,6 +24,7 @@ void Query::setSql(const QString& sql)
         return;
     m_sql = sql;
     m_resolvedCount = -1;
+    m_boundNames.clear();
 }
 
 void Query::setSql(const QStringList& lines)
@@ -40,9 +41,9 @@ void Query::open()
 {
     close();
     Database& database = this->database();
-    m_statement = database.lend(m_sql, m_params.keys());
-    for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
-        m_statement->bind(param.key(), param.value());
+    const QStringList names = m_params.keys();
+    m_statement = database.lend(m_sql, names);
+    bindParams(names);
     if (!m_statement->exec()) {
         if (database.reconnectedAfterLoss(m_statement->error())) {
             open();
@@ -53,6 +54,23 @@ void Query::open()
     resolveColumns();
     next();
     database.check(*m_statement);
+}
+
+// The values go by position: a lookup run for every row of a list finds
+// its placeholders by name once.
+void Query::bindParams(const QStringList& names)
+{
+    if (names != m_boundNames) {
+        m_boundNames = names;
+        m_positions.clear();
+        for (const QString& name : names)
+            m_positions.append(m_statement->parameterPosition(name));
+    }
+    qsizetype index = 0;
+    for (auto param = m_params.cbegin(); param != m_params.cend(); ++param, ++index) {
+        if (m_positions[index] >= 0)
+            m_statement->bind(m_positions[index], param.value());
+    }
 }
 
 Database& Query::database() const

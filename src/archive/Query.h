@@ -63,12 +63,17 @@ private:
     Database& database() const;
     // The statement's column of a field; -1 past the last row or for no field.
     int column(int index) const;
+    void bindParams(const QStringList& names);
     void resolveColumns();
 
     Session& m_session;
     QString m_alias;
     QString m_sql;
     QVariantMap m_params;
+    // The placeholder's position of each value, in the order of the names
+    // bound, found when a text is first run with those names (-1: none).
+    QStringList m_boundNames;
+    QList<int> m_positions;
     mutable Database* m_database = nullptr;
     LentStatement m_statement;
     // The statement's columns shown, without the hidden row id, and their

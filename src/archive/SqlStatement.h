@@ -19,6 +19,9 @@ public:
 
     virtual void bind(int position, const QVariant& value) = 0;
     virtual void bind(const QString& name, const QVariant& value) = 0;
+    // The position of a named placeholder, for binding by position a value
+    // bound many times; -1 when the statement has none of that name.
+    virtual int parameterPosition(const QString& name) const = 0;
     // Runs the statement; false on failure, with error() telling why.
     virtual bool exec() = 0;
     // Moves to the next result row; false at the end or on failure.

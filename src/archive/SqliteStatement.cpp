@@ -132,6 +132,12 @@ void SqliteStatement::bind(const QString& name, const QVariant& value)
         bind(index - 1, value);
 }
 
+int SqliteStatement::parameterPosition(const QString& name) const
+{
+    const QByteArray parameter = ':' + name.toUtf8();
+    return sqlite3_bind_parameter_index(m_statement, parameter.constData()) - 1;
+}
+
 bool SqliteStatement::step()
 {
     const int result = sqlite3_step(m_statement);

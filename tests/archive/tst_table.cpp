@@ -224,6 +224,39 @@ private slots:
         QVERIFY(query.isNull(index));
     }
 
+    // A query run again binds each value to its own placeholders, found
+    // anew whenever its text or the names of its values change: in another
+    // order, a name used twice, a value that no placeholder names.
+    void namedValuesFollowTheirPlaceholders()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10);
+        addReceipt(titoli, 1, 2, "00000002", "0000000001", 20);
+        addReceipt(titoli, 2, 3, "00000003", "0000000002", 30);
+        Query query(session(), aliasTelmar);
+        auto premio = [&query] {
+            query.open();
+            double totale = 0;
+            for (; !query.eof(); query.next())
+                totale += query.asFloat(0);
+            return qRound64(totale * 100);
+        };
+        query.setSql("select Premio from Titoli where Cassa = :Cassa and Polizza = :Polizza");
+        query.setParam("Polizza", "00000002");
+        query.setParam("Cassa", 1);
+        QCOMPARE(premio(), 2000);
+        query.setSql("select Premio from Titoli where Polizza = :Polizza and Cassa = :Cassa");
+        QCOMPARE(premio(), 2000);
+        query.setParam("Cassa", 2);
+        QCOMPARE(premio(), 0);
+        query.setParam("Numero", 2);
+        query.setSql("select Premio from Titoli where Cassa = :Numero or NumeroRegistrazione = :Numero");
+        QCOMPARE(premio(), 5000);
+        query.setSql("select Premio from Titoli where Cassa = :Cassa");
+        QCOMPARE(premio(), 3000);
+    }
+
     // A query's statement is kept, once it is closed, for the next query of
     // its text: that one reads the rows of its own values, and rows
     // written meanwhile.
