@@ -9,10 +9,23 @@ namespace orvane {
 
 QVariantList chiaveQuietanza(const Query& riga)
 {
-    QVariantList chiave;
+    return chiaveQuietanza(riga, posizioniChiaveQuietanza(riga));
+}
+
+QList<int> posizioniChiaveQuietanza(const Query& query)
+{
+    QList<int> posizioni;
     for (const char* campo : campiChiaveQuietanza)
-        chiave.append(riga.value(QLatin1String(campo)));
-    chiave[2] = riga.asDate(QStringLiteral("DataRegistrazione"));
+        posizioni.append(query.fieldIndex(QLatin1String(campo)));
+    return posizioni;
+}
+
+QVariantList chiaveQuietanza(const Query& riga, const QList<int>& posizioni)
+{
+    QVariantList chiave;
+    for (const int posizione : posizioni)
+        chiave.append(riga.value(posizione));
+    chiave[2] = riga.asDate(posizioni.at(2));
     return chiave;
 }
 

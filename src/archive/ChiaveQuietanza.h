@@ -16,6 +16,9 @@ inline constexpr const char* campiChiaveQuietanza[] { "Cassa", "NumeroRegistrazi
 // The key of the receipt of the current row, its date a date whatever the
 // engine stores.
 QVariantList chiaveQuietanza(const Query& riga);
+// The same, its fields at the positions found once for the query's rows.
+QList<int> posizioniChiaveQuietanza(const Query& query);
+QVariantList chiaveQuietanza(const Query& riga, const QList<int>& posizioni);
 QVariantList chiaveQuietanza(Table& riga);
 
 // The key as one text, to be looked up in a set.

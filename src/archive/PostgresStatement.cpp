@@ -211,6 +211,11 @@ void PostgresStatement::bind(const QString& name, const QVariant& value)
         bind(*found, value);
 }
 
+int PostgresStatement::parameterPosition(const QString& name) const
+{
+    return m_named.value(name, -1);
+}
+
 bool PostgresStatement::exec()
 {
     finish();
@@ -242,14 +247,49 @@ bool PostgresStatement::next()
     return true;
 }
 
-QVariant PostgresStatement::value(int column) const
+QMetaType::Type PostgresStatement::typeOfValue(int column) const
 {
     if (!m_result || m_row < 0 || column < 0 || column >= PQnfields(m_result))
+        return QMetaType::UnknownType;
+    return typeOfColumn(PQftype(m_result, column));
+}
+
+QVariant PostgresStatement::value(int column) const
+{
+    const QMetaType::Type type = typeOfValue(column);
+    if (type == QMetaType::UnknownType)
         return QVariant();
-    const QMetaType::Type type = typeOfColumn(PQftype(m_result, column));
     if (PQgetisnull(m_result, m_row, column))
         return QVariant(QMetaType(type));
     return valueOfText(type, PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+}
+
+bool PostgresStatement::isNull(int column) const
+{
+    return typeOfValue(column) == QMetaType::UnknownType || PQgetisnull(m_result, m_row, column);
+}
+
+// The typed reads take the server's text of a value of their own kind as
+// value() would, without the Qt value; other kinds go through value().
+QString PostgresStatement::text(int column) const
+{
+    if (typeOfValue(column) != QMetaType::QString || PQgetisnull(m_result, m_row, column))
+        return value(column).toString();
+    return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+}
+
+double PostgresStatement::real(int column) const
+{
+    if (typeOfValue(column) != QMetaType::Double || PQgetisnull(m_result, m_row, column))
+        return value(column).toDouble();
+    return std::strtod(PQgetvalue(m_result, m_row, column), nullptr);
+}
+
+int PostgresStatement::integer(int column) const
+{
+    if (typeOfValue(column) != QMetaType::Int || PQgetisnull(m_result, m_row, column))
+        return value(column).toInt();
+    return int(std::strtol(PQgetvalue(m_result, m_row, column), nullptr, 10));
 }
 
 int PostgresStatement::columnCount() const

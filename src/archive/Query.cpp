@@ -24,6 +24,7 @@ void Query::setSql(const QString& sql)
         return;
     m_sql = sql;
     m_resolvedCount = -1;
+    m_boundNames.clear();
 }
 
 void Query::setSql(const QStringList& lines)
@@ -40,9 +41,9 @@ void Query::open()
 {
     close();
     Database& database = this->database();
-    m_statement = database.lend(m_sql, m_params.keys());
-    for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
-        m_statement->bind(param.key(), param.value());
+    const QStringList names = m_params.keys();
+    m_statement = database.lend(m_sql, names);
+    bindParams(names);
     if (!m_statement->exec()) {
         if (database.reconnectedAfterLoss(m_statement->error())) {
             open();
@@ -53,6 +54,23 @@ void Query::open()
     resolveColumns();
     next();
     database.check(*m_statement);
+}
+
+// The values go by position: a lookup run for every row of a list finds
+// its placeholders by name once.
+void Query::bindParams(const QStringList& names)
+{
+    if (names != m_boundNames) {
+        m_boundNames = names;
+        m_positions.clear();
+        for (const QString& name : names)
+            m_positions.append(m_statement->parameterPosition(name));
+    }
+    qsizetype index = 0;
+    for (auto param = m_params.cbegin(); param != m_params.cend(); ++param, ++index) {
+        if (m_positions[index] >= 0)
+            m_statement->bind(m_positions[index], param.value());
+    }
 }
 
 Database& Query::database() const
@@ -102,16 +120,21 @@ QString Query::fieldName(int index) const
     return m_statement ? m_names.value(index) : QString();
 }
 
-int Query::columnIndex(const QString& name) const
+int Query::fieldIndex(const QString& name) const
 {
     if (const auto found = m_byName.find(name); m_statement && found != m_byName.end())
         return found->second;
     throw StorageError(StorageError::Kind::MissingField, QStringLiteral("Campo %1 non trovato nella query").arg(name));
 }
 
+int Query::column(int index) const
+{
+    return m_eof || index < 0 || index >= m_columns.size() ? -1 : m_columns[index];
+}
+
 QVariant Query::value(const QString& name) const
 {
-    return value(columnIndex(name));
+    return value(fieldIndex(name));
 }
 
 QVariant Query::value(int index) const
@@ -121,24 +144,59 @@ QVariant Query::value(int index) const
     return m_statement->value(m_columns.value(index));
 }
 
+QVariant Query::value(int index, FieldType type) const
+{
+    const int at = column(index);
+    return at < 0 ? QVariant() : database().driver().readValue(*m_statement, at, type);
+}
+
 QString Query::asString(const QString& name) const
 {
-    return value(name).toString();
+    return asString(fieldIndex(name));
 }
 
 int Query::asInteger(const QString& name) const
 {
-    return value(name).toInt();
+    return asInteger(fieldIndex(name));
 }
 
 double Query::asFloat(const QString& name) const
 {
-    return value(name).toDouble();
+    return asFloat(fieldIndex(name));
 }
 
 QDate Query::asDate(const QString& name) const
 {
-    return database().driver().fromStorage(FieldType::Date, value(name)).toDate();
+    return asDate(fieldIndex(name));
+}
+
+bool Query::isNull(int index) const
+{
+    const int at = column(index);
+    return at < 0 || m_statement->isNull(at);
+}
+
+QString Query::asString(int index) const
+{
+    const int at = column(index);
+    return at < 0 ? QString() : m_statement->text(at);
+}
+
+int Query::asInteger(int index) const
+{
+    const int at = column(index);
+    return at < 0 ? 0 : m_statement->integer(at);
+}
+
+double Query::asFloat(int index) const
+{
+    const int at = column(index);
+    return at < 0 ? 0 : m_statement->real(at);
+}
+
+QDate Query::asDate(int index) const
+{
+    return value(index, FieldType::Date).toDate();
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "LentStatement.h"
 #include "NameMap.h"
+#include "TableDefinition.h"
 
 #include <QDate>
 #include <QString>
@@ -34,23 +35,45 @@ public:
 
     int fieldCount() const;
     QString fieldName(int index) const;
+    // The position of a field, found by its name whatever the letter case,
+    // once the query is open: it holds while the text stays the same, so a
+    // loop over many rows finds its fields once and reads them by position.
+    int fieldIndex(const QString& name) const;
+
     QVariant value(const QString& name) const;
     QVariant value(int index) const;
+    // The value as a field of that type holds it (a date as a date), read
+    // straight from the engine's value where the engine allows.
+    QVariant value(int index, FieldType type) const;
     QString asString(const QString& name) const;
     int asInteger(const QString& name) const;
     // Blank (a sum over no rows, a missing value) reads 0.
     double asFloat(const QString& name) const;
     QDate asDate(const QString& name) const;
 
+    // The same reads by position, as the statement reads the column, with
+    // no Qt value between; the same values as the readers by name.
+    bool isNull(int index) const;
+    QString asString(int index) const;
+    int asInteger(int index) const;
+    double asFloat(int index) const;
+    QDate asDate(int index) const;
+
 private:
     Database& database() const;
-    int columnIndex(const QString& name) const;
+    // The statement's column of a field; -1 past the last row or for no field.
+    int column(int index) const;
+    void bindParams(const QStringList& names);
     void resolveColumns();
 
     Session& m_session;
     QString m_alias;
     QString m_sql;
     QVariantMap m_params;
+    // The placeholder's position of each value, in the order of the names
+    // bound, found when a text is first run with those names (-1: none).
+    QStringList m_boundNames;
+    QList<int> m_positions;
     mutable Database* m_database = nullptr;
     LentStatement m_statement;
     // The statement's columns shown, without the hidden row id, and their

@@ -132,6 +132,12 @@ void SqliteStatement::bind(const QString& name, const QVariant& value)
         bind(index - 1, value);
 }
 
+int SqliteStatement::parameterPosition(const QString& name) const
+{
+    const QByteArray parameter = ':' + name.toUtf8();
+    return sqlite3_bind_parameter_index(m_statement, parameter.constData()) - 1;
+}
+
 bool SqliteStatement::step()
 {
     const int result = sqlite3_step(m_statement);
@@ -179,6 +185,52 @@ bool SqliteStatement::next()
 QVariant SqliteStatement::value(int column) const
 {
     return storedValue(sqlite3_column_value(m_statement, column));
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+// A float is written as Qt writes it, not as SQLite would.
+QString SqliteStatement::text(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+            sqlite3_column_bytes(m_statement, column));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(column).toString();
+    }
+}
+
+// A text is read as Qt reads a number, not as SQLite would.
+double SqliteStatement::real(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toDouble();
+    }
+}
+
+// A float is rounded and a text read as Qt does.
+int SqliteStatement::integer(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(m_statement, column));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toInt();
+    }
 }
 
 int SqliteStatement::columnCount() const

@@ -23,9 +23,14 @@ public:
 
     void bind(int position, const QVariant& value) override;
     void bind(const QString& name, const QVariant& value) override;
+    int parameterPosition(const QString& name) const override;
     bool exec() override;
     bool next() override;
     QVariant value(int column) const override;
+    bool isNull(int column) const override;
+    QString text(int column) const override;
+    double real(int column) const override;
+    int integer(int column) const override;
     int columnCount() const override;
     QString columnName(int column) const override;
     void finish() override;

@@ -68,14 +68,21 @@ void LetturaGiornale::leggiMovimenti(GiornaleCassa& giornale)
                        "ORDER BY NumeroRegistrazione"));
     movimenti.setParam("Cassa", giornale.cassa);
     movimenti.setParam("Data", giornale.data);
-    for (movimenti.open(); !movimenti.eof(); movimenti.next()) {
+    movimenti.open();
+    const int numero = movimenti.fieldIndex("NumeroRegistrazione");
+    const int causale = movimenti.fieldIndex("CausaleMastrino");
+    const int descrizione = movimenti.fieldIndex("DescrizioneOperazione");
+    const int agente = movimenti.fieldIndex("Agente");
+    const int totale = movimenti.fieldIndex("TotaleOperazione");
+    const int stornato = movimenti.fieldIndex("Stornato");
+    for (; !movimenti.eof(); movimenti.next()) {
         RegistrazioneGiornale registrazione;
-        registrazione.numero = movimenti.asInteger("NumeroRegistrazione");
-        registrazione.causale = movimenti.asString("CausaleMastrino").trimmed();
-        registrazione.descrizione = movimenti.asString("DescrizioneOperazione").trimmed();
-        registrazione.agente = movimenti.asString("Agente").trimmed();
-        registrazione.totale = movimenti.asFloat("TotaleOperazione");
-        registrazione.stornata = movimenti.value("Stornato").toBool();
+        registrazione.numero = movimenti.asInteger(numero);
+        registrazione.causale = movimenti.asString(causale).trimmed();
+        registrazione.descrizione = movimenti.asString(descrizione).trimmed();
+        registrazione.agente = movimenti.asString(agente).trimmed();
+        registrazione.totale = movimenti.asFloat(totale);
+        registrazione.stornata = movimenti.value(stornato, FieldType::Boolean).toBool();
         m_posizioni.insert(registrazione.numero, giornale.registrazioni.size());
         giornale.registrazioni.append(registrazione);
     }
@@ -105,18 +112,25 @@ void LetturaGiornale::leggiColonne(GiornaleCassa& giornale)
         QStringLiteral("NumeroRegistrazione, Colonna, Polizza, Quietanza, DescrizioneOperazione, ColonnaEntrata, "
                        "ColonnaUscita"),
         QStringLiteral("Colonne"), QStringLiteral("NumeroRegistrazione, Riga"), giornale);
+    const int numero = colonne.fieldIndex("NumeroRegistrazione");
+    const int colonna = colonne.fieldIndex("Colonna");
+    const int polizza = colonne.fieldIndex("Polizza");
+    const int quietanza = colonne.fieldIndex("Quietanza");
+    const int descrizione = colonne.fieldIndex("DescrizioneOperazione");
+    const int entrata = colonne.fieldIndex("ColonnaEntrata");
+    const int uscita = colonne.fieldIndex("ColonnaUscita");
     for (; !colonne.eof(); colonne.next()) {
-        RegistrazioneGiornale* registrazione = this->registrazione(giornale, colonne.asInteger("NumeroRegistrazione"));
+        RegistrazioneGiornale* registrazione = this->registrazione(giornale, colonne.asInteger(numero));
         if (!registrazione)
             continue;
         RigaGiornale riga;
-        riga.colonna = colonne.asString("Colonna").trimmed();
+        riga.colonna = colonne.asString(colonna).trimmed();
         riga.descrizioneColonna = m_descrizioniColonne.value(riga.colonna);
-        riga.polizza = colonne.asString("Polizza").trimmed();
-        riga.quietanza = colonne.asString("Quietanza").trimmed();
-        riga.descrizione = colonne.asString("DescrizioneOperazione").trimmed();
-        riga.entrata = colonne.asFloat("ColonnaEntrata");
-        riga.uscita = colonne.asFloat("ColonnaUscita");
+        riga.polizza = colonne.asString(polizza).trimmed();
+        riga.quietanza = colonne.asString(quietanza).trimmed();
+        riga.descrizione = colonne.asString(descrizione).trimmed();
+        riga.entrata = colonne.asFloat(entrata);
+        riga.uscita = colonne.asFloat(uscita);
         registrazione->colonne.append(riga);
     }
 }
@@ -135,22 +149,28 @@ void LetturaGiornale::leggiFinanziario(GiornaleCassa& giornale)
     apriRighe(finanziario,
         QStringLiteral("NumeroRegistrazione, ABICAB, NumeroCC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro"),
         QStringLiteral("Finanziario"), QStringLiteral("NumeroRegistrazione, ") + QLatin1String(rowIdColumn), giornale);
+    const int numero = finanziario.fieldIndex("NumeroRegistrazione");
+    const int abicabRiga = finanziario.fieldIndex("ABICAB");
+    const int contoRiga = finanziario.fieldIndex("NumeroCC");
+    const int contanteLire = finanziario.fieldIndex("ContanteLire");
+    const int contanteEuro = finanziario.fieldIndex("ContanteEuro");
+    const int assegnoLire = finanziario.fieldIndex("AssegnoLire");
+    const int assegnoEuro = finanziario.fieldIndex("AssegnoEuro");
     for (; !finanziario.eof(); finanziario.next()) {
-        RegistrazioneGiornale* registrazione
-            = this->registrazione(giornale, finanziario.asInteger("NumeroRegistrazione"));
+        RegistrazioneGiornale* registrazione = this->registrazione(giornale, finanziario.asInteger(numero));
         if (!registrazione)
             continue;
         DenaroRegistrazione& denaro = registrazione->denaro;
-        const QString abicab = finanziario.asString("ABICAB");
-        const QString conto = finanziario.asString("NumeroCC");
+        const QString abicab = finanziario.asString(abicabRiga);
+        const QString conto = finanziario.asString(contoRiga);
         if (abicab == abicabCassetto && conto == contoCassetto) {
-            denaro.contanteEuro += finanziario.asFloat("ContanteEuro");
-            denaro.contanteLire += finanziario.asFloat("ContanteLire");
-            denaro.assegniEuro += finanziario.asFloat("AssegnoEuro");
-            denaro.assegniLire += finanziario.asFloat("AssegnoLire");
+            denaro.contanteEuro += finanziario.asFloat(contanteEuro);
+            denaro.contanteLire += finanziario.asFloat(contanteLire);
+            denaro.assegniEuro += finanziario.asFloat(assegnoEuro);
+            denaro.assegniLire += finanziario.asFloat(assegnoLire);
             continue;
         }
-        Bonifico bonifico { abicab, conto, {}, finanziario.asFloat("ContanteEuro") };
+        Bonifico bonifico { abicab, conto, {}, finanziario.asFloat(contanteEuro) };
         bonifico.descrizioneConto = descrizioniConti.value(bonifico.conto());
         denaro.bonifici.append(bonifico);
     }
@@ -161,9 +181,9 @@ void LetturaGiornale::leggiAssegni(GiornaleCassa& giornale)
     Query assegni(m_session, aliasTelmar);
     apriRighe(assegni, QStringLiteral("NumeroRegistrazione"), QStringLiteral("Assegni"),
         QStringLiteral("NumeroRegistrazione"), giornale);
+    const int numero = assegni.fieldIndex("NumeroRegistrazione");
     for (; !assegni.eof(); assegni.next()) {
-        if (RegistrazioneGiornale* registrazione
-            = this->registrazione(giornale, assegni.asInteger("NumeroRegistrazione")))
+        if (RegistrazioneGiornale* registrazione = this->registrazione(giornale, assegni.asInteger(numero)))
             ++registrazione->denaro.numeroAssegni;
     }
 }

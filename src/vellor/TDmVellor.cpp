@@ -28,11 +28,10 @@ constexpr char testoQuietanzaGiaSaldata[]
 // Dates come from the archive as it stores them, not as typed text.
 void copiaCampo(const Query& anticipo, int indice, Field& campo)
 {
-    const QVariant valore = anticipo.value(indice);
-    if (campo.type() == FieldType::Date && !valore.isNull())
-        campo.setValue(anticipo.asDate(anticipo.fieldName(indice)));
+    if (campo.type() == FieldType::Date)
+        campo.setValue(anticipo.value(indice, FieldType::Date));
     else
-        campo.setValue(valore);
+        campo.setValue(anticipo.value(indice));
 }
 
 bool saldata(Table& vellor)
@@ -124,10 +123,9 @@ QStringList TDmVellor::campiTitoli()
     return campi;
 }
 
-// Whether the archive holds the receipt of the current row, at any outcome.
-bool TDmVellor::inArchivio(Query& ricerca, const Query& anticipo)
+// Whether the archive holds the receipt of that key, at any outcome.
+bool TDmVellor::inArchivio(Query& ricerca, const QVariantList& chiave)
 {
-    const QVariantList chiave = chiaveQuietanza(anticipo);
     for (int i = 0; i < chiave.size(); ++i)
         ricerca.setParam(QLatin1String(campiChiaveQuietanza[i]), chiave.at(i));
     ricerca.open();
@@ -162,10 +160,14 @@ void TDmVellor::caricaAnticipiDa(const QString& alias, const QString& polizza, b
     }
     anticipi.setSql(testo);
     m_tbVellor.holdAppends();
-    for (anticipi.open(); !anticipi.eof(); anticipi.next()) {
-        if (storico
-            && (inArchivio(ricerca, anticipi) || inSospeso.contains(testoChiaveQuietanza(chiaveQuietanza(anticipi)))))
-            continue;
+    anticipi.open();
+    const QList<int> posizioniChiave = posizioniChiaveQuietanza(anticipi);
+    for (; !anticipi.eof(); anticipi.next()) {
+        if (storico) {
+            const QVariantList chiave = chiaveQuietanza(anticipi, posizioniChiave);
+            if (inArchivio(ricerca, chiave) || inSospeso.contains(testoChiaveQuietanza(chiave)))
+                continue;
+        }
         m_tbVellor.append();
         for (int i = 0; i < anticipi.fieldCount(); ++i)
             copiaCampo(anticipi, i, m_tbVellor.field(i));

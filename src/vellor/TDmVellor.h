@@ -57,7 +57,7 @@ private:
     };
 
     QStringList campiTitoli();
-    static bool inArchivio(Query& ricerca, const Query& anticipo);
+    static bool inArchivio(Query& ricerca, const QVariantList& chiave);
     void caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico);
     void scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura);
     void scriviRigaQuietanza(const TestataRegistrazione& testata);

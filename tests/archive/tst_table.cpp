@@ -156,6 +156,107 @@ private slots:
         ORVANE_VERIFY_STORAGE_ERROR(query.asFloat(then), StorageError::Kind::MissingField, then);
     }
 
+    // A field read by its position, found once, reads on both engines as
+    // by its name; a value of another kind than the reader's reads as its
+    // Qt value converts.
+    void readsByPositionAsByName_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("text"); // none: as value() converts it, which differs by engine
+        QTest::addColumn<qint64>("cents"); // asFloat, in whole cents
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("text with accents")
+            << "DescrizioneOperazione" << QVariant(QString::fromUtf8("PERCHÉ È GIÀ SALDATA"))
+            << QString::fromUtf8("PERCHÉ È GIÀ SALDATA") << qint64(0) << 0 << false << QDate();
+        QTest::newRow("text of a number")
+            << "Agente" << QVariant("12") << "12" << qint64(1200) << 12 << false << QDate();
+        QTest::newRow("empty text") << "Agente" << QVariant(QString("")) << "" << qint64(0) << 0 << false << QDate();
+        QTest::newRow("blank text") << "CausaleC" << QVariant() << "" << qint64(0) << 0 << true << QDate();
+        QTest::newRow("real") << "TotaleOperazione" << QVariant(1234.56) << "1234.56" << qint64(123456) << 1235 << false
+                              << QDate();
+        QTest::newRow("negative real") << "TotaleOperazione" << QVariant(-0.1) << "-0.1" << qint64(-10) << 0 << false
+                                       << QDate();
+        QTest::newRow("blank real") << "TotaleOperazione" << QVariant() << QString() << qint64(0) << 0 << true
+                                    << QDate();
+        QTest::newRow("integer") << "Cassa" << QVariant(3) << "3" << qint64(300) << 3 << false << QDate();
+        QTest::newRow("date") << "DataOperazione" << QVariant(QDate(2026, 12, 14)) << "2026-12-14" << qint64(0) << 0
+                              << false << QDate(2026, 12, 14);
+        QTest::newRow("blank date") << "DataOperazione" << QVariant() << "" << qint64(0) << 0 << true << QDate();
+    }
+    void readsByPositionAsByName()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        QFETCH(int, integer);
+        QFETCH(bool, blank);
+        QFETCH(QDate, date);
+        Table movimenti(session(), aliasTelmar, "Movimenti.db");
+        movimenti.open();
+        movimenti.append();
+        movimenti.fieldByName("Cassa").setValue(3);
+        movimenti.fieldByName("NumeroRegistrazione").setValue(5);
+        movimenti.fieldByName("DataRegistrazione").setValue(QDate(2026, 12, 14));
+        movimenti.fieldByName(field).setValue(stored);
+        movimenti.post();
+        Query query(session(), aliasTelmar, QStringLiteral("select NumeroRegistrazione, %1 from Movimenti").arg(field));
+        query.open();
+        const int index = query.fieldIndex(field.toUpper());
+        QCOMPARE(index, 1);
+        QCOMPARE(query.asString(index), text.isNull() ? query.value(index).toString() : text);
+        QCOMPARE(qRound64(query.asFloat(index) * 100), cents);
+        QCOMPARE(query.asInteger(index), integer);
+        QCOMPARE(query.isNull(index), blank);
+        QCOMPARE(query.asDate(index), date);
+        QCOMPARE(query.asString(field), query.asString(index));
+        QCOMPARE(qRound64(query.asFloat(field) * 100), cents);
+        QCOMPARE(query.asInteger(field), integer);
+        QCOMPARE(query.asDate(field), date);
+        query.next();
+        QVERIFY(query.eof());
+        QCOMPARE(query.asString(index), QString());
+        QCOMPARE(query.asFloat(index), 0.0);
+        QCOMPARE(query.asInteger(index), 0);
+        QVERIFY(query.isNull(index));
+    }
+
+    // A query run again binds each value to its own placeholders, found
+    // anew whenever its text or the names of its values change: in another
+    // order, a name used twice, a value that no placeholder names.
+    void namedValuesFollowTheirPlaceholders()
+    {
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 10);
+        addReceipt(titoli, 1, 2, "00000002", "0000000001", 20);
+        addReceipt(titoli, 2, 3, "00000003", "0000000002", 30);
+        Query query(session(), aliasTelmar);
+        auto premio = [&query] {
+            query.open();
+            double totale = 0;
+            for (; !query.eof(); query.next())
+                totale += query.asFloat(0);
+            return qRound64(totale * 100);
+        };
+        query.setSql("select Premio from Titoli where Cassa = :Cassa and Polizza = :Polizza");
+        query.setParam("Polizza", "00000002");
+        query.setParam("Cassa", 1);
+        QCOMPARE(premio(), 2000);
+        query.setSql("select Premio from Titoli where Polizza = :Polizza and Cassa = :Cassa");
+        QCOMPARE(premio(), 2000);
+        query.setParam("Cassa", 2);
+        QCOMPARE(premio(), 0);
+        query.setParam("Numero", 2);
+        query.setSql("select Premio from Titoli where Cassa = :Numero or NumeroRegistrazione = :Numero");
+        QCOMPARE(premio(), 5000);
+        query.setSql("select Premio from Titoli where Cassa = :Cassa");
+        QCOMPARE(premio(), 3000);
+    }
+
     // A query's statement is kept, once it is closed, for the next query of
     // its text: that one reads the rows of its own values, and rows
     // written meanwhile.

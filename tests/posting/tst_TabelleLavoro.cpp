@@ -1,3 +1,4 @@
+#include "ImportiInteri.h"
 #include "Orologio.h"
 #include "Postazione.h"
 #include "TestArchive.h"
@@ -345,6 +346,48 @@ private slots:
         QCOMPARE(primo.value("Ramo").toString(), QString("03"));
         QCOMPARE(primo.value("Cognome").toString(), QString("ROSSI"));
         QCOMPARE(primo.value("Esito").toString(), QString("A"));
+    }
+
+    // A receipt reloaded into the list keeps every field as the archive it
+    // comes from holds it: dates as dates, blank fields blank.
+    void advancesKeepEveryFieldOfTheirReceipt_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QVariantMap>("campi");
+        const QVariantMap pieni { { "Ramo", "03" }, { "Scadenza", QDate(2026, 11, 30) }, { "Zona", "0001" },
+            { "DataIncasso", QDate(2026, 12, 2) }, { "Premio", 100.5 }, { "Mora", 2.25 }, { "NumeroIP", "IP000001" },
+            { "Cognome", QString::fromUtf8("NICCOLÒ D'ANDRÈ") }, { "R23", "R" } };
+        QTest::newRow("every field, from the archive") << aliasTelmar << pieni;
+        QTest::newRow("every field, from the historical archive") << aliasTelmarStorico << pieni;
+        QTest::newRow("blank fields, from the archive") << aliasTelmar << QVariantMap();
+        QTest::newRow("blank fields, from the historical archive") << aliasTelmarStorico << QVariantMap();
+    }
+
+    void advancesKeepEveryFieldOfTheirReceipt()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QVariantMap, campi);
+        m_archive = std::make_unique<TestArchive>(m_engine, true);
+        preparaArchivio(session());
+        campi.insert({ { "Cassa", 1 }, { "NumeroRegistrazione", 5 }, { "DataRegistrazione", dataTitoli() },
+            { "Polizza", "00000001" }, { "Quietanza", "0000000001" }, { "Esito", "A" } });
+        aggiungiRiga(session(), alias, "Titoli", campi);
+        PostazioneVellor vellor(session());
+
+        vellor.dm.CaricaAnticipi(QString());
+
+        const Righe anticipi = leggiRighe(session(), aliasTelmarLocale, "Vellor");
+        QCOMPARE(anticipi.size(), 1);
+        const QVariantMap titolo = leggiRighe(session(), alias, "Titoli").first();
+        for (auto campo = titolo.cbegin(); campo != titolo.cend(); ++campo) {
+            const QVariant anticipo = anticipi.first().value(campo.key());
+            QCOMPARE(anticipo.metaType(), campo.value().metaType());
+            if (campo.value().typeId() == QMetaType::Double)
+                QCOMPARE(centesimi(anticipo), centesimi(campo.value()));
+            else
+                QCOMPARE(anticipo, campo.value());
+        }
+        QCOMPARE(anticipi.first().value("Storico").toBool(), alias == aliasTelmarStorico);
     }
 };
 
