@@ -118,6 +118,7 @@ void Table::buildFields()
     const QString autoIncrement = m_definition ? m_definition->autoIncrementField() : QString();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_literalFieldIndex.clear();
     m_columns.clear();
     m_rowIdField = -1;
     m_rowIdColumn = QString::fromLatin1(rowIdColumn);
@@ -168,8 +169,18 @@ Field& Table::field(int index)
 
 int Table::indexOfField(const QString& name) const
 {
+    // A literal's text is static: it holds no allocated block of its own.
+    const bool literal = !name.isEmpty() && !name.data_ptr().isMutable();
+    if (literal) {
+        const auto known = m_literalFieldIndex.find(name.constData());
+        if (known != m_literalFieldIndex.end() && known->second.first == name.size())
+            return known->second.second;
+    }
     const auto found = m_fieldIndex.find(name);
-    return found == m_fieldIndex.end() ? -1 : found->second;
+    const int index = found == m_fieldIndex.end() ? -1 : found->second;
+    if (literal)
+        m_literalFieldIndex.insert_or_assign(name.constData(), std::pair(name.size(), index));
+    return index;
 }
 
 Field* Table::findField(const QString& name)

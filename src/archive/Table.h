@@ -248,6 +248,9 @@ private:
     bool scrolling(const std::function<void()>& move);
     void notifyCurrent();
     void notifyRows();
+    void notifyPosting();
+    // Some control follows the table's signals and none is held back.
+    bool controlsFollow() const;
     void setState(State state);
     int indexOfField(const QString& name) const;
 
@@ -258,6 +261,9 @@ private:
     State m_state = State::Inactive;
     std::deque<Field> m_fields;
     NameMap<int> m_fieldIndex;
+    // Positions by the address of a name the program writes as a literal,
+    // whose characters never move or change: such a name is hashed once.
+    mutable std::unordered_map<const QChar*, std::pair<qsizetype, int>> m_literalFieldIndex;
     QStringList m_columns;
     QStringList m_builtColumns; // as the catalogue listed them when the fields were built
     QString m_rowIdColumn;
@@ -301,6 +307,8 @@ private:
     // Connections to fieldChanged: a table filled by a program with no
     // control bound to it signals no field change at all.
     int m_fieldWatchers = 0;
+    // Connections to its other signals: with none, nothing is signalled.
+    int m_watchers = 0;
 };
 
 } // namespace orvane

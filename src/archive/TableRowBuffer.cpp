@@ -90,7 +90,7 @@ void Table::post()
     requireOpen();
     if (m_state == State::Browse)
         return;
-    emit aboutToPost();
+    notifyPosting();
     if (m_beforePost)
         m_beforePost(*this);
     if (m_state == State::Insert && m_holdingAppends)
@@ -299,7 +299,7 @@ void Table::checkBrowseMode()
     requireOpen();
     if (m_state == State::Browse)
         return;
-    emit aboutToPost();
+    notifyPosting();
     if (m_modified)
         post();
     else
