@@ -99,11 +99,23 @@ void Table::emptyTable()
     m_heldRows.clear();
     if (isOpen() && m_state != State::Browse)
         cancel();
-    database().run(QStringLiteral("DELETE FROM ") + m_name, QVariantList(), m_name).finish();
+    if (!database().driver().writesWhenEmptyingEmptyTable() || holdsAnyRow())
+        database().run(QStringLiteral("DELETE FROM ") + m_name, QVariantList(), m_name).finish();
     if (isOpen()) {
         showEmpty();
         notifyRows();
     }
+}
+
+// Whether the table stores a row, in or out of its range and filter.
+bool Table::holdsAnyRow()
+{
+    SqlStatement& query = database().run(
+        QStringLiteral("SELECT 1 FROM ") + m_name + QStringLiteral(" LIMIT 1"), QVariantList(), m_name);
+    const bool found = query.next();
+    database().check(query, m_name);
+    query.finish();
+    return found;
 }
 
 void Table::buildFields()

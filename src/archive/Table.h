@@ -211,6 +211,7 @@ private:
     Database& database() const;
     void requireOpen() const;
     void requireTable();
+    bool holdsAnyRow();
     void buildFields();
     void settleOpening() const;
     void readFirstPage();

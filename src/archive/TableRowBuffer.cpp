@@ -422,6 +422,8 @@ bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes,
 // for them.
 void Table::showKeyedChanges(const QVariantList& keyValues, const QVariantMap& changes)
 {
+    if (m_window.empty())
+        return; // a table opened only to change rows by key has read none
     const QStringList key = m_definition->primaryKey;
     QList<int> keyFields;
     QVariantList keyRead;
