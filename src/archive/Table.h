@@ -174,7 +174,8 @@ public:
 
     // Used by Field.
     QVariant fieldValue(int index) const;
-    void setFieldValue(int index, QVariant value);
+    // The value moves into the row; the caller's variable takes the old one.
+    void setFieldValue(int index, QVariant&& value);
     void applyTypedText(Field& field, const QString& text);
 
 signals:
@@ -217,6 +218,7 @@ private:
     void readFirstPage();
     SqlStatement& run(const Builder& build);
     SqlStatement& preparedShape(const std::string& marks, const Builder& build);
+    SqlStatement& prepared(PreparedShape& shape, const Builder& build);
     QString selectList() const;
     const QStringList& orderColumns() const;
     const QList<int>& orderFields() const;
@@ -278,6 +280,7 @@ private:
     mutable QList<int> m_orderFields;
     mutable QString m_orderClauses[2]; // forward, backward
     std::unordered_map<std::string, PreparedShape> m_shapes; // by shape marks
+    PreparedShape m_insertShape; // the one-row insert, met at every row appended
     QVariantList m_boundValues; // the values of the statement being run
 
     QString m_indexName;
