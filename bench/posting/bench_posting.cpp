@@ -102,6 +102,27 @@ bool openAtStart(int receipt)
     return receipt < 2 * settled + otherAdvances;
 }
 
+// A few registrations of a third desk, whose keys sort after both desks
+// that post: the rows of either posting then go inside each key's order, as
+// on an agency's archive, instead of one desk's landing after every row
+// (appended to the right edge of the indexes, which splits no page).
+const char* const laterDeskRows
+    = "INSERT INTO Movimenti (Cassa, NumeroRegistrazione, DataRegistrazione, CausaleMastrino, TotaleOperazione, "
+      "DescrizioneOperazione, Storno, Stornato) SELECT 3, NumeroRegistrazione, DataRegistrazione, CausaleMastrino, "
+      "TotaleOperazione, DescrizioneOperazione, Storno, Stornato FROM Movimenti WHERE NumeroRegistrazione <= 100;"
+      "INSERT INTO Colonne (Cassa, NumeroRegistrazione, DataRegistrazione, Colonna, Polizza, Quietanza, "
+      "DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino) SELECT 3, NumeroRegistrazione, "
+      "DataRegistrazione, Colonna, Polizza, Quietanza, DescrizioneOperazione, ColonnaEntrata, Spef, CausaleMastrino "
+      "FROM Colonne WHERE NumeroRegistrazione <= 100;"
+      "INSERT INTO Finanziario (Cassa, NumeroRegistrazione, DataRegistrazione, ABICAB, NumeroCC, Ragioneria, "
+      "CausaleMastrino, DataValuta, DataEC, ContanteLire, ContanteEuro, AssegnoLire, AssegnoEuro) "
+      "SELECT 3, NumeroRegistrazione, DataRegistrazione, '000000001', '00000000000000000000', 1, 'MO34', "
+      "DataRegistrazione, DataRegistrazione, 0, 100, 0, 0 FROM Movimenti WHERE Cassa = 3;"
+      "INSERT INTO Assegni (Cassa, NumeroRegistrazione, DataRegistrazione, ABI, CAB, NumeroAssegno, FlagDistinta, "
+      "TipoPagamento, DataAssegno, Banca, Filiale, ImportoLire, ImportoEuro) SELECT 3, NumeroRegistrazione, "
+      "DataRegistrazione, '3069', '01600', '1', '0', 'B', DataRegistrazione, 'BANCA UNO', 'SEDE', 0, 50 "
+      "FROM Movimenti WHERE Cassa = 3;";
+
 void fillArchive(sqlite3* db)
 {
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
@@ -137,6 +158,7 @@ void fillArchive(sqlite3* db)
     }
     for (sqlite3_stmt* statement : { titolo, colonna, movimento })
         sqlite3_finalize(statement);
+    check(sqlite3_exec(db, laterDeskRows, nullptr, nullptr, nullptr), db);
     char agency[512];
     std::snprintf(agency, sizeof agency,
         "INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, NumRegCassa2, DataDiLavoro, "
@@ -663,6 +685,7 @@ void fillArchive(DirectPostgres& pg)
                "SELECT 1, 1 + i / 10, DATE '2026-11-30', 'MO34', 100, 'SALDO ANTICIPI', false, false "
                "FROM generate_series(0, "
         + rows + ", 10) AS i");
+    pg.execute(laterDeskRows);
     pg.execute("INSERT INTO IntestazioneAgenzia (CassaOperativa, DescrizioneAG, NumRegCassa1, NumRegCassa2, "
                "DataDiLavoro, ValoreEuro, FlagCoge) VALUES (1, 'AGENZIA', "
         + std::to_string(counterStart) + ", " + std::to_string(counterStart) + ", DATE '" + workingDate

@@ -134,6 +134,11 @@ bool SqlDriver::copiesLocation() const
     return false;
 }
 
+bool SqlDriver::writesWhenEmptyingEmptyTable() const
+{
+    return false;
+}
+
 QSqlError SqlDriver::copyLocation(const QSqlDatabase&, const QString&) const
 {
     return QSqlError(QString(), QStringLiteral("Questo archivio non si copia come file"), QSqlError::StatementError);

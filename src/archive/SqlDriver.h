@@ -119,6 +119,11 @@ public:
         const QList<FieldDefinition>& fields, const QString& where, const QVariantList& values,
         const std::function<void(const StoredRow&)>& visit) const;
 
+    // Whether emptying a table that has no row still writes and commits
+    // (SQLite rewrites the table's first page): the table is then looked at
+    // first, which costs far less.
+    virtual bool writesWhenEmptyingEmptyTable() const;
+
     // Whether the engine keeps a location in a file of its own that
     // copyLocation can copy whole (SQLite).
     virtual bool copiesLocation() const;

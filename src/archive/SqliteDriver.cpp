@@ -527,6 +527,11 @@ bool SqliteDriver::copiesLocation() const
     return true;
 }
 
+bool SqliteDriver::writesWhenEmptyingEmptyTable() const
+{
+    return true;
+}
+
 namespace {
 
 QSqlError sqliteError(sqlite3* connection)

@@ -44,6 +44,7 @@ public:
         const QString& where, const QVariantList& values,
         const std::function<void(const StoredRow&)>& visit) const override;
     bool copiesLocation() const override;
+    bool writesWhenEmptyingEmptyTable() const override;
     QSqlError copyLocation(const QSqlDatabase& connection, const QString& folder) const override;
     void reclaimSpace(const QSqlDatabase& connection) const override;
     QString insertSuffix(const QString& rowIdColumn) const override;

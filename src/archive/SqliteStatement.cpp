@@ -20,7 +20,7 @@ SqliteStatement::SqliteStatement(sqlite3* connection, const QString& sql)
         m_statement = nullptr;
         return;
     }
-    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
+    m_parameters.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
 }
 
 SqliteStatement::~SqliteStatement()
@@ -50,27 +50,32 @@ void SqliteStatement::bind(int position, const QVariant& value)
 {
     resetIfRun();
     const int index = position + 1;
-    if (index < 1 || size_t(index) > m_texts.size()) {
+    if (index < 1 || size_t(index) > m_parameters.size()) {
         m_unboundPosition = position;
         return;
     }
     if (value.isNull()) {
+        bindOther(index);
         sqlite3_bind_null(m_statement, index);
         return;
     }
     // The common types are read in place, without a conversion call.
     switch (value.typeId()) {
     case QMetaType::Int:
+        bindOther(index);
         sqlite3_bind_int64(m_statement, index, *static_cast<const int*>(value.constData()));
         break;
     case QMetaType::LongLong:
+        bindOther(index);
         sqlite3_bind_int64(m_statement, index, *static_cast<const qlonglong*>(value.constData()));
         break;
     case QMetaType::UInt:
     case QMetaType::Bool:
+        bindOther(index);
         sqlite3_bind_int64(m_statement, index, value.toLongLong());
         break;
     case QMetaType::Double:
+        bindOther(index);
         sqlite3_bind_double(m_statement, index, *static_cast<const double*>(value.constData()));
         break;
     case QMetaType::QString:
@@ -102,26 +107,40 @@ void SqliteStatement::bindText(int index, const QString& text)
 {
     const QChar* characters = text.constData();
     const qsizetype size = text.size();
-    std::string& bytes = m_texts[size_t(index - 1)];
+    Parameter& parameter = m_parameters[size_t(index - 1)];
+    std::string& bytes = parameter.text;
+    bool same = parameter.boundText && bytes.size() == size_t(size);
     bytes.resize(size_t(size));
     char* out = bytes.data();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = characters[i].unicode();
         if (c >= 0x80) {
             bytes = text.toStdString();
-            sqlite3_bind_text(m_statement, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+            bindParameterText(index);
             return;
         }
+        same = same && out[i] == char(c);
         out[i] = char(c);
     }
-    sqlite3_bind_text(m_statement, index, bytes.data(), int(size), SQLITE_STATIC);
+    if (!same)
+        bindParameterText(index);
 }
 
 void SqliteStatement::bindBytes(int index, const char* text, qsizetype length)
 {
-    std::string& bytes = m_texts[size_t(index - 1)];
-    bytes.assign(text, size_t(length));
-    sqlite3_bind_text(m_statement, index, bytes.data(), int(length), SQLITE_STATIC);
+    Parameter& parameter = m_parameters[size_t(index - 1)];
+    if (parameter.boundText && parameter.text.size() == size_t(length)
+        && std::equal(text, text + length, parameter.text.data()))
+        return;
+    parameter.text.assign(text, size_t(length));
+    bindParameterText(index);
+}
+
+void SqliteStatement::bindParameterText(int index)
+{
+    Parameter& parameter = m_parameters[size_t(index - 1)];
+    sqlite3_bind_text(m_statement, index, parameter.text.data(), int(parameter.text.size()), SQLITE_STATIC);
+    parameter.boundText = true;
 }
 
 void SqliteStatement::bind(const QString& name, const QVariant& value)

@@ -45,6 +45,9 @@ private:
     void resetIfRun();
     void bindText(int index, const QString& text);
     void bindBytes(int index, const char* bytes, qsizetype length);
+    void bindParameterText(int index);
+    // A value other than a text: the parameter's kept text no longer holds.
+    void bindOther(int index) { m_parameters[size_t(index - 1)].boundText = false; }
     bool step();
     void recordError();
 
@@ -57,8 +60,15 @@ private:
     int m_changes = 0;
     int m_unboundPosition = -1; // a value bound past the placeholders, told by the next run
     // The bytes of each bound text, kept until the parameter is bound again:
-    // the engine reads them in place instead of taking a copy of its own.
-    std::vector<std::string> m_texts;
+    // the engine reads them in place instead of taking a copy of its own. The
+    // engine keeps its values from run to run, so a parameter whose text is
+    // bound again unchanged is left as it is: rows written one after another
+    // mostly repeat their codes and dates.
+    struct Parameter {
+        std::string text;
+        bool boundText = false; // the engine's value is text
+    };
+    std::vector<Parameter> m_parameters;
 };
 
 // A value as SQLite stores it, as a Qt value: integer, float, text, bytes or

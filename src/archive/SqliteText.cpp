@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace orvane {
 
 namespace {
@@ -46,17 +48,26 @@ QDate dateOfCivil(int year, int month, int day)
 
 int isoDateText(const QDate& date, char* text)
 {
+    // The rows written together mostly share their dates (the registration's,
+    // the working day): the text of the last date is kept for the next one.
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local char lastText[10];
     if (!date.isValid())
         return 0;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (!civilDate(date.toJulianDay(), year, month, day))
-        date.getDate(&year, &month, &day);
-    const char digits[10] = { char('0' + year / 1000 % 10), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-        char('0' + year % 10), '-', char('0' + month / 10), char('0' + month % 10), '-', char('0' + day / 10),
-        char('0' + day % 10) };
-    std::copy(digits, digits + 10, text);
+    const qint64 julianDay = date.toJulianDay();
+    if (julianDay != lastDay) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        if (!civilDate(julianDay, year, month, day))
+            date.getDate(&year, &month, &day);
+        const char digits[10] = { char('0' + year / 1000 % 10), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+            char('0' + year % 10), '-', char('0' + month / 10), char('0' + month % 10), '-', char('0' + day / 10),
+            char('0' + day % 10) };
+        std::copy(digits, digits + 10, lastText);
+        lastDay = julianDay;
+    }
+    std::copy(lastText, lastText + 10, text);
     return 10;
 }
 

@@ -99,11 +99,23 @@ void Table::emptyTable()
     m_heldRows.clear();
     if (isOpen() && m_state != State::Browse)
         cancel();
-    database().run(QStringLiteral("DELETE FROM ") + m_name, QVariantList(), m_name).finish();
+    if (!database().driver().writesWhenEmptyingEmptyTable() || holdsAnyRow())
+        database().run(QStringLiteral("DELETE FROM ") + m_name, QVariantList(), m_name).finish();
     if (isOpen()) {
         showEmpty();
         notifyRows();
     }
+}
+
+// Whether the table stores a row, in or out of its range and filter.
+bool Table::holdsAnyRow()
+{
+    SqlStatement& query = database().run(
+        QStringLiteral("SELECT 1 FROM ") + m_name + QStringLiteral(" LIMIT 1"), QVariantList(), m_name);
+    const bool found = query.next();
+    database().check(query, m_name);
+    query.finish();
+    return found;
 }
 
 void Table::buildFields()
@@ -118,6 +130,7 @@ void Table::buildFields()
     const QString autoIncrement = m_definition ? m_definition->autoIncrementField() : QString();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_literalFieldIndex.clear();
     m_columns.clear();
     m_rowIdField = -1;
     m_rowIdColumn = QString::fromLatin1(rowIdColumn);
@@ -168,8 +181,18 @@ Field& Table::field(int index)
 
 int Table::indexOfField(const QString& name) const
 {
+    // A literal's text is static: it holds no allocated block of its own.
+    const bool literal = !name.isEmpty() && !name.data_ptr().isMutable();
+    if (literal) {
+        const auto known = m_literalFieldIndex.find(name.constData());
+        if (known != m_literalFieldIndex.end() && known->second.first == name.size())
+            return known->second.second;
+    }
     const auto found = m_fieldIndex.find(name);
-    return found == m_fieldIndex.end() ? -1 : found->second;
+    const int index = found == m_fieldIndex.end() ? -1 : found->second;
+    if (literal)
+        m_literalFieldIndex.insert_or_assign(name.constData(), std::pair(name.size(), index));
+    return index;
 }
 
 Field* Table::findField(const QString& name)

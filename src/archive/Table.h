@@ -174,7 +174,8 @@ public:
 
     // Used by Field.
     QVariant fieldValue(int index) const;
-    void setFieldValue(int index, QVariant value);
+    // The value moves into the row; the caller's variable takes the old one.
+    void setFieldValue(int index, QVariant&& value);
     void applyTypedText(Field& field, const QString& text);
 
 signals:
@@ -211,11 +212,13 @@ private:
     Database& database() const;
     void requireOpen() const;
     void requireTable();
+    bool holdsAnyRow();
     void buildFields();
     void settleOpening() const;
     void readFirstPage();
     SqlStatement& run(const Builder& build);
     SqlStatement& preparedShape(const std::string& marks, const Builder& build);
+    SqlStatement& prepared(PreparedShape& shape, const Builder& build);
     QString selectList() const;
     const QStringList& orderColumns() const;
     const QList<int>& orderFields() const;
@@ -248,6 +251,9 @@ private:
     bool scrolling(const std::function<void()>& move);
     void notifyCurrent();
     void notifyRows();
+    void notifyPosting();
+    // Some control follows the table's signals and none is held back.
+    bool controlsFollow() const;
     void setState(State state);
     int indexOfField(const QString& name) const;
 
@@ -258,6 +264,9 @@ private:
     State m_state = State::Inactive;
     std::deque<Field> m_fields;
     NameMap<int> m_fieldIndex;
+    // Positions by the address of a name the program writes as a literal,
+    // whose characters never move or change: such a name is hashed once.
+    mutable std::unordered_map<const QChar*, std::pair<qsizetype, int>> m_literalFieldIndex;
     QStringList m_columns;
     QStringList m_builtColumns; // as the catalogue listed them when the fields were built
     QString m_rowIdColumn;
@@ -271,6 +280,7 @@ private:
     mutable QList<int> m_orderFields;
     mutable QString m_orderClauses[2]; // forward, backward
     std::unordered_map<std::string, PreparedShape> m_shapes; // by shape marks
+    PreparedShape m_insertShape; // the one-row insert, met at every row appended
     QVariantList m_boundValues; // the values of the statement being run
 
     QString m_indexName;
@@ -301,6 +311,8 @@ private:
     // Connections to fieldChanged: a table filled by a program with no
     // control bound to it signals no field change at all.
     int m_fieldWatchers = 0;
+    // Connections to its other signals: with none, nothing is signalled.
+    int m_watchers = 0;
 };
 
 } // namespace orvane

@@ -18,7 +18,7 @@ QVariant Table::fieldValue(int index) const
     return m_buffer.value(index);
 }
 
-void Table::setFieldValue(int index, QVariant value)
+void Table::setFieldValue(int index, QVariant&& value)
 {
     if (!isEditing())
         throw StorageError(StorageError::Kind::State,
@@ -26,7 +26,7 @@ void Table::setFieldValue(int index, QVariant value)
                 .arg(m_name, m_fields[size_t(index)].name()));
     if (index == m_rowIdField)
         return; // assigned by the table when the row is stored
-    m_buffer[index] = std::move(value);
+    m_buffer[index].swap(value);
     m_changed[index] = true;
     m_modified = true;
     if (m_fieldWatchers > 0 && !controlsDisabled())
@@ -90,7 +90,7 @@ void Table::post()
     requireOpen();
     if (m_state == State::Browse)
         return;
-    emit aboutToPost();
+    notifyPosting();
     if (m_beforePost)
         m_beforePost(*this);
     if (m_state == State::Insert && m_holdingAppends)
@@ -109,8 +109,7 @@ void Table::post()
 
 void Table::insertRow()
 {
-    static const std::string insertShape(1, 'I');
-    SqlStatement& query = preparedShape(insertShape, [this](Statement& statement) { statement.sql(m_insertSql); });
+    SqlStatement& query = prepared(m_insertShape, [this](Statement& statement) { statement.sql(m_insertSql); });
     // The row holds each value in its field's type, as both engines bind it:
     // the values go from the row to the statement, with no copy between.
     int position = 0;
@@ -299,7 +298,7 @@ void Table::checkBrowseMode()
     requireOpen();
     if (m_state == State::Browse)
         return;
-    emit aboutToPost();
+    notifyPosting();
     if (m_modified)
         post();
     else
@@ -422,6 +421,8 @@ bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes,
 // for them.
 void Table::showKeyedChanges(const QVariantList& keyValues, const QVariantMap& changes)
 {
+    if (m_window.empty())
+        return; // a table opened only to change rows by key has read none
     const QStringList key = m_definition->primaryKey;
     QList<int> keyFields;
     QVariantList keyRead;

@@ -45,34 +45,51 @@ void Table::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
-    if (!controlsDisabled())
+    if (controlsFollow())
         emit stateChanged();
 }
 
 void Table::notifyCurrent()
 {
-    if (!controlsDisabled())
+    if (controlsFollow())
         emit currentChanged();
 }
 
 void Table::notifyRows()
 {
-    if (!controlsDisabled())
+    if (controlsFollow())
         emit rowsChanged();
+}
+
+void Table::notifyPosting()
+{
+    if (m_watchers > 0)
+        emit aboutToPost();
+}
+
+bool Table::controlsFollow() const
+{
+    return m_watchers > 0 && !controlsDisabled();
 }
 
 void Table::connectNotify(const QMetaMethod& signal)
 {
     if (signal == QMetaMethod::fromSignal(&Table::fieldChanged))
         ++m_fieldWatchers;
+    else
+        ++m_watchers;
 }
 
-// A disconnection of every signal at once names none: the count is kept,
-// so that a field change is at worst signalled to nobody.
+// A disconnection of every signal at once names none: the counts are kept,
+// so that a change is at worst signalled to nobody.
 void Table::disconnectNotify(const QMetaMethod& signal)
 {
-    if (signal == QMetaMethod::fromSignal(&Table::fieldChanged) && m_fieldWatchers > 0)
-        --m_fieldWatchers;
+    if (signal == QMetaMethod::fromSignal(&Table::fieldChanged)) {
+        if (m_fieldWatchers > 0)
+            --m_fieldWatchers;
+    } else if (signal.isValid() && m_watchers > 0) {
+        --m_watchers;
+    }
 }
 
 void Table::disableControls()
@@ -82,7 +99,7 @@ void Table::disableControls()
 
 void Table::enableControls()
 {
-    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0) {
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0 && m_watchers > 0) {
         emit stateChanged();
         emit rowsChanged();
         emit currentChanged();

@@ -36,8 +36,12 @@ SqlStatement& Table::run(const Builder& build)
 // first met, prepared again after the connection dropped its statements.
 SqlStatement& Table::preparedShape(const std::string& marks, const Builder& build)
 {
+    return prepared(m_shapes[marks], build);
+}
+
+SqlStatement& Table::prepared(PreparedShape& shape, const Builder& build)
+{
     Database& db = database();
-    PreparedShape& shape = m_shapes[marks];
     if (!shape.statement || shape.generation != db.statementGeneration()) {
         if (shape.sql.isEmpty()) {
             Statement written(true, {});
@@ -102,6 +106,7 @@ void Table::forgetOrder()
     m_orderClauses[0].clear();
     m_orderClauses[1].clear();
     m_shapes.clear();
+    m_insertShape = {};
 }
 
 QVariantList Table::anchorValues(const Row& row) const

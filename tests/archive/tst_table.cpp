@@ -326,6 +326,44 @@ private slots:
         QCOMPARE(zone.recordCount(), int(stored.size()));
     }
 
+    // Rows appended one after another through the same statement each store
+    // their own values, whether a value repeats the previous row's, follows
+    // a blank or another type, or differs in one letter only.
+    void consecutiveRowsStoreTheirOwnValues()
+    {
+        struct Written {
+            QVariant cognome;
+            QVariant incasso;
+        };
+        const QDate day(2026, 12, 1);
+        const QList<Written> rows { { "ROSSI", day }, { "ROSSI", day }, { QVariant(), QVariant() }, { "ROSSI", day },
+            { "ROSSO", day.addDays(1) }, { 7, day.addDays(1) }, { "7", QVariant() }, { "ROSSI MARIO", day } };
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        for (int i = 0; i < rows.size(); ++i) {
+            titoli.append();
+            titoli.fieldByName("Cassa").setValue(1);
+            titoli.fieldByName("NumeroRegistrazione").setValue(i);
+            titoli.fieldByName("DataRegistrazione").setValue(day);
+            titoli.fieldByName("Polizza").setValue("00000001");
+            titoli.fieldByName("Quietanza").setValue("0000000001");
+            titoli.fieldByName("Cognome").setValue(rows[i].cognome);
+            titoli.fieldByName("DataIncasso").setValue(rows[i].incasso);
+            titoli.post();
+        }
+        Table other(session(), aliasTelmar, "Titoli.DB");
+        other.open();
+        int i = 0;
+        for (other.first(); !other.eof(); other.next(), ++i) {
+            QCOMPARE(other.fieldByName("NumeroRegistrazione").asInteger(), i);
+            QCOMPARE(other.fieldByName("Cognome").isNull(), rows[i].cognome.isNull());
+            QCOMPARE(other.fieldByName("Cognome").asString(), rows[i].cognome.toString());
+            QCOMPARE(other.fieldByName("DataIncasso").isNull(), rows[i].incasso.isNull());
+            QCOMPARE(other.fieldByName("DataIncasso").asDate(), rows[i].incasso.toDate());
+        }
+        QCOMPARE(i, int(rows.size()));
+    }
+
     void textIsCutToItsWidth()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
