@@ -34,11 +34,6 @@ void copiaCampo(const Query& anticipo, int indice, Field& campo)
         campo.setValue(anticipo.value(indice));
 }
 
-bool saldata(Table& vellor)
-{
-    return vellor.fieldByName(QStringLiteral("Esito")).asString() == QLatin1String("S");
-}
-
 } // namespace
 
 TDmVellor::TDmVellor(Session& session)
@@ -192,17 +187,28 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
 {
     TbColonne().open();
     TbColonne().holdAppends();
-    m_tbVellor.open();
+    // The listed advances in the work table's order, in one read of the
+    // fields the posting takes.
+    Query vellor(session(), aliasTelmarLocale,
+        QStringLiteral("select Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza, Cognome, Premio, "
+                       "Esito from Vellor order by Cassa, NumeroRegistrazione, DataRegistrazione, Polizza, Quietanza"));
     QString ultimoCognome;
     QList<Quietanza> saldate;
-    for (m_tbVellor.first(); !m_tbVellor.eof(); m_tbVellor.next()) {
-        ultimoCognome = m_tbVellor.fieldByName(QStringLiteral("Cognome")).asString();
-        if (!saldata(m_tbVellor))
+    vellor.open();
+    const QList<int> chiave = posizioniChiaveQuietanza(vellor);
+    const int cognome = vellor.fieldIndex(QStringLiteral("Cognome"));
+    const int premio = vellor.fieldIndex(QStringLiteral("Premio"));
+    const int esitoAnticipo = vellor.fieldIndex(QStringLiteral("Esito"));
+    for (; !vellor.eof(); vellor.next()) {
+        ultimoCognome = vellor.asString(cognome);
+        if (vellor.asString(esitoAnticipo) != QLatin1String("S"))
             continue;
-        scriviRigaQuietanza(testata);
-        saldate.append(quietanzaCorrente());
+        const Quietanza quietanza { chiaveQuietanza(vellor, chiave), vellor.asString(chiave.at(3)),
+            vellor.asString(chiave.at(4)) };
+        scriviRigaQuietanza(testata, quietanza, ultimoCognome, vellor.value(premio, FieldType::Float));
+        saldate.append(quietanza);
     }
-    m_tbVellor.close();
+    vellor.close();
     if (esito == Compensa)
         scriviRigaCompensazione(testata, squadratura, ultimoCognome);
     TbColonne().writeHeldRows();
@@ -213,19 +219,17 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
     TbColonne().close();
 }
 
-void TDmVellor::scriviRigaQuietanza(const TestataRegistrazione& testata)
+void TDmVellor::scriviRigaQuietanza(
+    const TestataRegistrazione& testata, const Quietanza& quietanza, const QString& cognome, const QVariant& premio)
 {
     Table& colonne = TbColonne();
     colonne.append();
     ScriviChiaveRegistrazione(colonne, testata);
     colonne.fieldByName(QStringLiteral("Colonna")).setValue(QStringLiteral("AGEN"));
-    colonne.fieldByName(QStringLiteral("Polizza")).setValue(m_tbVellor.fieldByName(QStringLiteral("Polizza")).value());
-    colonne.fieldByName(QStringLiteral("Quietanza"))
-        .setValue(m_tbVellor.fieldByName(QStringLiteral("Quietanza")).value());
-    colonne.fieldByName(QStringLiteral("DescrizioneOperazione"))
-        .setValue(m_tbVellor.fieldByName(QStringLiteral("Cognome")).value());
-    colonne.fieldByName(QStringLiteral("ColonnaEntrata"))
-        .setValue(m_tbVellor.fieldByName(QStringLiteral("Premio")).value());
+    colonne.fieldByName(QStringLiteral("Polizza")).setValue(quietanza.polizza);
+    colonne.fieldByName(QStringLiteral("Quietanza")).setValue(quietanza.numero);
+    colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).setValue(cognome);
+    colonne.fieldByName(QStringLiteral("ColonnaEntrata")).setValue(premio);
     colonne.fieldByName(QStringLiteral("Spef")).setValue(QString());
     colonne.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
     colonne.post();
@@ -244,12 +248,6 @@ void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, dou
     colonne.fieldByName(QStringLiteral("Spef")).setValue(QString());
     colonne.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
     colonne.post();
-}
-
-TDmVellor::Quietanza TDmVellor::quietanzaCorrente()
-{
-    return { chiaveQuietanza(m_tbVellor), m_tbVellor.fieldByName(QStringLiteral("Polizza")).asString(),
-        m_tbVellor.fieldByName(QStringLiteral("Quietanza")).asString() };
 }
 
 // Each receipt is settled by one keyed update, only while it is still at

@@ -60,9 +60,9 @@ private:
     static bool inArchivio(Query& ricerca, const QVariantList& chiave);
     void caricaAnticipiDa(const QString& alias, const QString& polizza, bool storico);
     void scriviColonne(const TestataRegistrazione& testata, int esito, double squadratura);
-    void scriviRigaQuietanza(const TestataRegistrazione& testata);
+    void scriviRigaQuietanza(const TestataRegistrazione& testata, const Quietanza& quietanza, const QString& cognome,
+        const QVariant& premio);
     void scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome);
-    Quietanza quietanzaCorrente();
     static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
     static void rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza);
     void registraSaldiStorico(const TestataRegistrazione& testata, const QList<Quietanza>& quietanze);
