@@ -456,8 +456,11 @@ void ModuloDatiCassa::chiudiESvuotaTabelleLavoro()
     for (Table* tabella :
         { &m_tbMovimentiTmp, &m_tbColonneTmp, &m_tbAssegniTmp, &m_tbCassettoTmp, &m_tbFinanziarioTmp })
         tabella->close();
+    // One commit of the workstation's file for the four tables.
+    Transaction transazione(m_session.database(aliasTelmarLocale));
     for (Table* tabella : { &m_tbColonneTmp, &m_tbAssegniTmp, &m_tbCassettoTmp, &m_tbFinanziarioTmp })
         tabella->emptyTable();
+    transazione.commit();
 }
 
 void ModuloDatiCassa::avviaNuovaTestata()
