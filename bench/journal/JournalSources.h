@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -70,7 +71,14 @@ public:
         {
             return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
         }
-        double real(int column) const { return std::strtod(PQgetvalue(m_result, m_row, column), nullptr); }
+        // With a point whatever the locale, as the server writes it.
+        double real(int column) const
+        {
+            const char* text = PQgetvalue(m_result, m_row, column);
+            double number = 0;
+            std::from_chars(text, text + PQgetlength(m_result, m_row, column), number);
+            return number;
+        }
         int integer(int column) const { return std::atoi(PQgetvalue(m_result, m_row, column)); }
         bool boolean(int column) const { return PQgetvalue(m_result, m_row, column)[0] == 't'; }
 

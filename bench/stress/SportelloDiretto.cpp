@@ -2,6 +2,8 @@
 
 #include "DirectSqlite.h"
 
+#include <QByteArray>
+
 #include <stdexcept>
 
 namespace orvane::bench {
@@ -233,8 +235,8 @@ void SportelloDiretto::scriviRegistrazione(
         throw std::runtime_error("registrazione diretta già scritta");
     double totale = 0;
     for (const Anticipo& anticipo : anticipi)
-        totale += std::stod(anticipo.premio);
-    m_archivio.run("movimento", { numero, m_giorno, std::to_string(totale) });
+        totale += QByteArray::fromStdString(anticipo.premio).toDouble();
+    m_archivio.run("movimento", { numero, m_giorno, QByteArray::number(totale, 'f', 2).toStdString() });
     m_archivio.run("scriviToken", { token, numero, m_giorno });
     for (const Anticipo& anticipo : anticipi) {
         m_archivio.run("colonna", { numero, m_giorno, anticipo.polizza, anticipo.quietanza, anticipo.premio });

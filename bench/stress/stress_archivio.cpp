@@ -840,12 +840,13 @@ public:
         const std::string anticipi = giornoAnticipi.toString(Qt::ISODate).toStdString();
         const std::string p = polizza.toStdString();
         const std::string token = "diretta-" + p;
-        const std::string importo = std::to_string(premio);
+        // With a point whatever the locale, as the server reads numbers.
+        const std::string importo = QByteArray::number(premio, 'f', 2).toStdString();
         m_pg.execute("BEGIN");
         const std::string numero = std::to_string(std::stoi(m_pg.run("contatore", {}).rows.at(0).at(0)) + 1);
         if (!m_pg.run("token", { token }).rows.empty())
             throw std::runtime_error("registrazione diretta già scritta");
-        m_pg.run("movimento", { numero, giorno, std::to_string(2 * premio) });
+        m_pg.run("movimento", { numero, giorno, QByteArray::number(2 * premio, 'f', 2).toStdString() });
         m_pg.run("scriviToken", { token, numero, giorno });
         for (const char* quietanza : { "0000000001", "0000000002" })
             m_pg.run("colonna", { numero, giorno, p, std::string(quietanza), importo });

@@ -12,6 +12,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -63,6 +64,15 @@ QMetaType::Type typeOfColumn(Oid type)
     }
 }
 
+// The server writes a number with a point whatever the workstation's
+// locale, which strtod would follow (an Italian one reads "230.50" as 230).
+double numberOfText(const char* text, int length)
+{
+    double number = 0;
+    std::from_chars(text, text + length, number);
+    return number;
+}
+
 QVariant valueOfText(QMetaType::Type type, const char* text, int length)
 {
     switch (type) {
@@ -75,7 +85,7 @@ QVariant valueOfText(QMetaType::Type type, const char* text, int length)
     case QMetaType::UInt:
         return uint(std::strtoul(text, nullptr, 10));
     case QMetaType::Double:
-        return std::strtod(text, nullptr);
+        return numberOfText(text, length);
     case QMetaType::QDate:
         return dateFromIsoText(text, length);
     case QMetaType::QTime:
@@ -282,7 +292,7 @@ double PostgresStatement::real(int column) const
 {
     if (typeOfValue(column) != QMetaType::Double || PQgetisnull(m_result, m_row, column))
         return value(column).toDouble();
-    return std::strtod(PQgetvalue(m_result, m_row, column), nullptr);
+    return numberOfText(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
 }
 
 int PostgresStatement::integer(int column) const

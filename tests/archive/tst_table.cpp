@@ -10,9 +10,11 @@
 #include "archive/Table.h"
 #include "archive/Transaction.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <clocale>
 #include <initializer_list>
 #include <utility>
 
@@ -222,6 +224,27 @@ private slots:
         QCOMPARE(query.asFloat(index), 0.0);
         QCOMPARE(query.asInteger(index), 0);
         QVERIFY(query.isNull(index));
+    }
+
+    // An amount reads alike whatever the workstation's locale writes numbers
+    // with: an Italian one writes a comma, the engine's own text a point.
+    void amountsReadAlikeUnderAnItalianLocale()
+    {
+        const QByteArray before = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, "it_IT.UTF-8"))
+            QFAIL("the it_IT.UTF-8 locale is missing: scripts/install-deps.sh generates it");
+        const auto restore = qScopeGuard([&before] { std::setlocale(LC_NUMERIC, before.constData()); });
+        Table titoli(session(), aliasTelmar, "Titoli.DB");
+        titoli.open();
+        addReceipt(titoli, 1, 1, "00000001", "0000000001", 230.5);
+        titoli.close();
+        titoli.open();
+        titoli.first();
+        QCOMPARE(qRound64(titoli.fieldByName("Premio").asFloat() * 100), 23050);
+        Query query(session(), aliasTelmar, QStringLiteral("select Premio from Titoli"));
+        query.open();
+        QCOMPARE(qRound64(query.asFloat("Premio") * 100), 23050);
+        QCOMPARE(qRound64(query.asFloat(query.fieldIndex("Premio")) * 100), 23050);
     }
 
     // A query run again binds each value to its own placeholders, found
