@@ -1,7 +1,9 @@
 #include "archive/ErroreDiSistema.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <utility>
 
 namespace orvane {
@@ -56,10 +58,14 @@ QString ErroreDiSistema(int numeroErrore)
 
 QString InItaliano(const QString& testo)
 {
+    // Qt writes a system error as the C library does in English; the C
+    // library of an Italian workstation may give the same error in Italian.
+    static const locale_t inglese = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     QString italiano = testo;
-    for (const Traduzione& traduzione : erroriDiSistema)
-        italiano.replace(QString::fromLocal8Bit(std::strerror(traduzione.numero)), QString::fromUtf8(traduzione.testo),
-            Qt::CaseInsensitive);
+    for (const Traduzione& traduzione : erroriDiSistema) {
+        for (const char* sistema : { strerror_l(traduzione.numero, inglese), std::strerror(traduzione.numero) })
+            italiano.replace(QString::fromLocal8Bit(sistema), QString::fromUtf8(traduzione.testo), Qt::CaseInsensitive);
+    }
     for (const auto& [inglese, tradotto] : erroriSqlite)
         italiano.replace(QString::fromUtf8(inglese), QString::fromUtf8(tradotto), Qt::CaseInsensitive);
     return italiano;

@@ -36,10 +36,13 @@ class AdminTest : public QObject {
 
     AdminRun admin(const QString& command) { return admin(QStringList { command }); }
 
-    AdminRun admin(const QStringList& arguments)
+    // Run under the locale given, by default the test's own.
+    AdminRun admin(const QStringList& arguments, const QString& locale = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!locale.isEmpty())
+            environment.insert("LC_ALL", locale);
         environment.insert("XDG_CONFIG_HOME", m_home->path() + "/config");
         environment.insert("XDG_CONFIG_DIRS", m_home->path() + "/etc");
         environment.insert("XDG_DATA_HOME", m_home->path() + "/data");
@@ -207,11 +210,16 @@ private slots:
             archive.write(QByteArray(archive.size() - from, char(0x5a)));
         }
         arguments.replaceInStrings("HOME", m_home->path());
-        const AdminRun run = admin(arguments);
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.count(message) == 1, qPrintable(run.err));
-        QVERIFY2(!run.err.contains("malformed") && !run.err.contains("No such file") && !run.err.contains("Unable"),
-            qPrintable(run.err));
+        // The C library of an Italian workstation gives its own texts in
+        // Italian; Qt's and SQLite's stay in English.
+        for (const QString& locale : { QString("C.UTF-8"), QString("it_IT.UTF-8") }) {
+            const AdminRun run = admin(arguments, locale);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.count(message) == 1, qPrintable(locale + ": " + run.err));
+            QVERIFY2(!run.err.contains("malformed") && !run.err.contains("No such file") && !run.err.contains("Unable")
+                    && !run.err.contains("non esistente"),
+                qPrintable(locale + ": " + run.err));
+        }
     }
 
     void unknownCommandShowsUsage()
