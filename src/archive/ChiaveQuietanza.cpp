@@ -1,7 +1,6 @@
 #include "archive/ChiaveQuietanza.h"
 
 #include "archive/Query.h"
-#include "archive/Table.h"
 
 #include <QDate>
 
@@ -26,14 +25,6 @@ QVariantList chiaveQuietanza(const Query& riga, const QList<int>& posizioni)
     for (const int posizione : posizioni)
         chiave.append(riga.value(posizione));
     chiave[2] = riga.asDate(posizioni.at(2));
-    return chiave;
-}
-
-QVariantList chiaveQuietanza(Table& riga)
-{
-    QVariantList chiave;
-    for (const char* campo : campiChiaveQuietanza)
-        chiave.append(riga.fieldByName(QLatin1String(campo)).value());
     return chiave;
 }
 

@@ -6,7 +6,6 @@
 namespace orvane {
 
 class Query;
-class Table;
 
 // The key of a receipt in Titoli and in the record of settlements
 // (SaldiStorico), in this order.
@@ -19,7 +18,6 @@ QVariantList chiaveQuietanza(const Query& riga);
 // The same, its fields at the positions found once for the query's rows.
 QList<int> posizioniChiaveQuietanza(const Query& query);
 QVariantList chiaveQuietanza(const Query& riga, const QList<int>& posizioni);
-QVariantList chiaveQuietanza(Table& riga);
 
 // The key as one text, to be looked up in a set.
 QString testoChiaveQuietanza(const QVariantList& chiave);
