@@ -150,9 +150,36 @@ void creaTabelleLavoro(const QString& configurazione)
     createMissingTables(session);
 }
 
+// Two advances for each policy named: the first in the archive, the second
+// only in the historical archive.
+void aggiungiAnticipi(Session& session, const QStringList& polizze)
+{
+    Transaction transazione(session.database(aliasTelmar));
+    Transaction transazioneStorico(session.database(aliasTelmarStorico));
+    Table titoli(session, aliasTelmar, QStringLiteral("Titoli"));
+    Table titoliStorico(session, aliasTelmarStorico, QStringLiteral("Titoli"));
+    titoli.open();
+    titoliStorico.open();
+    for (const QString& polizza : polizze) {
+        for (const auto& [tabella, quietanza] :
+            { std::pair { &titoli, "0000000001" }, std::pair { &titoliStorico, "0000000002" } })
+            aggiungi(*tabella,
+                { { "Cassa", 1 }, { "NumeroRegistrazione", 0 }, { "DataRegistrazione", giornoAnticipi },
+                    { "Polizza", polizza }, { "Quietanza", quietanza }, { "Premio", premio },
+                    { "Cognome", "ROSSI MARIO" }, { "Esito", "A" } });
+    }
+    transazione.commit();
+    transazioneStorico.commit();
+}
+
+void aggiungiAnticipi(const QString& configurazione, const QStringList& polizze)
+{
+    Session session(ArchiveConfiguration::load(configurazione));
+    aggiungiAnticipi(session, polizze);
+}
+
 // The agency with desk 1 at number 0 and a general ledger, the reference
-// rows the posting reads and two advances for each policy named: the first
-// in the archive, the second only in the historical archive.
+// rows the posting reads and the advances of the policies named.
 void preparaArchivio(const QString& configurazione, const QStringList& polizze)
 {
     Session session(ArchiveConfiguration::load(configurazione));
@@ -174,21 +201,8 @@ void preparaArchivio(const QString& configurazione, const QStringList& polizze)
     Table abi(session, aliasTelmar, QStringLiteral("Abi"));
     abi.open();
     aggiungi(abi, { { "ABI", "3069" }, { "CAB", "01600" }, { "Banca", "BANCA UNO" }, { "Filiale", "SEDE" } });
-    Transaction transazioneStorico(session.database(aliasTelmarStorico));
-    Table titoli(session, aliasTelmar, QStringLiteral("Titoli"));
-    Table titoliStorico(session, aliasTelmarStorico, QStringLiteral("Titoli"));
-    titoli.open();
-    titoliStorico.open();
-    for (const QString& polizza : polizze) {
-        for (const auto& [tabella, quietanza] :
-            { std::pair { &titoli, "0000000001" }, std::pair { &titoliStorico, "0000000002" } })
-            aggiungi(*tabella,
-                { { "Cassa", 1 }, { "NumeroRegistrazione", 0 }, { "DataRegistrazione", giornoAnticipi },
-                    { "Polizza", polizza }, { "Quietanza", quietanza }, { "Premio", premio },
-                    { "Cognome", "ROSSI MARIO" }, { "Esito", "A" } });
-    }
     transazione.commit();
-    transazioneStorico.commit();
+    aggiungiAnticipi(session, polizze);
 }
 
 // ---- one desk, in a child process
@@ -949,12 +963,18 @@ int misura(const QString& motore, int registrazioni)
     QStringList configurazioni;
     for (int p = 1; p <= postazioni; ++p)
         configurazioni.append(scriviConfigurazione(cartella.path(), archivi, p));
-    QStringList polizze;
-    for (int i = 0; i < registrazioni; ++i) {
-        for (int p = 1; p <= postazioni; ++p)
-            polizze << polizzaPropria(p, i) << polizzaDiretta(p, i) << polizzaSportelloDiretto(p, i);
-    }
-    preparaArchivio(configurazioni.first(), polizze);
+    // Each side finds only its own advances open when it starts, the earlier
+    // sides' being settled: the advances are read by policy among the open
+    // ones, so a side that found more of them open would read more.
+    const auto polizzeDi = [registrazioni](QString (*polizza)(int, int)) {
+        QStringList polizze;
+        for (int i = 0; i < registrazioni; ++i) {
+            for (int p = 1; p <= postazioni; ++p)
+                polizze << polizza(p, i);
+        }
+        return polizze;
+    };
+    preparaArchivio(configurazioni.first(), polizzeDi(polizzaPropria));
     for (const QString& configurazione : configurazioni.mid(1))
         creaTabelleLavoro(configurazione);
 
@@ -980,7 +1000,9 @@ int misura(const QString& motore, int registrazioni)
     }
     if (fallimenti > 0)
         return 1;
+    aggiungiAnticipi(configurazioni.first(), polizzeDi(polizzaDiretta));
     const Misura diretta = misuraDiretta(archivi, registrazioni);
+    aggiungiAnticipi(configurazioni.first(), polizzeDi(polizzaSportelloDiretto));
     const Misura sportelliDiretti = misuraSportelliDiretti(archivi, cartella.path(), registrazioni);
     std::printf("%s: %d desks x %d registrations at once on one counter row (2 receipts, one historical, cash, 2 "
                 "cheques, a transfer, 2 ledger rows each):\n",

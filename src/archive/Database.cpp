@@ -246,6 +246,15 @@ QStringList Database::columnNames(const QString& table)
     return names;
 }
 
+std::shared_ptr<const TableLayout> Database::layout(const QString& table, const TableDefinition* definition)
+{
+    const QStringList columns = columnNames(table);
+    std::shared_ptr<const TableLayout>& layout = m_layouts[table];
+    if (!layout || layout->definition != definition || layout->builtColumns != columns)
+        layout = std::make_shared<const TableLayout>(TableLayout::build(*m_driver, table, definition, columns));
+    return layout;
+}
+
 QStringList Database::tableNames()
 {
     SqlStatement& query = run(m_driver->tableNamesSql(), QVariantList {});

@@ -3,6 +3,7 @@
 #include "LentStatement.h"
 #include "NameMap.h"
 #include "SqlDriver.h"
+#include "TableLayout.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -61,6 +62,9 @@ public:
     // Whether the index is in the catalogue, read afresh each time.
     bool indexExists(const QString& index);
     QStringList columnNames(const QString& table);
+    // What the table objects opened on a table make of its columns, built
+    // once for each list of columns the catalogue gives.
+    std::shared_ptr<const TableLayout> layout(const QString& table, const TableDefinition* definition);
     // The tables of the location, as the catalogue names them.
     QStringList tableNames();
     // Whether the table is exactly as createTable makes it
@@ -122,6 +126,7 @@ private:
     bool m_committing = false;
     bool m_lost = false;
     NameMap<QStringList> m_columns; // by table name
+    NameMap<std::shared_ptr<const TableLayout>> m_layouts; // by table name
 };
 
 } // namespace orvane

@@ -6,7 +6,6 @@
 #include "StoredRow.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QTime>
 
 namespace orvane {
@@ -202,10 +201,28 @@ QString rowOrderColumn(const TableDefinition& definition)
     return autoIncrement.isEmpty() ? QString::fromLatin1(rowIdColumn) : autoIncrement;
 }
 
+namespace {
+
+// A letter or underscore, then up to 62 letters, digits or underscores.
+bool isIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString checkedIdentifier(const QString& name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    if (!identifier.match(name).hasMatch())
+    if (!isIdentifier(name))
         throw StorageError(StorageError::Kind::Configuration,
             QStringLiteral("'%1' non è un nome valido di tabella, campo o schema").arg(name));
     return name;

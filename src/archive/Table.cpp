@@ -16,6 +16,7 @@ Table::Table(Session& session, QString alias, const QString& tableName, QObject*
     , m_session(session)
     , m_alias(std::move(alias))
     , m_definition(findTableDefinition(tableName))
+    , m_layout(TableLayout::none())
 {
     m_name = m_definition ? m_definition->name : checkedIdentifier(bareTableName(tableName));
 }
@@ -118,51 +119,21 @@ bool Table::holdsAnyRow()
     return found;
 }
 
+// The fields of the table as the catalogue lists its columns now; the
+// buffer emptied. Objects of one table share its layout.
 void Table::buildFields()
 {
-    const QStringList columns = database().columnNames(m_name);
-    if (!m_fields.empty() && columns == m_builtColumns) {
-        m_buffer = QVector<QVariant>(int(m_fields.size()));
-        m_changed = QVector<bool>(int(m_fields.size()), false);
-        return;
-    }
-    m_builtColumns = columns;
-    const QString autoIncrement = m_definition ? m_definition->autoIncrementField() : QString();
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_literalFieldIndex.clear();
-    m_columns.clear();
-    m_rowIdField = -1;
-    m_rowIdColumn = QString::fromLatin1(rowIdColumn);
-    for (const QString& column : columns) {
-        if (column.compare(QLatin1String(rowIdColumn), Qt::CaseInsensitive) == 0)
-            continue;
-        const FieldDefinition* defined = m_definition ? m_definition->findField(column) : nullptr;
-        FieldDefinition definition = defined ? *defined : FieldDefinition { column, FieldType::Text, 0 };
-        if (!autoIncrement.isEmpty() && definition.name.compare(autoIncrement, Qt::CaseInsensitive) == 0) {
-            m_rowIdField = int(m_fields.size());
-            m_rowIdColumn = definition.name;
-        }
-        m_fieldIndex.emplace(definition.name, int(m_fields.size()));
-        m_fields.emplace_back(*this, int(m_fields.size()), definition);
-        m_columns.append(checkedIdentifier(column));
+    std::shared_ptr<const TableLayout> layout = database().layout(m_name, m_definition);
+    if (m_fields.empty() || layout != m_layout) {
+        m_layout = std::move(layout);
+        m_fields.clear();
+        m_literalFieldIndex.clear();
+        for (const FieldDefinition& definition : m_layout->fields)
+            m_fields.emplace_back(*this, int(m_fields.size()), definition);
+        forgetOrder();
     }
     m_buffer = QVector<QVariant>(int(m_fields.size()));
     m_changed = QVector<bool>(int(m_fields.size()), false);
-    forgetOrder();
-
-    m_selectSql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_name;
-    QStringList stored;
-    QStringList marks;
-    for (const Field& each : m_fields) {
-        if (each.index() == m_rowIdField)
-            continue;
-        stored.append(m_columns[each.index()]);
-        marks.append(QStringLiteral("?"));
-    }
-    m_insertHead = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_name, stored.join(QStringLiteral(", ")));
-    m_insertRowMarks = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    m_insertSql = m_insertHead + m_insertRowMarks + database().driver().insertSuffix(m_rowIdColumn);
 }
 
 int Table::fieldCount() const
@@ -188,8 +159,8 @@ int Table::indexOfField(const QString& name) const
         if (known != m_literalFieldIndex.end() && known->second.first == name.size())
             return known->second.second;
     }
-    const auto found = m_fieldIndex.find(name);
-    const int index = found == m_fieldIndex.end() ? -1 : found->second;
+    const auto found = m_layout->fieldIndex.find(name);
+    const int index = found == m_layout->fieldIndex.end() ? -1 : found->second;
     if (literal)
         m_literalFieldIndex.insert_or_assign(name.constData(), std::pair(name.size(), index));
     return index;

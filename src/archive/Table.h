@@ -3,6 +3,7 @@
 #include "Field.h"
 #include "NameMap.h"
 #include "TableDefinition.h"
+#include "TableLayout.h"
 
 #include <QObject>
 #include <QVariant>
@@ -219,7 +220,6 @@ private:
     SqlStatement& run(const Builder& build);
     SqlStatement& preparedShape(const std::string& marks, const Builder& build);
     SqlStatement& prepared(PreparedShape& shape, const Builder& build);
-    QString selectList() const;
     const QStringList& orderColumns() const;
     const QList<int>& orderFields() const;
     const QString& orderClause(Direction direction) const;
@@ -263,19 +263,11 @@ private:
     const TableDefinition* m_definition = nullptr;
     State m_state = State::Inactive;
     std::deque<Field> m_fields;
-    NameMap<int> m_fieldIndex;
+    std::shared_ptr<const TableLayout> m_layout; // shared by the objects of the table
     // Positions by the address of a name the program writes as a literal,
     // whose characters never move or change: such a name is hashed once.
     mutable std::unordered_map<const QChar*, std::pair<qsizetype, int>> m_literalFieldIndex;
-    QStringList m_columns;
-    QStringList m_builtColumns; // as the catalogue listed them when the fields were built
-    QString m_rowIdColumn;
-    int m_rowIdField = -1;
     mutable Database* m_database = nullptr;
-    QString m_selectSql; // SELECT <row id and fields> FROM <table>
-    QString m_insertSql;
-    QString m_insertHead; // INSERT INTO <table> (<stored fields>) VALUES
-    QString m_insertRowMarks; // (?, ..., ?)
     mutable QStringList m_orderColumns; // cached for the current order
     mutable QList<int> m_orderFields;
     mutable QString m_orderClauses[2]; // forward, backward

@@ -302,7 +302,7 @@ void Table::refresh(bool lock)
     const QVariant rowId = m_window[size_t(m_position)].rowId;
     SqlStatement& query = run([&](Statement& statement) {
         statement.mark(lock ? 'R' : 'r');
-        statement.sql(m_selectSql, QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
+        statement.sql(m_layout->selectSql, QLatin1String(" WHERE "), m_layout->rowIdColumn, QLatin1String(" = "));
         statement.bind(rowId);
         if (lock)
             statement.sql(database().driver().lockRowsSuffix());

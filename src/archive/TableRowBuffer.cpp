@@ -24,7 +24,7 @@ void Table::setFieldValue(int index, QVariant&& value)
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("La tabella %1 non è in modifica: impossibile cambiare il campo %2")
                 .arg(m_name, m_fields[size_t(index)].name()));
-    if (index == m_rowIdField)
+    if (index == m_layout->rowIdField)
         return; // assigned by the table when the row is stored
     m_buffer[index].swap(value);
     m_changed[index] = true;
@@ -109,12 +109,12 @@ void Table::post()
 
 void Table::insertRow()
 {
-    SqlStatement& query = prepared(m_insertShape, [this](Statement& statement) { statement.sql(m_insertSql); });
+    SqlStatement& query = prepared(m_insertShape, [this](Statement& statement) { statement.sql(m_layout->insertSql); });
     // The row holds each value in its field's type, as both engines bind it:
     // the values go from the row to the statement, with no copy between.
     int position = 0;
     for (const Field& each : m_fields) {
-        if (each.index() != m_rowIdField)
+        if (each.index() != m_layout->rowIdField)
             query.bind(position++, m_buffer[each.index()]);
     }
     if (!query.exec()) {
@@ -128,8 +128,8 @@ void Table::insertRow()
     row.rowId = query.next() ? query.value(0) : query.lastInsertId();
     database().check(query, m_name);
     query.finish();
-    if (m_rowIdField >= 0)
-        m_buffer[m_rowIdField] = row.rowId.toInt();
+    if (m_layout->rowIdField >= 0)
+        m_buffer[m_layout->rowIdField] = row.rowId.toInt();
     row.values = m_buffer;
     showStoredRow(std::move(row));
 }
@@ -166,7 +166,7 @@ void Table::holdRow()
 
 size_t Table::heldRowsPerStatement() const
 {
-    const size_t stored = std::max<size_t>(1, m_fields.size() - (m_rowIdField >= 0 ? 1 : 0));
+    const size_t stored = std::max<size_t>(1, m_fields.size() - (m_layout->rowIdField >= 0 ? 1 : 0));
     return std::max<size_t>(1, size_t(valuesPerStatement) / stored);
 }
 
@@ -190,12 +190,12 @@ void Table::insertHeldRows(const std::vector<QVector<QVariant>>& rows)
     const size_t count = rows.size();
     const std::string shape = 'H' + std::to_string(count);
     SqlStatement& query = preparedShape(shape, [this, count](Statement& statement) {
-        statement.sql(m_insertHead, QStringList(int(count), m_insertRowMarks).join(QStringLiteral(", ")));
+        statement.sql(m_layout->insertHead, QStringList(int(count), m_layout->insertRowMarks).join(QStringLiteral(", ")));
     });
     int position = 0;
     for (const QVector<QVariant>& row : rows) {
         for (const Field& each : m_fields) {
-            if (each.index() != m_rowIdField)
+            if (each.index() != m_layout->rowIdField)
                 query.bind(position++, row[each.index()]);
         }
     }
@@ -222,7 +222,7 @@ void Table::updateRow()
 {
     if (!m_modified)
         return;
-    const auto stored = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_rowIdField; };
+    const auto stored = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_layout->rowIdField; };
     if (std::none_of(m_fields.begin(), m_fields.end(), stored))
         return;
     const Row& read = m_window[size_t(m_position)];
@@ -234,19 +234,19 @@ void Table::updateRow()
             statement.mark(stored(each) ? '1' : '0');
             if (!stored(each))
                 continue;
-            statement.sql(firstAssignment ? QLatin1String("") : QLatin1String(", "), m_columns[each.index()],
+            statement.sql(firstAssignment ? QLatin1String("") : QLatin1String(", "), m_layout->columns[each.index()],
                 QLatin1String(" = "));
             statement.bind(m_buffer[each.index()]); // held in the field's type, as the engines bind it
             firstAssignment = false;
         }
-        statement.sql(QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
+        statement.sql(QLatin1String(" WHERE "), m_layout->rowIdColumn, QLatin1String(" = "));
         statement.bind(read.rowId);
         guardOnValuesRead(statement, read);
     });
     m_window[size_t(m_position)].values = m_buffer;
     const QList<int>& order = orderFields();
     if (std::any_of(order.begin(), order.end(),
-            [this](int index) { return index >= 0 && index != m_rowIdField && m_changed[index]; }))
+            [this](int index) { return index >= 0 && index != m_layout->rowIdField && m_changed[index]; }))
         notifyRows();
 }
 
@@ -261,9 +261,9 @@ void Table::guardOnValuesRead(Statement& statement, const Row& read) const
     const SqlDriver& driver = database().driver();
     const QString same = driver.sameValueOperator();
     for (const Field& each : m_fields) {
-        if (each.index() == m_rowIdField)
+        if (each.index() == m_layout->rowIdField)
             continue;
-        statement.sql(QLatin1String(" AND "), m_columns[each.index()], same);
+        statement.sql(QLatin1String(" AND "), m_layout->columns[each.index()], same);
         statement.bind(driver.toStorage(each.type(), read.values[each.index()]));
     }
 }
@@ -321,7 +321,7 @@ void Table::remove()
     runGuarded([&](Statement& statement) {
         statement.mark('D');
         statement.sql(
-            QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_rowIdColumn, QLatin1String(" = "));
+            QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_layout->rowIdColumn, QLatin1String(" = "));
         statement.bind(removed.rowId);
         guardOnValuesRead(statement, removed);
     });
@@ -355,14 +355,14 @@ bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes,
             QStringLiteral("Modifica per chiave sulla tabella %1 con un numero di valori non valido").arg(m_name));
     checkBrowseMode();
     for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
-        if (fieldByName(change.key()).index() == m_rowIdField)
+        if (fieldByName(change.key()).index() == m_layout->rowIdField)
             throw StorageError(StorageError::Kind::State,
                 QStringLiteral("Il campo %1 della tabella %2 è assegnato dall'archivio").arg(change.key(), m_name));
     }
     const auto condition = [this](Statement& statement, const QString& name, const QVariant& value) {
         const Field& field = fieldByName(name);
         statement.mark(char(field.index()));
-        equals(statement, m_columns[field.index()], storedValue(field, value));
+        equals(statement, m_layout->columns[field.index()], storedValue(field, value));
     };
     const auto keyCondition = [&](Statement& statement) {
         for (int i = 0; i < key.size(); ++i) {
@@ -400,7 +400,7 @@ bool Table::updateKey(const QVariantList& keyValues, const QVariantMap& changes,
             const Field& field = fieldByName(change.key());
             statement.mark(char(field.index()));
             statement.sql(change == changes.cbegin() ? QLatin1String("") : QLatin1String(", "),
-                m_columns[field.index()], QLatin1String(" = "));
+                m_layout->columns[field.index()], QLatin1String(" = "));
             statement.bind(storedValue(field, change.value()));
         }
         statement.sql(QLatin1String(" WHERE "));

@@ -54,22 +54,14 @@ SqlStatement& Table::prepared(PreparedShape& shape, const Builder& build)
     return *shape.statement;
 }
 
-QString Table::selectList() const
-{
-    QStringList columns = m_columns;
-    if (m_rowIdField < 0)
-        columns.prepend(m_rowIdColumn);
-    return columns.join(QStringLiteral(", "));
-}
-
 const QStringList& Table::orderColumns() const
 {
     if (m_orderColumns.isEmpty()) {
         m_orderColumns = indexFields();
         const bool unique = m_indexName.isEmpty() && !m_orderColumns.isEmpty();
-        const bool rowIdListed = m_orderColumns.contains(m_rowIdColumn, Qt::CaseInsensitive);
+        const bool rowIdListed = m_orderColumns.contains(m_layout->rowIdColumn, Qt::CaseInsensitive);
         if (!rowIdListed && (!unique || database().driver().uniqueOrderNeedsRowId()))
-            m_orderColumns.append(m_rowIdColumn);
+            m_orderColumns.append(m_layout->rowIdColumn);
     }
     return m_orderColumns;
 }
@@ -114,7 +106,7 @@ QVariantList Table::anchorValues(const Row& row) const
     QVariantList values;
     const SqlDriver& driver = database().driver();
     for (const int index : orderFields()) {
-        if (index < 0 || index == m_rowIdField)
+        if (index < 0 || index == m_layout->rowIdField)
             values.append(row.rowId);
         else
             values.append(driver.toStorage(m_fields[size_t(index)].type(), row.values[index]));
@@ -221,7 +213,7 @@ void Table::keyset(Statement& statement, const Row& anchor, Direction direction)
             step = Step::Greater;
         else if (!blank && anyBlank)
             step = Step::LessOrNull;
-        else if (!blank && column != m_rowIdColumn)
+        else if (!blank && column != m_layout->rowIdColumn)
             step = Step::IsNull;
         if (step == Step::None || (!anyBlank && forward))
             continue;
@@ -258,13 +250,13 @@ Table::Row Table::readRow(SqlStatement& query) const
     Row row;
     const SqlDriver& driver = database().driver();
     int column = 0;
-    if (m_rowIdField < 0)
+    if (m_layout->rowIdField < 0)
         row.rowId = query.value(column++);
     row.values.resize(int(m_fields.size()));
     for (const Field& each : m_fields)
         row.values[each.index()] = driver.readValue(query, column++, each.type());
-    if (m_rowIdField >= 0)
-        row.rowId = row.values[m_rowIdField];
+    if (m_layout->rowIdField >= 0)
+        row.rowId = row.values[m_layout->rowIdField];
     return row;
 }
 
@@ -272,7 +264,7 @@ std::vector<Table::Row> Table::fetch(const Builder& extra, Direction direction, 
 {
     SqlStatement& query = run([&](Statement& statement) {
         statement.mark(direction == Direction::Forward ? 'F' : 'B');
-        statement.sql(m_selectSql);
+        statement.sql(m_layout->selectSql);
         whereClause(statement, extra);
         statement.sql(orderClause(direction));
         statement.sql(QLatin1String(" LIMIT "));

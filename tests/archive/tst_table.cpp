@@ -997,6 +997,33 @@ private slots:
         }
     }
 
+    // A table name the program was given goes into the statements as it
+    // stands only when it is a plain identifier.
+    void onlyPlainTableNamesAreTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("letters, digits, underscore") << QStringLiteral("Zone_2.db") << true;
+        QTest::newRow("63 characters") << QString(63, QLatin1Char('Z')) << true;
+        QTest::newRow("64 characters") << QString(64, QLatin1Char('Z')) << false;
+        QTest::newRow("leading digit") << QStringLiteral("2Zone") << false;
+        QTest::newRow("space") << QStringLiteral("Zo ne") << false;
+        QTest::newRow("a statement") << QStringLiteral("Zone;DROP TABLE Titoli") << false;
+        QTest::newRow("trailing new line") << QStringLiteral("Zone\n") << false;
+        QTest::newRow("accented letter") << QStringLiteral("Zòne") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void onlyPlainTableNamesAreTaken()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        if (taken)
+            Table(session(), aliasTelmar, name);
+        else
+            ORVANE_VERIFY_STORAGE_ERROR(Table(session(), aliasTelmar, name), StorageError::Kind::Configuration);
+    }
+
     void selectAllShowsTheTableFieldsOnly()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
