@@ -56,7 +56,11 @@ void SportelloDiretto::preparaLavoro()
                  "CREATE TABLE IF NOT EXISTS FinanziarioTmp (Riga INTEGER PRIMARY KEY, ABICAB TEXT, NumeroCC TEXT, "
                  "ContanteEuro REAL);"
                  "CREATE TABLE IF NOT EXISTS AssegniTmp (Riga INTEGER PRIMARY KEY, ABI TEXT, CAB TEXT, "
-                 "NumeroAssegno TEXT, TipoPagamento TEXT, Filiale TEXT, ImportoEuro REAL)");
+                 "NumeroAssegno TEXT, TipoPagamento TEXT, Filiale TEXT, ImportoEuro REAL);"
+                 "CREATE TABLE IF NOT EXISTS CogeTmp (Riga INTEGER PRIMARY KEY, NumeroRegistrazione INTEGER, "
+                 "Conto TEXT, ImportoEntrata REAL);"
+                 "CREATE TABLE IF NOT EXISTS RicercaCausaliCoge (Riga INTEGER PRIMARY KEY, Codice TEXT, "
+                 "Descrizione TEXT, DaAv1 TEXT, Conto1 TEXT)");
 }
 
 void SportelloDiretto::preparaArchivio()
@@ -110,6 +114,12 @@ void SportelloDiretto::preparaArchivio()
         "INSERT INTO Coge (Cassa, NumeroRegistrazione, DataRegistrazione, Conto, ImportoEntrata, ImportoUscita) "
         "VALUES (1, $1, $2, '20050000', $3, 0)");
     m_archivio.prepare("testata", "SELECT NumRegCassa1, DataDiLavoro FROM IntestazioneAgenzia");
+    m_archivio.prepare("titoloTenuto",
+        "SELECT Esito FROM Titoli WHERE Cassa = 1 AND NumeroRegistrazione = 0 AND DataRegistrazione = $1 "
+        "AND Polizza = $2 AND Quietanza = $3");
+    m_archivio.prepare("causali",
+        "SELECT Codice, Classe, Descrizione, DaAv1, Conto1, DaAv2, Conto2 FROM CausaliCoge ORDER BY Codice");
+    m_archivio.prepare("mastroAgenti", "SELECT MastroContoAgenti FROM IntestazioneAgenzia");
 }
 
 sqlite3_stmt* SportelloDiretto::lavoro(const char* sql)
@@ -238,10 +248,12 @@ void SportelloDiretto::scriviRegistrazione(
         totale += QByteArray::fromStdString(anticipo.premio).toDouble();
     m_archivio.run("movimento", { numero, m_giorno, QByteArray::number(totale, 'f', 2).toStdString() });
     m_archivio.run("scriviToken", { token, numero, m_giorno });
+    // Each receipt settled in the archive, wherever it was listed from; one
+    // that no update settled is refused when the archive holds it.
     for (const Anticipo& anticipo : anticipi) {
         m_archivio.run("colonna", { numero, m_giorno, anticipo.polizza, anticipo.quietanza, anticipo.premio });
-        if (!anticipo.storico
-            && m_archivio.run("titolo", { m_giornoAnticipi, anticipo.polizza, anticipo.quietanza }).changed != 1)
+        const std::vector<DirectPostgres::Value> chiave { m_giornoAnticipi, anticipo.polizza, anticipo.quietanza };
+        if (m_archivio.run("titolo", chiave).changed != 1 && !m_archivio.run("titoloTenuto", chiave).rows.empty())
             throw std::runtime_error("anticipo diretto non aperto");
         m_archivio.run("saldo", { m_giornoAnticipi, anticipo.polizza, anticipo.quietanza, numero, m_giorno });
     }
@@ -266,14 +278,13 @@ void SportelloDiretto::scriviRegistrazione(
             { numero, m_giorno, std::to_string(++progressivo), anticipo.premio, anticipo.polizza, anticipo.quietanza });
 }
 
-// The historical receipts settled, then their settlements marked updated.
+// Every settled receipt settled in the historical archive too, then the
+// settlements marked updated.
 void SportelloDiretto::aggiornaStorico(const std::vector<Anticipo>& anticipi)
 {
     m_storico.execute("BEGIN");
-    for (const Anticipo& anticipo : anticipi) {
-        if (anticipo.storico)
-            m_storico.run("storico", { m_giornoAnticipi, anticipo.polizza, anticipo.quietanza });
-    }
+    for (const Anticipo& anticipo : anticipi)
+        m_storico.run("storico", { m_giornoAnticipi, anticipo.polizza, anticipo.quietanza });
     m_storico.execute("COMMIT");
     m_archivio.execute("BEGIN");
     for (const Anticipo& anticipo : anticipi)
@@ -281,17 +292,48 @@ void SportelloDiretto::aggiornaStorico(const std::vector<Anticipo>& anticipi)
     m_archivio.execute("COMMIT");
 }
 
-// Each pending ledger posting ended with its Coge row, one transaction each.
+// Each pending ledger posting through its dialog: the dialog's work rows
+// emptied, the ledger reasons read and listed for its search, the agents'
+// account read, the operator's row entered, then ended with its Coge row in
+// one transaction.
 void SportelloDiretto::scriviRigheCoge(const std::string& numero, const std::vector<Anticipo>& anticipi)
 {
     int progressivo = 0;
     for (const Anticipo& anticipo : anticipi) {
+        preparaDialogoCoge();
+        sqlite3_stmt* riga = lavoro("INSERT INTO CogeTmp (NumeroRegistrazione, Conto, ImportoEntrata) "
+                                    "VALUES (?, '20050000', ?)");
+        lega(riga, 1, numero);
+        lega(riga, 2, anticipo.premio);
+        passo(riga);
         m_archivio.execute("BEGIN");
         if (m_archivio.run("concluso", { numero, m_giorno, std::to_string(++progressivo) }).changed != 1)
             throw std::runtime_error("aggancio diretto non in sospeso");
         m_archivio.run("coge", { numero, m_giorno, anticipo.premio });
         m_archivio.execute("COMMIT");
     }
+}
+
+void SportelloDiretto::preparaDialogoCoge()
+{
+    const auto causali = m_archivio.run("causali", {}).rows;
+    eseguiLavoro("BEGIN");
+    passo(lavoro("DELETE FROM CogeTmp"));
+    passo(lavoro("DELETE FROM RicercaCausaliCoge"));
+    for (const auto& causale : causali) {
+        for (const auto& [daAv, conto] : { std::pair { 3, 4 }, std::pair { 5, 6 } }) {
+            sqlite3_stmt* riga = lavoro("INSERT INTO RicercaCausaliCoge (Codice, Descrizione, DaAv1, Conto1) "
+                                        "VALUES (?, ?, ?, ?)");
+            lega(riga, 1, causale[0]);
+            lega(riga, 2, causale[2]);
+            lega(riga, 3, causale[size_t(daAv)]);
+            lega(riga, 4, causale[size_t(conto)]);
+            passo(riga);
+        }
+    }
+    eseguiLavoro("COMMIT");
+    if (m_archivio.run("mastroAgenti", {}).rows.empty())
+        throw std::runtime_error("agenzia diretta senza record");
 }
 
 } // namespace orvane::bench

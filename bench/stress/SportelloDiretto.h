@@ -17,11 +17,14 @@ namespace orvane::bench {
 // program commits: the policy's open advances of both archives listed in a
 // work file of its own (SQLite, as the desk's work tables), each marked, the
 // money entered (the cheques' bank looked up on the server), then the
-// posting in one transaction under the counter row's lock, the historical
-// archive's receipt updated in a transaction of its own and the
-// settlements marked updated in another, each ledger row in its own
-// transaction, the work file emptied, and the next header: the agency row
-// read and the policy's advances listed again.
+// posting in one transaction under the counter row's lock (each receipt
+// settled in the archive, wherever it was listed from), the receipts
+// settled in the historical archive in a transaction of its own and the
+// settlements marked updated in another, each ledger row through its dialog
+// (the dialog's work rows emptied, the ledger reasons and the agents'
+// account read, the row entered, then stored in its own transaction), the
+// work file emptied, and the next header: the agency row read and the
+// policy's advances listed again.
 class SportelloDiretto {
 public:
     struct Server {
@@ -63,6 +66,7 @@ private:
         const std::string& token, const std::string& numero, const std::vector<Anticipo>& anticipi);
     void aggiornaStorico(const std::vector<Anticipo>& anticipi);
     void scriviRigheCoge(const std::string& numero, const std::vector<Anticipo>& anticipi);
+    void preparaDialogoCoge();
 
     DirectPostgres m_archivio;
     DirectPostgres m_storico;

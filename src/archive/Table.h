@@ -112,6 +112,8 @@ public:
     // Reads the current row again from the archive; with lock the row stays
     // locked against other writers until the transaction ends.
     void refresh(bool lock = false);
+    // Moves to the first row, read locked as by refresh(true), in one read.
+    void firstLocked();
     // Changes the row of the primary key's values in one statement, and only
     // while each expected field still holds its value (another desk may have
     // changed it meanwhile); false when no row matched. Rows already read
@@ -235,6 +237,7 @@ private:
     std::vector<Row> fetchFrom(const Row* anchor, Direction direction, int limit, int offset = 0);
     bool locateWhere(const Builder& condition);
     void showRows(std::vector<Row> rows, int position);
+    void showFirstRows(std::vector<Row> rows);
     void showEmpty();
     void loadBuffer();
     void startNewRow();

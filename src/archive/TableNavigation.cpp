@@ -21,8 +21,12 @@ void Table::settleOpening() const
 
 void Table::readFirstPage()
 {
-    m_firstPagePending = false;
-    showRows(fetchFrom(nullptr, Direction::Forward, firstPageSize), 0);
+    showFirstRows(fetchFrom(nullptr, Direction::Forward, firstPageSize));
+}
+
+void Table::showFirstRows(std::vector<Row> rows)
+{
+    showRows(std::move(rows), 0);
     m_bof = true;
     m_eof = m_window.empty();
     m_recNo = m_window.empty() ? -1 : 1;
@@ -54,12 +58,12 @@ bool Table::isEmpty() const
 
 void Table::first()
 {
-    scrolling([this] {
-        showRows(fetchFrom(nullptr, Direction::Forward, firstPageSize), 0);
-        m_bof = true;
-        m_eof = m_window.empty();
-        m_recNo = m_window.empty() ? -1 : 1;
-    });
+    scrolling([this] { showFirstRows(fetchFrom(nullptr, Direction::Forward, firstPageSize)); });
+}
+
+void Table::firstLocked()
+{
+    scrolling([this] { showFirstRows(fetch({}, Direction::Forward, 1, 0, true)); });
 }
 
 void Table::last()

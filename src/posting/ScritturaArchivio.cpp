@@ -41,12 +41,12 @@ int NumeroRegistrazioneBloccato(Table& agenzia, int cassa)
 {
     agenzia.close();
     agenzia.open();
+    agenzia.firstLocked();
     if (agenzia.isEmpty()) {
         agenzia.close();
         throw StorageError(StorageError::Kind::State,
             QStringLiteral("La tabella %1 non contiene il record dell'agenzia").arg(agenzia.tableName()));
     }
-    agenzia.refresh(true);
     return agenzia.fieldByName(campoNumRegCassa(cassa)).asInteger() + 1;
 }
 

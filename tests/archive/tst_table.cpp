@@ -502,6 +502,26 @@ private slots:
         QCOMPARE(zone.recNo(), 300);
     }
 
+    // The row read locked is the first; the walk goes on from it, and an
+    // empty table reads none.
+    void firstRowReadLockedStartsTheWalk()
+    {
+        Table zone(session(), aliasTelmar, "Zone.db");
+        zone.open();
+        Transaction transazione(session().database(aliasTelmar));
+        zone.firstLocked();
+        QVERIFY(zone.isEmpty());
+        appendZones(zone, { "c1", "a1", "b1" });
+        zone.firstLocked();
+        QCOMPARE(zone.fieldByName("CodiceZona").asString(), QStringLiteral("a1"));
+        QCOMPARE(zone.recNo(), 1);
+        QStringList seen;
+        for (; !zone.eof(); zone.next())
+            seen.append(zone.fieldByName("CodiceZona").asString());
+        QCOMPARE(seen, (QStringList { "a1", "b1", "c1" }));
+        transazione.commit();
+    }
+
     void findsByKeyAndKeepsPlaceWhenNotFound()
     {
         Table titoli(session(), aliasTelmar, "Titoli.DB");
