@@ -302,8 +302,7 @@ std::optional<TestataRegistrazione> ModuloDatiCassa::scriviInArchivio(double tot
         const TestataRegistrazione testata = ScriviMovimento(m_tbMovimentiTmp, m_tbMovimenti, numero, totale);
         ScriviToken(m_tbToken, m_token, testata);
         scriviColonne(testata);
-        ScriviCassetto(m_tbCassettoTmp, m_tbFinanziario, testata);
-        ScriviBonifici(m_tbFinanziarioTmp, m_tbFinanziario, testata);
+        ScriviFinanziario(m_tbCassettoTmp, m_tbFinanziarioTmp, m_tbFinanziario, testata);
         ScriviAssegni(m_tbAssegniTmp, m_tbAssegni, testata);
         m_agganci->Registra(agganciDovuti(testata));
         AvanzaNumeroRegistrazione(m_tbAgenzia, cassa, numero);

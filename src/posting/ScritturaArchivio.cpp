@@ -28,6 +28,46 @@ bool cassettoVuoto(Table& cassettoTmp)
     return true;
 }
 
+// The cash-drawer row, only when the drawer holds an amount.
+void scriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistrazione& testata)
+{
+    cassettoTmp.open();
+    if (cassettoVuoto(cassettoTmp))
+        return;
+    const QDate oggi = QDate::currentDate();
+    finanziario.append();
+    ScriviChiaveRegistrazione(finanziario, testata);
+    finanziario.fieldByName(QStringLiteral("ABICAB")).setValue(QLatin1String(abicabCassetto));
+    finanziario.fieldByName(QStringLiteral("NumeroCC")).setValue(QLatin1String(contoCassetto));
+    finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
+    finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+    finanziario.fieldByName(QStringLiteral("DataValuta")).setValue(oggi);
+    finanziario.fieldByName(QStringLiteral("DataEC")).setValue(oggi);
+    copia(cassettoTmp, finanziario,
+        { QStringLiteral("ContanteLire"), QStringLiteral("ContanteEuro"), QStringLiteral("AssegnoLire"),
+            QStringLiteral("AssegnoEuro") });
+    finanziario.post();
+}
+
+// One row per bank transfer.
+void scriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata)
+{
+    finanziarioTmp.open();
+    for (finanziarioTmp.first(); !finanziarioTmp.eof(); finanziarioTmp.next()) {
+        finanziario.append();
+        ScriviChiaveRegistrazione(finanziario, testata);
+        copia(finanziarioTmp, finanziario,
+            { QStringLiteral("ABICAB"), QStringLiteral("NumeroCC"), QStringLiteral("DataValuta"),
+                QStringLiteral("DataEC"), QStringLiteral("ContanteEuro") });
+        finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
+        finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+        finanziario.fieldByName(QStringLiteral("ContanteLire")).setValue(0);
+        finanziario.fieldByName(QStringLiteral("AssegnoLire")).setValue(0);
+        finanziario.fieldByName(QStringLiteral("AssegnoEuro")).setValue(0);
+        finanziario.post();
+    }
+}
+
 } // namespace
 
 void ScriviChiaveRegistrazione(Table& riga, const TestataRegistrazione& testata)
@@ -121,45 +161,13 @@ std::optional<TestataRegistrazione> RegistrazioneDelToken(Table& token, Table& m
     return testata;
 }
 
-void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistrazione& testata)
+void ScriviFinanziario(
+    Table& cassettoTmp, Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata)
 {
     finanziario.open();
-    cassettoTmp.open();
-    if (cassettoVuoto(cassettoTmp))
-        return;
-    const QDate oggi = QDate::currentDate();
-    finanziario.append();
-    ScriviChiaveRegistrazione(finanziario, testata);
-    finanziario.fieldByName(QStringLiteral("ABICAB")).setValue(QLatin1String(abicabCassetto));
-    finanziario.fieldByName(QStringLiteral("NumeroCC")).setValue(QLatin1String(contoCassetto));
-    finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
-    finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
-    finanziario.fieldByName(QStringLiteral("DataValuta")).setValue(oggi);
-    finanziario.fieldByName(QStringLiteral("DataEC")).setValue(oggi);
-    copia(cassettoTmp, finanziario,
-        { QStringLiteral("ContanteLire"), QStringLiteral("ContanteEuro"), QStringLiteral("AssegnoLire"),
-            QStringLiteral("AssegnoEuro") });
-    finanziario.post();
-}
-
-void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata)
-{
-    finanziario.open();
-    finanziarioTmp.open();
     finanziario.holdAppends();
-    for (finanziarioTmp.first(); !finanziarioTmp.eof(); finanziarioTmp.next()) {
-        finanziario.append();
-        ScriviChiaveRegistrazione(finanziario, testata);
-        copia(finanziarioTmp, finanziario,
-            { QStringLiteral("ABICAB"), QStringLiteral("NumeroCC"), QStringLiteral("DataValuta"),
-                QStringLiteral("DataEC"), QStringLiteral("ContanteEuro") });
-        finanziario.fieldByName(QStringLiteral("Ragioneria")).setValue(1);
-        finanziario.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
-        finanziario.fieldByName(QStringLiteral("ContanteLire")).setValue(0);
-        finanziario.fieldByName(QStringLiteral("AssegnoLire")).setValue(0);
-        finanziario.fieldByName(QStringLiteral("AssegnoEuro")).setValue(0);
-        finanziario.post();
-    }
+    scriviCassetto(cassettoTmp, finanziario, testata);
+    scriviBonifici(finanziarioTmp, finanziario, testata);
     finanziario.writeHeldRows();
     finanziario.close();
 }

@@ -34,11 +34,10 @@ void ScriviToken(Table& token, const QString& valore, const TestataRegistrazione
 // The registration booked under the token, if one was.
 std::optional<TestataRegistrazione> RegistrazioneDelToken(Table& token, Table& movimenti, const QString& valore);
 
-// The cash-drawer row of Finanziario, only when the drawer holds an amount.
-void ScriviCassetto(Table& cassettoTmp, Table& finanziario, const TestataRegistrazione& testata);
-
-// One Finanziario row per bank transfer.
-void ScriviBonifici(Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata);
+// The rows of Finanziario in one insert: the cash drawer's, only when it
+// holds an amount, then one per bank transfer.
+void ScriviFinanziario(
+    Table& cassettoTmp, Table& finanziarioTmp, Table& finanziario, const TestataRegistrazione& testata);
 
 // One Assegni row per cheque.
 void ScriviAssegni(Table& assegniTmp, Table& assegni, const TestataRegistrazione& testata);
