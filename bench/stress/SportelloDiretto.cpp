@@ -117,8 +117,8 @@ void SportelloDiretto::preparaArchivio()
     m_archivio.prepare("titoloTenuto",
         "SELECT Esito FROM Titoli WHERE Cassa = 1 AND NumeroRegistrazione = 0 AND DataRegistrazione = $1 "
         "AND Polizza = $2 AND Quietanza = $3");
-    m_archivio.prepare("causali",
-        "SELECT Codice, Classe, Descrizione, DaAv1, Conto1, DaAv2, Conto2 FROM CausaliCoge ORDER BY Codice");
+    m_archivio.prepare(
+        "causali", "SELECT Codice, Classe, Descrizione, DaAv1, Conto1, DaAv2, Conto2 FROM CausaliCoge ORDER BY Codice");
     m_archivio.prepare("mastroAgenti", "SELECT MastroContoAgenti FROM IntestazioneAgenzia");
 }
 

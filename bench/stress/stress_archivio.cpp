@@ -262,7 +262,8 @@ public:
     // What the operator does for one policy: F2 with the policy, every
     // advance marked, cash, two cheques and a transfer, F9. `primaDiRegistrare`
     // runs before F9, `inRegistrazione` once the posting has begun writing.
-    Esito registra(const QString& polizza, const std::function<void()>& primaDiRegistrare,
+    Esito registra(
+        const QString& polizza, const std::function<void()>& primaDiRegistrare,
         const std::function<void()>& inRegistrazione = [] {})
     {
         m_schermo.impostaPolizza(polizza);
@@ -356,8 +357,8 @@ int figlioCrash(const QString& configurazione)
         if (polizza.isEmpty())
             return 2;
         const QString numero = sportello.numeroMostrato();
-        const Esito esito
-            = sportello.registra(polizza, [] {}, [&] { riga(QStringLiteral("INIZIO %1 %2").arg(numero, polizza)); });
+        const Esito esito = sportello.registra(
+            polizza, [] {}, [&] { riga(QStringLiteral("INIZIO %1 %2").arg(numero, polizza)); });
         if (esito != Esito::Registrata) {
             std::fprintf(stderr, "stress_archivio: polizza %s %s: %s\n", qPrintable(polizza),
                 esito == Esito::Rifiutata ? "rifiutata" : "senza anticipi",
@@ -616,7 +617,7 @@ int crash(const QString& motore, int uccisioni)
             fallito(QStringLiteral("giro %1: la postazione riavviata non registra (%2, esito %3)")
                         .arg(giro)
                         .arg(figlio.state() == QProcess::NotRunning ? QStringLiteral("terminata")
-                                                                     : QStringLiteral("ancora in attesa"))
+                                                                    : QStringLiteral("ancora in attesa"))
                         .arg(figlio.exitCode()));
             figlio.kill();
             figlio.waitForFinished();
@@ -803,7 +804,8 @@ void riportaMisura(const char* chi, int registrazioni, const Misura& misura)
 class RegistrazioneDiretta {
 public:
     RegistrazioneDiretta(const AliasParams& archivio, const QString& storico)
-        : m_pg(archivio.value(QStringLiteral("HOST")).toStdString(), archivio.value(QStringLiteral("PORT")).toStdString(),
+        : m_pg(archivio.value(QStringLiteral("HOST")).toStdString(),
+            archivio.value(QStringLiteral("PORT")).toStdString(),
             archivio.value(QStringLiteral("SCHEMA")).toStdString())
     {
         const std::string titoliStorico = "\"" + storico.toStdString() + "\".Titoli";
@@ -833,7 +835,8 @@ public:
             "FlagDistinta, TipoPagamento, Filiale, ImportoEuro) "
             "VALUES (1, $1, $2, '3069', '01600', $3, '0', 'B', 'SEDE', 10)");
         m_pg.prepare("aggancio",
-            "INSERT INTO AgganciInSospeso (Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Entrata, Uscita, "
+            "INSERT INTO AgganciInSospeso (Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Entrata, "
+            "Uscita, "
             "Descrizione, Stato) VALUES (1, $1, $2, $3, $4, 0, 'ROSSI MARIO', 'R')");
         m_pg.prepare("coge",
             "INSERT INTO Coge (Cassa, NumeroRegistrazione, DataRegistrazione, Conto, ImportoEntrata, ImportoUscita) "

@@ -30,7 +30,8 @@ TableLayout TableLayout::build(
     QStringList selected = layout.columns;
     if (layout.rowIdField < 0)
         selected.prepend(layout.rowIdColumn);
-    layout.selectSql = QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    layout.selectSql
+        = QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
 
     QStringList stored;
     QStringList marks;

@@ -20,8 +20,8 @@ class SqlDriver;
 struct TableLayout {
     // The layout of the columns as the catalogue lists them; the fields take
     // their types from the definition where it names them, text otherwise.
-    static TableLayout build(const SqlDriver& driver, const QString& table, const TableDefinition* definition,
-        const QStringList& columns);
+    static TableLayout build(
+        const SqlDriver& driver, const QString& table, const TableDefinition* definition, const QStringList& columns);
     // The layout of a table object not opened yet: no field.
     static std::shared_ptr<const TableLayout> none();
 

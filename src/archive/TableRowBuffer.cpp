@@ -190,7 +190,8 @@ void Table::insertHeldRows(const std::vector<QVector<QVariant>>& rows)
     const size_t count = rows.size();
     const std::string shape = 'H' + std::to_string(count);
     SqlStatement& query = preparedShape(shape, [this, count](Statement& statement) {
-        statement.sql(m_layout->insertHead, QStringList(int(count), m_layout->insertRowMarks).join(QStringLiteral(", ")));
+        statement.sql(
+            m_layout->insertHead, QStringList(int(count), m_layout->insertRowMarks).join(QStringLiteral(", ")));
     });
     int position = 0;
     for (const QVector<QVariant>& row : rows) {
@@ -222,7 +223,8 @@ void Table::updateRow()
 {
     if (!m_modified)
         return;
-    const auto stored = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_layout->rowIdField; };
+    const auto stored
+        = [this](const Field& each) { return m_changed[each.index()] && each.index() != m_layout->rowIdField; };
     if (std::none_of(m_fields.begin(), m_fields.end(), stored))
         return;
     const Row& read = m_window[size_t(m_position)];
@@ -320,8 +322,8 @@ void Table::remove()
     const Row removed = m_window[size_t(m_position)];
     runGuarded([&](Statement& statement) {
         statement.mark('D');
-        statement.sql(
-            QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_layout->rowIdColumn, QLatin1String(" = "));
+        statement.sql(QLatin1String("DELETE FROM "), m_name, QLatin1String(" WHERE "), m_layout->rowIdColumn,
+            QLatin1String(" = "));
         statement.bind(removed.rowId);
         guardOnValuesRead(statement, removed);
     });

@@ -187,6 +187,7 @@ void TDmVellor::scriviColonne(const TestataRegistrazione& testata, int esito, do
 {
     TbColonne().open();
     TbColonne().holdAppends();
+    m_righeScritte.clear();
     // The listed advances in the work table's order, in one read of the
     // fields the posting takes.
     Query vellor(session(), aliasTelmarLocale,
@@ -232,7 +233,7 @@ void TDmVellor::scriviRigaQuietanza(
     colonne.fieldByName(QStringLiteral("ColonnaEntrata")).setValue(premio);
     colonne.fieldByName(QStringLiteral("Spef")).setValue(QString());
     colonne.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
-    colonne.post();
+    registraRigaColonna();
 }
 
 void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome)
@@ -247,6 +248,20 @@ void TDmVellor::scriviRigaCompensazione(const TestataRegistrazione& testata, dou
     colonne.fieldByName(QStringLiteral("Quietanza")).setValue(QStringLiteral("9999999999"));
     colonne.fieldByName(QStringLiteral("Spef")).setValue(QString());
     colonne.fieldByName(QStringLiteral("CausaleMastrino")).setValue(testata.causaleMastrino);
+    registraRigaColonna();
+}
+
+// Stores the column row, kept as the table holds it (each text cut to its
+// field's width), which is what the archive stores.
+void TDmVellor::registraRigaColonna()
+{
+    Table& colonne = TbColonne();
+    m_righeScritte.append({ colonne.fieldByName(QStringLiteral("Colonna")).asString(),
+        colonne.fieldByName(QStringLiteral("DescrizioneOperazione")).asString(),
+        colonne.fieldByName(QStringLiteral("ColonnaEntrata")).asFloat(),
+        colonne.fieldByName(QStringLiteral("ColonnaUscita")).asFloat(),
+        colonne.fieldByName(QStringLiteral("Polizza")).asString(),
+        colonne.fieldByName(QStringLiteral("Quietanza")).asString() });
     colonne.post();
 }
 
@@ -276,24 +291,10 @@ void TDmVellor::rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza)
         QString::fromUtf8(testoQuietanzaGiaSaldata).arg(quietanza.polizza, quietanza.numero, esito));
 }
 
-// One read of the registration's rows, on the posting's connection, which
-// sees them before the commit.
-QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione& testata)
+// The rows the posting has just written, in their order.
+QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione&)
 {
-    Query colonne(session(), aliasTelmar,
-        QStringLiteral("select Colonna, DescrizioneOperazione, ColonnaEntrata, ColonnaUscita, Polizza, Quietanza "
-                       "from Colonne where Cassa = :Cassa and NumeroRegistrazione = :Numero and DataRegistrazione = "
-                       ":Data order by Colonna, Riga"));
-    colonne.setParam(QStringLiteral("Cassa"), testata.cassa);
-    colonne.setParam(QStringLiteral("Numero"), testata.numero);
-    colonne.setParam(QStringLiteral("Data"), testata.data);
-    QList<RigaColonna> righe;
-    for (colonne.open(); !colonne.eof(); colonne.next())
-        righe.append(
-            { colonne.asString(QStringLiteral("Colonna")), colonne.asString(QStringLiteral("DescrizioneOperazione")),
-                colonne.asFloat(QStringLiteral("ColonnaEntrata")), colonne.asFloat(QStringLiteral("ColonnaUscita")),
-                colonne.asString(QStringLiteral("Polizza")), colonne.asString(QStringLiteral("Quietanza")) });
-    return righe;
+    return m_righeScritte;
 }
 
 void TDmVellor::chiudiTabelleProgramma()

@@ -63,6 +63,7 @@ private:
     void scriviRigaQuietanza(const TestataRegistrazione& testata, const Quietanza& quietanza, const QString& cognome,
         const QVariant& premio);
     void scriviRigaCompensazione(const TestataRegistrazione& testata, double squadratura, const QString& cognome);
+    void registraRigaColonna();
     static void segnaIncassate(Table& titoli, const QList<Quietanza>& quietanze);
     static void rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza);
     void registraSaldiStorico(const TestataRegistrazione& testata, const QList<Quietanza>& quietanze);
@@ -74,6 +75,8 @@ private:
     Table m_tbTitoli;
     Table m_tbTitoliStorico;
     Table m_tbSaldiStorico;
+    // The column rows of the registration being posted, as they were stored.
+    QList<RigaColonna> m_righeScritte;
     // Whether queued historical updates may be left that this workstation
     // has not tried since it started or since its own update failed.
     bool m_storicoDaRipetere = true;
