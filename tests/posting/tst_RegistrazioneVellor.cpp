@@ -246,6 +246,28 @@ private slots:
         const QList<ChiamataAggancio> attese { { 1, 42, dataDiLavoro(), 100, 0, "" },
             { 1, 42, dataDiLavoro(), 25, 0, "" }, { 1, 42, dataDiLavoro(), 0, 7.5, "" } };
         QCOMPARE(m_vellor->aggancio.chiamate, attese);
+
+        // Each pending posting names its column row as stored: the receipt's
+        // description, policy and receipt; the compensation's description only.
+        Righe colonneConImporto;
+        for (const QVariantMap& colonna : righeDellaRegistrazione(session(), "Colonne", 42)) {
+            if (colonna.value("ColonnaEntrata").toDouble() != 0 || colonna.value("ColonnaUscita").toDouble() != 0)
+                colonneConImporto.append(colonna);
+        }
+        const Righe sospesi = righeDellaRegistrazione(session(), "AgganciInSospeso", 42);
+        QCOMPARE(sospesi.size(), colonneConImporto.size());
+        for (int i = 0; i < sospesi.size(); ++i) {
+            const QVariantMap& colonna = colonneConImporto.at(i);
+            const bool compensazione = colonna.value("Polizza") == QLatin1String("99999999");
+            QCOMPARE(sospesi[i].value("Descrizione"), colonna.value("DescrizioneOperazione"));
+            QCOMPARE(sospesi[i].value("Polizza").toString(),
+                compensazione ? QString() : colonna.value("Polizza").toString());
+            QCOMPARE(sospesi[i].value("Quietanza").toString(),
+                compensazione ? QString() : colonna.value("Quietanza").toString());
+            QCOMPARE(centesimi(sospesi[i].value("Entrata")), centesimi(colonna.value("ColonnaEntrata")));
+            QCOMPARE(centesimi(sospesi[i].value("Uscita")), centesimi(colonna.value("ColonnaUscita")));
+        }
+        QVERIFY(sospesi.last().value("Descrizione").toString().endsWith("(Acc/Add)"));
     }
 
     void everyOpenAdvanceIsListedForTheNextRegistration()
