@@ -836,8 +836,7 @@ public:
             "VALUES (1, $1, $2, '3069', '01600', $3, '0', 'B', 'SEDE', 10)");
         m_pg.prepare("aggancio",
             "INSERT INTO AgganciInSospeso (Cassa, NumeroRegistrazione, DataRegistrazione, Progressivo, Entrata, "
-            "Uscita, "
-            "Descrizione, Stato) VALUES (1, $1, $2, $3, $4, 0, 'ROSSI MARIO', 'R')");
+            "Uscita, Descrizione, Stato) VALUES (1, $1, $2, $3, $4, 0, 'ROSSI MARIO', 'R')");
         m_pg.prepare("coge",
             "INSERT INTO Coge (Cassa, NumeroRegistrazione, DataRegistrazione, Conto, ImportoEntrata, ImportoUscita) "
             "VALUES (1, $1, $2, '20050000', $3, 0)");
