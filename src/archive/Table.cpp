@@ -124,7 +124,7 @@ bool Table::holdsAnyRow()
 void Table::buildFields()
 {
     std::shared_ptr<const TableLayout> layout = database().layout(m_name, m_definition);
-    if (m_fields.empty() || layout != m_layout) {
+    if (layout != m_layout) {
         m_layout = std::move(layout);
         m_fields.clear();
         m_literalFieldIndex.clear();

@@ -365,7 +365,7 @@ QList<AggancioDaEseguire> ModuloDatiCassa::agganciDovuti(const TestataRegistrazi
     QList<AggancioDaEseguire> agganci;
     if (!schermo().AggancioAbilitato() || testata.numero == 0)
         return agganci;
-    for (const RigaColonna& riga : righeRegistrate(testata)) {
+    for (const RigaColonna& riga : righeRegistrate()) {
         if (riga.colonna != QLatin1String(colonnaAgenti) || (riga.entrata == 0 && riga.uscita == 0))
             continue;
         AggancioDaEseguire aggancio { testata.cassa, testata.numero, testata.data, int(agganci.size()) + 1,

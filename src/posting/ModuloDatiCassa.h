@@ -92,9 +92,9 @@ protected:
     virtual QString indiceDsColonne() const = 0;
     // Stores what the program's own work tables still hold in edit.
     virtual void assestaTabelleProgramma() { }
-    // The column rows that the ledger step walks, read inside the posting's
-    // transaction once they are written.
-    virtual QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) = 0;
+    // The column rows the posting has just written, in their order, which
+    // the ledger step walks.
+    virtual QList<RigaColonna> righeRegistrate() = 0;
     // Closes the program's own table objects that the posting used; a row
     // left in edit by a failed store is dropped with them.
     virtual void chiudiTabelleProgramma() { }

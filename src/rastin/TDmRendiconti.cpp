@@ -199,7 +199,7 @@ void TDmRendiconti::scriviColonne(const TestataRegistrazione& testata)
     colonne.close();
 }
 
-QList<RigaColonna> TDmRendiconti::righeRegistrate(const TestataRegistrazione&)
+QList<RigaColonna> TDmRendiconti::righeRegistrate()
 {
     Table& colonneTmp = TbColonneTmp();
     colonneTmp.open();

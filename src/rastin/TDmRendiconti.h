@@ -52,7 +52,7 @@ public:
 protected:
     QString indiceDsColonne() const override;
     void assestaTabelleProgramma() override;
-    QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) override;
+    QList<RigaColonna> righeRegistrate() override;
     void testataSuccessiva() override;
 
 private:

@@ -292,7 +292,7 @@ void TDmVellor::rifiutaSeSaldata(Table& titoli, const Quietanza& quietanza)
 }
 
 // The rows the posting has just written, in their order.
-QList<RigaColonna> TDmVellor::righeRegistrate(const TestataRegistrazione&)
+QList<RigaColonna> TDmVellor::righeRegistrate()
 {
     return m_righeScritte;
 }

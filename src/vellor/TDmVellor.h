@@ -44,7 +44,7 @@ public:
 
 protected:
     QString indiceDsColonne() const override;
-    QList<RigaColonna> righeRegistrate(const TestataRegistrazione& testata) override;
+    QList<RigaColonna> righeRegistrate() override;
     void dopoArchivio(const TestataRegistrazione& testata) override;
     void chiudiTabelleProgramma() override;
     void testataAvviata() override;

@@ -63,7 +63,7 @@ public:
 
 protected:
     QString indiceDsColonne() const override { return {}; }
-    QList<RigaColonna> righeRegistrate(const TestataRegistrazione&) override { return {}; }
+    QList<RigaColonna> righeRegistrate() override { return {}; }
 };
 
 // A workstation on the engine given, with the agency record, two bank
